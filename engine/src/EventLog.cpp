@@ -1,0 +1,92 @@
+// Event log lines are built with nlohmann-json so that every string is escaped properly.
+#include "engine/EventLog.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+namespace engine {
+namespace {
+
+nlohmann::ordered_json toJson(const EventValue& value) {
+    return std::visit(
+        [](const auto& v) -> nlohmann::ordered_json {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::monostate>) {
+                return nullptr;
+            } else if constexpr (std::is_same_v<T, EventValue::List>) {
+                nlohmann::ordered_json list = nlohmann::ordered_json::array();
+                for (const auto& item : v)
+                    list.push_back(toJson(item));
+                return list;
+            } else if constexpr (std::is_same_v<T, double>) {
+                if (!std::isfinite(v))
+                    return nullptr;
+                return v;
+            } else {
+                return v;
+            }
+        },
+        value.get());
+}
+
+template <typename Fields> std::string formatLine(double t, std::string_view ev, const Fields& fields) {
+    nlohmann::ordered_json line;
+    // Three decimals, as the log promises: round once here so every writer agrees.
+    line["t"] = std::round(t * 1000.0) / 1000.0;
+    line["ev"] = std::string(ev);
+    for (const auto& [key, value] : fields)
+        line[std::string(key)] = toJson(value);
+    return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+} // namespace
+
+EventLog& EventLog::shared() {
+    static EventLog log;
+    return log;
+}
+
+bool EventLog::openFile(const std::string& path) {
+    closeFile();
+    file_ = std::fopen(path.c_str(), "w");
+    return file_ != nullptr;
+}
+
+void EventLog::closeFile() {
+    if (file_) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+}
+
+void EventLog::record(std::string_view ev, std::initializer_list<EventField> fields) {
+    if (!file_ && !capturing_ && !listener_)
+        return;
+    write(formatLine(time_, ev, fields));
+}
+
+void EventLog::record(std::string_view ev, const std::vector<EventField>& fields) {
+    if (!file_ && !capturing_ && !listener_)
+        return;
+    write(formatLine(time_, ev, fields));
+}
+
+void EventLog::setListener(std::function<void(const std::string&)> listener) {
+    listener_ = std::move(listener);
+}
+
+void EventLog::setCapturing(bool on) { capturing_ = on; }
+
+void EventLog::write(const std::string& line) {
+    if (file_) {
+        std::fputs(line.c_str(), file_);
+        std::fputc('\n', file_);
+        std::fflush(file_);
+    }
+    if (capturing_)
+        captured_.push_back(line);
+    if (listener_)
+        listener_(line);
+}
+
+} // namespace engine
