@@ -1,0 +1,66 @@
+// Pictures as the engine keeps them: RGBA pixels on the CPU (hit tests and masks read
+// them directly), uploaded to a texture by the renderer on first draw.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+/// A decoded picture: straight-alpha RGBA8, rows top to bottom. An empty image (0 × 0)
+/// stands for a missing or broken file: nothing is drawn and nothing is hit.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+    /// The file name it was loaded from, or empty for images made in memory.
+    std::string name;
+    /// Bumped whenever the pixels change, so a renderer re-uploads its texture.
+    std::uint32_t revision = 0;
+
+    bool empty() const { return width <= 0 || height <= 0; }
+    /// Pixel (x, y) with y counted from the top row; out of range reads as transparent 0.
+    std::uint32_t pixel(int x, int y) const;
+    /// Alpha at (x, y), top-row origin; 0 outside the image.
+    std::uint8_t alpha(int x, int y) const;
+};
+
+using ImagePtr = std::shared_ptr<const Image>;
+
+/// Pictures by file name under the asset root. Cached images are shared: clearing the
+/// cache only drops the cache's own references, so pictures on screen keep theirs.
+class PictureCache {
+public:
+    static PictureCache& shared();
+
+    /// Where relative names are looked up (the runner's --assets, tests' fixtures).
+    void setAssetRoot(std::string root);
+    const std::string& assetRoot() const { return root_; }
+
+    /// The image for `name`, decoding the PNG on first use. A missing or broken file gives
+    /// an empty image, one warning and one `asset` event with missing = true.
+    ImagePtr get(const std::string& name);
+    /// Puts an image made in memory under `name` (tests, generated pictures).
+    void insert(const std::string& name, ImagePtr image);
+    /// True when `name` is in the cache right now.
+    bool contains(const std::string& name) const;
+    /// Drops every cached reference ("clear the picture cache").
+    void clear();
+
+private:
+    PictureCache() = default;
+    std::string root_;
+    std::unordered_map<std::string, ImagePtr> entries_;
+};
+
+/// Decodes PNG (or any format SDL2_image reads) bytes; nullptr when they cannot be read.
+std::shared_ptr<Image> decodeImage(const std::vector<std::uint8_t>& bytes);
+/// Reads and decodes a file; nullptr when missing or unreadable.
+std::shared_ptr<Image> loadImageFile(const std::string& path);
+/// Writes an image as PNG; false on failure.
+bool saveImagePng(const Image& image, const std::string& path);
+
+} // namespace engine

@@ -1,0 +1,70 @@
+// The drawing interface every node draws through. Coordinates are design points (y up);
+// the backend maps the design area onto its pixels. The SDL backend draws textured
+// triangles; the recording backend keeps the calls for tests.
+#pragma once
+
+#include "engine/Image.h"
+#include "engine/Types.h"
+
+#include <cstddef>
+#include <memory>
+
+namespace engine {
+
+/// One corner of a textured triangle: position in design points, texture coordinate in
+/// 0…1 (v = 0 is the image's top row), and a straight-alpha colour that multiplies the texel.
+struct Vertex {
+    Vec2 position;
+    Color4 color;
+    Vec2 texCoord;
+};
+
+/// Source and destination factors, with the GL enum values particle files use
+/// (0 zero, 1 one, 0x0302 src alpha, 0x0303 one minus src alpha, …).
+struct BlendFunc {
+    int source = 0x0302;
+    int destination = 0x0303;
+    bool operator==(BlendFunc o) const {
+        return source == o.source && destination == o.destination;
+    }
+};
+
+/// Counts for one frame, reported by the runner's --frame-stats.
+struct RenderStats {
+    int draws = 0;
+    int textureSwitches = 0;
+    int quads = 0;
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    /// The design area (in points) that the target's pixels cover (exact fit).
+    virtual void setDesignSize(Size designSize) = 0;
+    virtual Size designSize() const = 0;
+
+    /// Starts a frame on the current target, cleared to `clear`.
+    virtual void beginFrame(Color4 clear) = 0;
+    /// Draws indexed triangles textured with `image` (nullptr or empty = untextured, the
+    /// vertex colours alone). Indices may be null: then every three vertices are a triangle.
+    virtual void drawTriangles(const Image* image, const Vertex* vertices, std::size_t vertexCount,
+                               const int* indices, std::size_t indexCount, BlendFunc blend) = 0;
+    /// Fills the whole design area with a colour (the fade cover).
+    virtual void fillScreen(Color4 color) = 0;
+    /// Ends the frame (a window backend presents it).
+    virtual void endFrame() = 0;
+
+    /// Redirects drawing into an off-screen image of `pixelWidth` × `pixelHeight` covering
+    /// `designArea`; endTarget() hands back its pixels and restores the previous target.
+    virtual void beginTarget(int pixelWidth, int pixelHeight, Rect designArea) = 0;
+    virtual std::shared_ptr<Image> endTarget() = 0;
+
+    /// The pixels of the last finished frame on the main target (screenshots).
+    virtual std::shared_ptr<Image> readFrame() = 0;
+
+    /// Counts since the last beginFrame().
+    virtual RenderStats stats() const = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,110 @@
+// CPU pictures and the picture cache; decoding and encoding go through SDL2_image.
+#include "engine/Image.h"
+
+#include "engine/EventLog.h"
+#include "engine/Log.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+
+namespace engine {
+
+std::uint32_t Image::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return 0;
+    const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
+           p[3];
+}
+
+std::uint8_t Image::alpha(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return 0;
+    return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3];
+}
+
+namespace {
+
+std::shared_ptr<Image> fromSurface(SDL_Surface* loaded) {
+    if (!loaded)
+        return nullptr;
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!surface)
+        return nullptr;
+    auto image = std::make_shared<Image>();
+    image->width = surface->w;
+    image->height = surface->h;
+    image->rgba.resize(static_cast<size_t>(surface->w) * surface->h * 4);
+    SDL_LockSurface(surface);
+    for (int row = 0; row < surface->h; ++row)
+        std::memcpy(&image->rgba[static_cast<size_t>(row) * surface->w * 4],
+                    static_cast<const std::uint8_t*>(surface->pixels) + row * surface->pitch,
+                    static_cast<size_t>(surface->w) * 4);
+    SDL_UnlockSurface(surface);
+    SDL_FreeSurface(surface);
+    return image;
+}
+
+} // namespace
+
+std::shared_ptr<Image> decodeImage(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.empty())
+        return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    return fromSurface(rw ? IMG_Load_RW(rw, 1) : nullptr);
+}
+
+std::shared_ptr<Image> loadImageFile(const std::string& path) {
+    return fromSurface(IMG_Load(path.c_str()));
+}
+
+bool saveImagePng(const Image& image, const std::string& path) {
+    if (image.empty())
+        return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(image.rgba.data()), image.width, image.height, 32,
+        image.width * 4, SDL_PIXELFORMAT_ABGR8888);
+    if (!surface)
+        return false;
+    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+PictureCache& PictureCache::shared() {
+    static PictureCache cache;
+    return cache;
+}
+
+void PictureCache::setAssetRoot(std::string root) { root_ = std::move(root); }
+
+ImagePtr PictureCache::get(const std::string& name) {
+    if (auto found = entries_.find(name); found != entries_.end())
+        return found->second;
+    const std::string path = name.empty() || name[0] == '/' || root_.empty() ? name : root_ + "/" + name;
+    std::shared_ptr<Image> image = name.empty() ? nullptr : loadImageFile(path);
+    const bool missing = !image || image->empty();
+    static std::unordered_map<std::string, bool> reported;
+    if (reported.emplace(name, true).second)
+        EventLog::shared().record("asset", {{"kind", "picture"}, {"file", name}, {"missing", missing}});
+    if (missing) {
+        logOnce("picture:" + name, "warning: picture \"%s\" is missing or unreadable", name.c_str());
+        image = std::make_shared<Image>();
+    }
+    image->name = name;
+    entries_[name] = image;
+    return image;
+}
+
+void PictureCache::insert(const std::string& name, ImagePtr image) {
+    entries_[name] = std::move(image);
+}
+
+bool PictureCache::contains(const std::string& name) const { return entries_.count(name) > 0; }
+
+void PictureCache::clear() { entries_.clear(); }
+
+} // namespace engine
