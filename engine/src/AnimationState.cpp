@@ -102,6 +102,9 @@ TrackEntryPtr AnimationState::addAnimation(int track, const std::string& name, b
         else if (duration > 0)
             end = std::max(duration, previous.trackTimeSeconds);
         delaySeconds = static_cast<float>(std::max(end + delaySeconds, 0.0));
+    } else if (t.queue.empty() && delaySeconds < t.current->trackTimeSeconds) {
+        // The moment has passed already: start on the next update rather than part-way in.
+        delaySeconds = static_cast<float>(t.current->trackTimeSeconds);
     }
     entry->delaySeconds = delaySeconds;
     t.queue.push_back(entry);

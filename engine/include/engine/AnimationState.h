@@ -39,9 +39,9 @@ public:
     /// ignored (one warning per name) and returns null; the track is left as it was.
     TrackEntryPtr setAnimation(int track, const std::string& name, bool loop);
     /// Queues after the track's last entry. delaySeconds > 0: that long after the previous entry
-    /// started; ≤ 0: when the previous entry ends (a looping one at the end of its current loop)
-    /// plus the delay. On an empty track it becomes current at once, waiting a positive delay.
-    /// An unknown name is ignored as for setAnimation.
+    /// started (at the next update if that is already past); ≤ 0: when the previous entry ends (a
+    /// looping one at the end of its current loop) plus the delay. On an empty track it becomes
+    /// current at once, waiting a positive delay. An unknown name is ignored as for setAnimation.
     TrackEntryPtr addAnimation(int track, const std::string& name, bool loop, float delaySeconds);
 
     /// The track's current entry; null for an empty or unknown track.
