@@ -966,11 +966,19 @@ std::shared_ptr<SkeletonData> loadSkeletonData(const std::string& jsonName,
             *error = "cannot read skeleton " + jsonName;
         return nullptr;
     }
+    std::vector<std::string> missingPages;
+    for (const AtlasPage& page : atlas->pages)
+        if (!page.image || page.image->empty())
+            missingPages.push_back(page.name);
     auto data = readSkeletonJson(json, std::move(atlas), scale, error);
-    if (data)
-        data->fileName = jsonName;
-    else if (error)
-        *error = jsonName + ": " + *error;
+    if (!data) {
+        if (error)
+            *error = jsonName + ": " + *error;
+        return nullptr;
+    }
+    data->fileName = jsonName;
+    for (const std::string& page : missingPages)
+        data->warnings.push_back("atlas page pictures that did not load draw nothing: " + page);
     return data;
 }
 

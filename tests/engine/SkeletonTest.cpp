@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -485,6 +487,33 @@ TEST(TextureAtlas, BrokenTextIsAnError) {
     std::string error;
     EXPECT_FALSE(engine::loadTextureAtlas(kData + "missing.atlas", &error));
     EXPECT_NE(error.find("missing.atlas"), std::string::npos);
+}
+
+TEST(TextureAtlas, PagesOutsideTheAtlasFolderAreNotRead) {
+    // The atlas sits in a folder below the guide's page; every name here reaches that picture.
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(::testing::TempDir()) / "atlas-pages" / "inner";
+    fs::create_directories(folder);
+    fs::copy_file(kData + "guide.png", folder.parent_path() / "guide.png",
+                  fs::copy_options::overwrite_existing);
+    const std::string escapes[] = {"../guide.png", "sub/../../guide.png", "..\\guide.png",
+                                   (folder.parent_path() / "guide.png").string()};
+    for (const std::string& page : escapes) {
+        SCOPED_TRACE(page);
+        std::ofstream(folder / "a.atlas")
+            << page << "\nsize: 64, 64\nbody\n  xy: 0, 0\n  size: 20, 30\n";
+        const auto atlas = engine::loadTextureAtlas((folder / "a.atlas").string(), nullptr);
+        ASSERT_TRUE(atlas);
+        ASSERT_TRUE(atlas->pages[0].image);
+        EXPECT_TRUE(atlas->pages[0].image->empty());
+    }
+    fs::copy_file(kData + "guide.png", folder / "guide.png", fs::copy_options::overwrite_existing);
+    std::ofstream(folder / "a.atlas")
+        << "guide.png\nsize: 64, 64\nbody\n  xy: 0, 0\n  size: 20, 30\n";
+    const auto inside = engine::loadTextureAtlas((folder / "a.atlas").string(), nullptr);
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(inside->pages[0].image->width, 64);
+    fs::remove_all(folder.parent_path());
 }
 
 } // namespace
