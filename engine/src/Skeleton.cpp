@@ -29,11 +29,11 @@ constexpr int kSourceAlpha = 0x0302;
 constexpr int kOneMinusSourceAlpha = 0x0303;
 constexpr int kDestinationColor = 0x0306;
 
-BlendFunc blendFor(SlotBlend blend, bool premultiplied) {
-    const int source = premultiplied ? kOne : kSourceAlpha;
+// Pictures hold straight alpha (premultiplied atlas pages are converted when loaded).
+BlendFunc blendFor(SlotBlend blend) {
     switch (blend) {
     case SlotBlend::Additive:
-        return {source, kOne};
+        return {kSourceAlpha, kOne};
     case SlotBlend::Multiply:
         return {kDestinationColor, kOneMinusSourceAlpha};
     case SlotBlend::Screen:
@@ -41,7 +41,7 @@ BlendFunc blendFor(SlotBlend blend, bool premultiplied) {
     case SlotBlend::Normal:
         break;
     }
-    return {source, kOneMinusSourceAlpha};
+    return {kSourceAlpha, kOneMinusSourceAlpha};
 }
 
 } // namespace
@@ -222,7 +222,7 @@ void Skeleton::appendAttachment(const SlotPose& slot, const SlotData& slotData,
         return;
     const AtlasPage& page = data_->atlas->pages[static_cast<size_t>(attachment.region->page)];
     const Image* image = page.image.get();
-    const BlendFunc blend = blendFor(slotData.blend, page.premultipliedAlpha);
+    const BlendFunc blend = blendFor(slotData.blend);
     if (out.batches.empty() || out.batches.back().image != image ||
         !(out.batches.back().blend == blend)) {
         SkeletonBatch batch;
@@ -237,10 +237,9 @@ void Skeleton::appendAttachment(const SlotPose& slot, const SlotData& slotData,
 
     const SkeletonColor& a = attachment.color;
     const float alpha = color_.a * slot.color.a * a.a;
-    const float premultiply = page.premultipliedAlpha ? alpha : 1.0f;
-    const Color4 color{channel(color_.r * slot.color.r * a.r * premultiply),
-                       channel(color_.g * slot.color.g * a.g * premultiply),
-                       channel(color_.b * slot.color.b * a.b * premultiply), channel(alpha)};
+    const Color4 color{channel(color_.r * slot.color.r * a.r),
+                       channel(color_.g * slot.color.g * a.g),
+                       channel(color_.b * slot.color.b * a.b), channel(alpha)};
 
     const int count = attachment.vertexCount();
     const BonePose& bone = bones_[static_cast<size_t>(slotData.bone)];

@@ -489,6 +489,26 @@ TEST(TextureAtlas, BrokenTextIsAnError) {
     EXPECT_NE(error.find("missing.atlas"), std::string::npos);
 }
 
+TEST(TextureAtlas, PremultipliedPagesArriveWithStraightAlpha) {
+    // Half-transparent red stored premultiplied, a clear pixel, and opaque grey.
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(::testing::TempDir()) / "atlas-pma";
+    fs::create_directories(folder);
+    engine::Image page;
+    page.width = 3;
+    page.height = 1;
+    page.rgba = {100, 0, 0, 128, 0, 0, 0, 0, 90, 90, 90, 255};
+    ASSERT_TRUE(engine::saveImagePng(page, (folder / "p.png").string()));
+    std::ofstream(folder / "a.atlas") << "p.png\nsize: 3, 1\npma: true\nr\n  bounds: 0, 0, 3, 1\n";
+    const auto atlas = engine::loadTextureAtlas((folder / "a.atlas").string(), nullptr);
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->pages[0].image->rgba,
+              (std::vector<std::uint8_t>{199, 0, 0, 128, 0, 0, 0, 0, 90, 90, 90, 255}));
+    // The cached picture is left alone for anything else that shows the file.
+    EXPECT_EQ(engine::PictureCache::shared().get((folder / "p.png").string())->rgba[0], 100);
+    fs::remove_all(folder);
+}
+
 TEST(TextureAtlas, PagesOutsideTheAtlasFolderAreNotRead) {
     // The atlas sits in a folder below the guide's page; every name here reaches that picture.
     namespace fs = std::filesystem;
