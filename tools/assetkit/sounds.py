@@ -370,7 +370,7 @@ def horn(work, params, target):
         b = work.synth(0.18, "square", note_hz(-1), effects=["lowpass", "1800", "fade", "q", "0.01", "0.18", "0.03"])
         return work.at([(0, a), (0, b)])
     tone = beep()
-    return work.at([(0, tone), (0.26, tone)], ["norm", "-3"])
+    return work.at([(0, tone), (0.26, tone)], ["norm", "-7"])
 
 
 def ufo(work, params, target):
@@ -412,7 +412,7 @@ def drum(work, params, target):
 def boat(work, params, target):
     low = work.synth(1.0, "square", "147", effects=["lowpass", "700"])
     fifth = work.synth(1.0, "sawtooth", "220", effects=["lowpass", "700", "vol", "0.5"])
-    return work.at([(0, low), (0, fifth)], ["fade", "q", "0.08", "-0", "0.25", "norm", "-3"])
+    return work.at([(0, low), (0, fifth)], ["fade", "q", "0.08", "-0", "0.25", "norm", "-8"])
 
 
 def boing(work, params, target):
@@ -449,7 +449,7 @@ def knock(work, params, target):
 def slide(work, params, target):
     wah = work.synth(0.3, "triangle", "520:430", effects=["fade", "q", "0.01", "0.3", "0.05"])
     down = work.synth(0.55, "triangle", "410:200", effects=["fade", "q", "0.01", "0.55", "0.3"])
-    return work.then([wah, down], ["lowpass", "2000", "norm", "-3"])
+    return work.then([wah, down], ["lowpass", "2000", "norm", "-6"])
 
 
 # ---------------------------------------------------------------------------- music
@@ -512,7 +512,8 @@ def music(work, params, target):
     if hats:
         layers.append(work.at(hats))
     mixed = work.at([(0, layer) for layer in layers])
-    return sox([mixed], work.wav(), ["pad", "0", length, "trim", "0", samples(length), "norm", "-4"])
+    # Quieter than the voices, which speak over it.
+    return sox([mixed], work.wav(), ["pad", "0", length, "trim", "0", samples(length), "norm", "-7"])
 
 
 RECIPES = {f.__name__: f for f in [click, bloop, pop, sparkle, chime, buzz, fanfare, scribble, puffs, water,
@@ -645,13 +646,18 @@ def check(clips, out, jobs, tolerance):
 
 def verify(clips, out, jobs):
     """Renders every clip afresh and returns the names whose bytes differ from those in out."""
+    clips = ordered(clips)
     with multiprocessing.Pool(jobs) as pool:
-        fresh = pool.map(render, ordered(clips))
+        fresh = pool.map(render, clips)
     differ = []
-    for clip, data in zip(ordered(clips), fresh):
+    for clip, data in zip(clips, fresh):
         path = os.path.join(out, clip["name"])
-        if not os.path.exists(path) or open(path, "rb").read() != data:
+        if not os.path.exists(path):
             differ.append(clip["name"])
+            continue
+        with open(path, "rb") as f:
+            if f.read() != data:
+                differ.append(clip["name"])
     return differ
 
 
