@@ -808,16 +808,34 @@ def world_object(entry, m, ctx):
             d.rectangle((w * x, h * 0.5, w * (x + 0.14), h * 0.62), fill=(255, 230, 90, 255),
                         outline=INK, width=2)
         return img
+    if n == 7:
+        return fountain(w, h)
     img, d = house(w, h, r)
     if n == 3:  # flower house: flowers sway between the frames
         for i in range(4):
             x = w * (0.2 + i * 0.2) + (4 if frame == 2 else -4)
             d.line((w * (0.2 + i * 0.2), h - 1, x, h * 0.82), fill=(40, 140, 40, 255), width=3)
             K.ellipse(d, x, h * 0.8, 9, 9, K.hsv(i * 0.25, 0.8, 1.0), INK, 2)
-    if n == 7:  # the fountain stands in front
-        d.rectangle((w * 0.1, h * 0.82, w * 0.9, h - 1), fill=(160, 160, 180, 255), outline=INK,
-                    width=3)
-        d.rectangle((w * 0.15, h * 0.84, w * 0.85, h * 0.9), fill=(80, 160, 240, 255))
+    return img
+
+
+# Where the world map hangs its three water jets on the fountain (x, y up from bottom-left).
+FOUNTAIN_SPOUTS = [(205, 365), (140, 317), (240, 257)]
+
+
+def fountain(w, h):
+    img, d = K.canvas(w, h)
+    stone, water = (170, 170, 190, 255), (90, 170, 240, 255)
+    K.rounded(d, (6, h - 70, w - 7, h - 1), 16, stone, INK, 3)  # the basin
+    d.rectangle((18, h - 62, w - 19, h - 44), fill=water)
+    cx = w * 0.68
+    d.rectangle((cx - 14, h - 372, cx + 14, h - 66), fill=stone, outline=INK, width=3)
+    for x, y in FOUNTAIN_SPOUTS:
+        sx, sy = x, h - y
+        d.line((cx, sy + 14, sx, sy + 14, sx, sy + 4), fill=INK, width=10)
+        d.line((cx, sy + 14, sx, sy + 14, sx, sy + 4), fill=stone, width=6)
+        K.ellipse(d, sx, sy + 14, 24, 8, stone, INK, 2)  # a small bowl under each spout
+        K.ellipse(d, sx, sy, 6, 6, water, INK, 2)
     return img
 
 
