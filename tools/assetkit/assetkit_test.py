@@ -8,6 +8,7 @@ jigsaw masks tile the picture, and building again gives the same bytes.
 
 import argparse
 import hashlib
+import json
 import os
 import sys
 import unittest
@@ -154,6 +155,90 @@ class BuiltPicturesTest(unittest.TestCase):
                   and os.path.exists(assetkit.stamp_path(KIT["out"], g))]
         words = kitmanifest.read_words(KIT["words"])
         self.assertEqual(assetkit.verify(groups, KIT["manifest"], words, KIT["out"], 4), [])
+
+
+# Every animation name the game sets or queues on the guide.
+GUIDE_ANIMATIONS = (["still_%d" % i for i in range(1, 6)] + ["happy_%d" % i for i in range(1, 8)] +
+                    ["hand_right_2_talk", "hand_right_4_talk", "talk", "hand_right_3",
+                     "hand_right_4", "no"])
+
+
+def read_atlas(path):
+    """{region: (x, y, w, h)} and the page size of a one-page 3.x atlas."""
+    regions, page, name = {}, None, None
+    with open(path, encoding="utf-8") as f:
+        for line in (raw.strip() for raw in f):
+            if not line:
+                continue
+            if ":" not in line:
+                name = line if page else None
+                page = page or line
+                continue
+            key, value = (part.strip() for part in line.split(":", 1))
+            numbers = [int(v) for v in value.split(",")] if key in ("xy", "size") else None
+            if name is None and key == "size":
+                page_size = tuple(numbers)
+            elif name and key == "xy":
+                regions[name] = tuple(numbers)
+            elif name and key == "size":
+                regions[name] += tuple(numbers)
+    return page, page_size, regions
+
+
+@needs_kit
+class BuiltSkeletonsTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.skeletons = {}
+        for stem in ("ilvora", "ilvora_char_leg"):
+            with open(os.path.join(KIT["out"], stem + ".json"), encoding="utf-8") as f:
+                cls.skeletons[stem] = json.load(f)
+
+    def test_attachments_find_their_regions_on_the_page(self):
+        for stem, data in self.skeletons.items():
+            page, page_size, regions = read_atlas(os.path.join(KIT["out"], stem + ".atlas"))
+            with self.subTest(stem=stem):
+                self.assertEqual(page, stem + ".png")
+                self.assertEqual(picture(page).size, page_size)
+                for x, y, w, h in regions.values():
+                    self.assertLessEqual(x + w, page_size[0])
+                    self.assertLessEqual(y + h, page_size[1])
+                bones = {b["name"] for b in data["bones"]}
+                for slot in data["slots"]:
+                    self.assertIn(slot["bone"], bones)
+                for slot, atts in data["skins"][0]["attachments"].items():
+                    for key, att in atts.items():
+                        self.assertIn(att.get("path", key), regions, (slot, key))
+
+    def test_every_animation_is_there_and_each_moves_differently(self):
+        for stem, data in self.skeletons.items():
+            anims = data["animations"]
+            with self.subTest(stem=stem):
+                self.assertEqual(sorted(set(GUIDE_ANIMATIONS) - set(anims)), [])
+                motions = {}
+                for name in GUIDE_ANIMATIONS:
+                    motion = json.dumps(anims[name], sort_keys=True)
+                    self.assertNotIn(motion, motions, "%s moves like %s" % (name, motions.get(motion)))
+                    motions[motion] = name
+
+    def test_talking_moves_the_mouth_no_shakes_the_head_and_dances_leave_the_ground(self):
+        anims = self.skeletons["ilvora"]["animations"]
+        for name in ("talk", "hand_right_2_talk", "hand_right_4_talk"):
+            mouth = {k["name"] for k in anims[name]["slots"]["mouth"]["attachment"]}
+            self.assertEqual(mouth, {"mouth_open", "mouth_closed"}, name)
+        for name in ("hand_right_2_talk", "hand_right_4_talk"):
+            self.assertIn("arm_r", anims[name]["bones"], name)
+        head = [k["angle"] for k in anims["no"]["bones"]["head"]["rotate"]]
+        self.assertLess(min(head), -10)
+        self.assertGreater(max(head), 10)
+        for i in range(1, 8):
+            bones = anims["happy_%d" % i]["bones"]
+            jump = max((k.get("y", 0) for b in ("root", "hip")
+                        for k in bones.get(b, {}).get("translate", [])), default=0)
+            turn = any(k.get("x", 1) < 0 for k in bones.get("root", {}).get("scale", []))
+            spin = any(abs(k["angle"]) >= 270 for b in ("root", "hip")
+                       for k in bones.get(b, {}).get("rotate", []))
+            self.assertTrue(jump >= 40 or turn or spin, "happy_%d stays put" % i)
 
 
 if __name__ == "__main__":
