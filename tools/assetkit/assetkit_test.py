@@ -10,6 +10,7 @@ import argparse
 import hashlib
 import json
 import os
+import plistlib
 import sys
 import unittest
 
@@ -155,6 +156,31 @@ class BuiltPicturesTest(unittest.TestCase):
                   and os.path.exists(assetkit.stamp_path(KIT["out"], g))]
         words = kitmanifest.read_words(KIT["words"])
         self.assertEqual(assetkit.verify(groups, KIT["manifest"], words, KIT["out"], 4), [])
+
+
+@needs_kit
+class BuiltParticlesTest(unittest.TestCase):
+    # Effects the game shows and hides for as long as it likes; every other one is added to
+    # remove itself when finished, so it must stop emitting.
+    ENDLESS = {"Fountain1.plist", "Fountain2.plist", "Fountain3.plist", "TrainSmoke.plist"}
+
+    def test_every_effect_reads_names_its_texture_and_shows_particles(self):
+        import kitparticles
+        plists = [e.name for e in self.listed["particles"] if e.name.endswith(".plist")]
+        self.assertEqual(len(plists), 10)
+        for name in plists:
+            with self.subTest(name=name):
+                with open(os.path.join(KIT["out"], name), "rb") as f:
+                    spec = plistlib.load(f)
+                self.assertEqual(spec["emitterType"], 0)
+                self.assertTrue(os.path.isfile(os.path.join(KIT["out"], spec["textureFileName"])))
+                if name in self.ENDLESS:
+                    self.assertEqual(spec["duration"], -1)
+                else:
+                    self.assertGreater(spec["duration"], 0)
+                alive = kitparticles.simulate(spec, 0.5)
+                self.assertGreater(len(alive), 5)
+                self.assertTrue(any(colour[3] > 100 and size > 4 for _, _, size, colour in alive))
 
 
 # Every animation name the game sets or queues on the guide.
