@@ -183,6 +183,39 @@ class BuiltParticlesTest(unittest.TestCase):
                 self.assertTrue(any(colour[3] > 100 and size > 4 for _, _, size, colour in alive))
 
 
+@needs_kit
+class BuiltFontsTest(unittest.TestCase):
+    def test_bitmap_fonts_hold_every_printable_glyph_on_their_page(self):
+        import kitfonts
+        for stem in ("font_1", "font_2"):
+            with self.subTest(stem=stem):
+                font = kitfonts.read_fnt(os.path.join(KIT["out"], stem + ".fnt"))
+                page = picture(font["page"]["file"].strip('"'))
+                common = font["common"]
+                self.assertEqual(page.size, (int(common["scaleW"]), int(common["scaleH"])))
+                self.assertEqual(sorted(font["chars"]), list(range(32, 127)))
+                boxes = []
+                for code, g in font["chars"].items():
+                    if code == 32:
+                        continue
+                    box = (g["x"], g["y"], g["x"] + g["width"], g["y"] + g["height"])
+                    self.assertTrue(box[2] <= page.width and box[3] <= page.height, chr(code))
+                    self.assertIsNotNone(page.crop(box).getchannel("A").getbbox(), chr(code))
+                    # The glyph stays inside its line: no outline pokes above or below it.
+                    self.assertGreaterEqual(g["yoffset"], 0, chr(code))
+                    self.assertLessEqual(g["yoffset"] + g["height"], int(common["lineHeight"]))
+                    boxes.append(box)
+                boxes.sort()
+                for a, b in zip(boxes, boxes[1:]):
+                    overlap = a[2] > b[0] and a[0] < b[2] and a[3] > b[1] and a[1] < b[3]
+                    self.assertFalse(overlap, (a, b))
+
+    def test_the_label_font_is_a_font(self):
+        from PIL import ImageFont
+        font = ImageFont.truetype(os.path.join(KIT["out"], "ARLRDBD.TTF"), 40)
+        self.assertGreater(font.getlength("Parents"), 100)
+
+
 # Every animation name the game sets or queues on the guide.
 GUIDE_ANIMATIONS = (["still_%d" % i for i in range(1, 6)] + ["happy_%d" % i for i in range(1, 8)] +
                     ["hand_right_2_talk", "hand_right_4_talk", "talk", "hand_right_3",

@@ -12,7 +12,7 @@ set(ASSETKIT_ARGS --manifest ${ASSETKIT_DIR}/manifest --words ${ASSETKIT_DIR}/wo
                   --out ${ASSETKIT_OUT})
 
 set(ASSETKIT_STAMPS)
-foreach(group pictures particles skeletons)
+foreach(group pictures particles fonts skeletons)
   set(stamp ${ASSETKIT_OUT}/.${group}.stamp)
   add_custom_command(
     OUTPUT ${stamp}
