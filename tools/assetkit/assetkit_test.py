@@ -130,17 +130,20 @@ class BuiltPicturesTest(unittest.TestCase):
                 for x in range(mask.width):
                     if data[x, y] > 127:
                         cover[y0 + y][x0 + x] += 1
-        inside = outside = 0
+        outside, seams, holes = 0, 0, []
         for y, row in enumerate(cover):
             for x, count in enumerate(row):
-                in_picture = margin <= x < margin + w and margin <= y < margin + h
-                if in_picture:
-                    inside += count != 1
-                else:
+                if not (margin <= x < margin + w and margin <= y < margin + h):
                     outside += count != 0
+                elif count != 1:
+                    # Rounding the fractional targets may open or double a seam one pixel
+                    # wide; anything wider is a hole or an overlap.
+                    seams += 1
+                    if all(cover[y + dy][x + dx] != 1 for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
+                        holes.append((x, y))
         self.assertEqual(outside, 0)
-        # Rounding the fractional targets may open or double a one-pixel seam, no more.
-        self.assertLess(inside, 2 * (3 * h + 2 * w))
+        self.assertEqual(holes[:5], [])
+        self.assertLess(seams, 3 * h + 2 * w)
 
     def test_each_word_has_its_own_picture(self):
         digests = {}

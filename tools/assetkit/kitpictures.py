@@ -1325,7 +1325,7 @@ def jigsaw_masks():
     i+1 carries a tab owned by the left piece when (i + row) is even; horizontal edges
     alternate likewise, so every pixel of the picture belongs to exactly one piece."""
     cells = jigsaw_cells()
-    tab = 34
+    tab = 40
     # Rasterise ownership on the design grid: 1 pixel = 1 point.
     (cx, cy), (w, h) = JIGSAW_CENTRE, JIGSAW_SIZE
     left, bottom = cx - w / 2, cy - h / 2
@@ -1339,13 +1339,13 @@ def jigsaw_masks():
         if i < 2:  # right edge
             owner_k = k if (i + j) % 2 == 0 else k + 1
             ex, ey = x1 - left, img_y((y0 + y1) / 2)
-            offset = tab * 0.35 if owner_k == k else -tab * 0.35
+            offset = tab * 0.3 if owner_k == k else -tab * 0.3
             od.ellipse((ex + offset - tab / 2, ey - tab / 2, ex + offset + tab / 2, ey + tab / 2),
                        fill=owner_k)
         if j == 0:  # bottom edge of the top row
             owner_k = k if i % 2 == 0 else k + 3
             ex, ey = (x0 + x1) / 2 - left, img_y(y0)
-            offset = tab * 0.35 if owner_k == k else -tab * 0.35
+            offset = tab * 0.3 if owner_k == k else -tab * 0.3
             od.ellipse((ex - tab / 2, ey + offset - tab / 2, ex + tab / 2, ey + offset + tab / 2),
                        fill=owner_k)
     masks = []
@@ -1354,8 +1354,8 @@ def jigsaw_masks():
         bx0, by0, bx1, by1 = shape.getbbox()
         # The mask is centred on the target: pad the shape's box symmetrically around it.
         tx, ty = target[0] - left, img_y(target[1])
-        half_w = math.ceil(max(tx - bx0, bx1 - tx))
-        half_h = math.ceil(max(ty - by0, by1 - ty))
+        half_w = math.ceil(max(tx - bx0, bx1 - tx)) + 1
+        half_h = math.ceil(max(ty - by0, by1 - ty)) + 1
         mask = Image.new("L", (2 * half_w, 2 * half_h), 0)
         mask.paste(shape, (round(half_w - tx), round(half_h - ty)))
         masks.append(mask)
