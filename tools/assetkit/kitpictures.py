@@ -22,7 +22,7 @@ BALLOON_COLOURS = [(230, 50, 50), (250, 150, 30), (240, 210, 40), (60, 180, 75),
 STATIONS = ["Write ABC", "Write abc", "Connect", "Alphabet", "Find", "Touch", "Balloons",
             "Memory", "Jigsaw", "Car ride"]
 STATION_SIGNS = {"1_ABC_write": "ABC", "2_abc_write": "abc", "3_A_a_connect": "A-a",
-                 "4_alphabet_pictures": "A is", "5_find_pictures": "Find", "6_touch_letter": "Pop",
+                 "4_alphabet_pictures": "A is", "5_find_pictures": "Find", "6_touch_letter": "Tap A",
                  "7_balloon_pop": "Pop!", "8_memory_card": "Pairs", "9_jigsaw": "Puzzle",
                  "10_car_ride": "Ride"}
 
