@@ -758,12 +758,16 @@ def house(w, h, r, lit=False):
     wall = K.hsv(r.random(), 0.35, 0.95)
     roof = K.hsv(r.random(), 0.7, 0.75)
     top = h * 0.42
+    if r.random() < 0.6:  # a chimney behind the roof
+        x = w * r.uniform(0.6, 0.72)
+        d.rectangle((x, h * 0.1, x + w * 0.1, top), fill=(150, 80, 60, 255), outline=INK, width=2)
     d.rectangle((w * 0.15, top, w * 0.85, h - 1), fill=wall, outline=INK, width=3)
     d.polygon([(w * 0.05, top + 4), (w / 2, h * 0.06), (w * 0.95, top + 4)], fill=roof,
               outline=INK)
     d.rectangle((w * 0.42, h * 0.68, w * 0.58, h - 1), fill=(140, 90, 50, 255), outline=INK,
                 width=2)
     glass = (255, 230, 90, 255) if lit else (170, 220, 250, 255)
+    K.ellipse(d, w / 2, h * 0.3, w * 0.06, w * 0.06, glass, INK, 2)  # attic window
     for x in (0.22, 0.64):
         d.rectangle((w * x, h * 0.5, w * (x + 0.14), h * 0.62), fill=glass, outline=INK, width=2)
     return img, d
@@ -793,14 +797,25 @@ def world_object(entry, m, ctx):
             d.pieslice((0, h * 0.3, w - 1, h * 1.7), 180, 360, fill=(100, 180, 80, 255),
                        outline=INK)
         return img
-    if n == 1:  # windmill: its sails turn between the two frames
-        img, d = house(w, h, r)
-        cx, cy = w / 2, h * 0.3
+    if n == 1:  # windmill: a tower with four sails that turn between the two frames
+        img, d = K.canvas(w, h)
+        cx, hub = w / 2, h * 0.4
+        d.polygon([(w * 0.28, h - 1), (w * 0.38, hub), (w * 0.62, hub), (w * 0.72, h - 1)],
+                  fill=(235, 225, 200, 255), outline=INK)
+        d.polygon([(w * 0.33, hub + 4), (cx, hub - h * 0.12), (w * 0.67, hub + 4)],
+                  fill=(200, 70, 60, 255), outline=INK)
+        d.rectangle((w * 0.44, h * 0.82, w * 0.56, h - 1), fill=(140, 90, 50, 255), outline=INK)
         for i in range(4):
             a = math.radians(i * 90 + (45 if frame == 2 else 0))
-            d.line((cx, cy, cx + math.cos(a) * w * 0.45, cy + math.sin(a) * w * 0.45), fill=INK,
-                   width=8)
-        K.ellipse(d, cx, cy, 8, 8, (200, 60, 60, 255))
+            c, s_ = math.cos(a), math.sin(a)
+            length, near, half = w * 0.42, w * 0.08, w * 0.07
+            # each sail: a slim frame from the hub outwards, offset to one side of its arm
+            pts = [(cx + c * near, hub + s_ * near), (cx + c * length, hub + s_ * length),
+                   (cx + c * length - s_ * half * 2, hub + s_ * length + c * half * 2),
+                   (cx + c * near - s_ * half * 2, hub + s_ * near + c * half * 2)]
+            d.polygon(pts, fill=(250, 250, 245, 255), outline=INK)
+            d.line((cx, hub, cx + c * length, hub + s_ * length), fill=(110, 70, 40, 255), width=5)
+        K.ellipse(d, cx, hub, 9, 9, (200, 60, 60, 255), INK, 2)
         return img
     if n == 2 and frame == 2:  # lit windows blinking over the house
         img, d = K.canvas(w, h)
