@@ -78,6 +78,15 @@ class ManifestTest(unittest.TestCase):
 
 
 @needs_kit
+class KitCompleteTest(unittest.TestCase):
+    def test_every_file_of_every_group_is_in_the_kit(self):
+        # The same question the runner's asset check asks, sounds and all.
+        missing = [e.name for entries in self.listed.values() for e in entries
+                   if not os.path.isfile(os.path.join(KIT["out"], e.name))]
+        self.assertEqual(missing[:10], [])
+
+
+@needs_kit
 class BuiltPicturesTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
