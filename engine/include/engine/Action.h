@@ -58,13 +58,15 @@ public:
 
 private:
     friend class Scheduler;
+    friend class Node;
     float durationSeconds_ = 0;
     Node* target_ = nullptr;
     float elapsedSeconds_ = 0;
     bool firstStep_ = true;
     int tag_ = -1;
-    // Position in the scheduler's list while running (kept by the scheduler).
-    std::size_t slot_ = 0;
+    // Position in the scheduler's list while it holds the action (kept by the scheduler).
+    static constexpr std::size_t kNoSlot = ~std::size_t(0);
+    std::size_t slot_ = kNoSlot;
 };
 
 /// A node whose fill a progress action drives (the bar progress indicator implements it).

@@ -15,6 +15,8 @@
 
 namespace engine {
 
+class Sprite;
+
 /// Does nothing for its duration (a wait inside a sequence).
 class Delay final : public Action {
 public:
@@ -56,7 +58,7 @@ public:
 
 private:
     std::vector<ActionPtr> actions_;
-    std::vector<char> finished_;
+    std::vector<char> finished_; // sized once: starting a round allocates nothing
 };
 
 /// Runs `inner` `times` rounds; each round restarts it (its start hook runs again).
@@ -91,7 +93,7 @@ public:
 private:
     ActionPtr inner_;
     float roundSeconds_ = 0;
-    bool firstStep_ = true;
+    bool stepped_ = false;
 };
 
 /// Moves by `delta` points. Additive: each step adds only the change of its own progress to
@@ -342,6 +344,7 @@ private:
     std::vector<std::string> names_;
     float delayPerFrame_;
     unsigned loops_;
+    Sprite* sprite_ = nullptr;
     std::size_t shown_ = 0;
     bool anyShown_ = false;
 };

@@ -8,7 +8,6 @@
 #include "engine/Touch.h"
 #include "engine/Types.h"
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -77,9 +76,7 @@ private:
     float frameInterval_ = 1.0f / 60.0f;
     ScenePtr running_, outgoing_, pending_;
     float pendingFade_ = 0;
-    bool hasPending_ = false;
     float fadeSeconds_ = 0, fadeElapsed_ = 0;
-    bool fadeFirstStep_ = false;
     std::unique_ptr<InputDispatcher> input_;
     std::mutex tasksMutex_;
     std::vector<std::function<void()>> tasks_, runningTasks_;

@@ -57,6 +57,8 @@ public:
     static std::shared_ptr<Menu> create(std::vector<std::shared_ptr<MenuItemImage>> items = {});
     Menu() = default;
     std::string className() const override { return "Menu"; }
+    /// Registers the menu's listener again when it comes back after a clean-up.
+    void onEnter() override;
 
     /// A disabled menu claims no touches.
     void setEnabled(bool enabled) { enabled_ = enabled; }

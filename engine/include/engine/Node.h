@@ -250,7 +250,7 @@ private:
     mutable Affine transform_;
     mutable bool transformDirty_ = true;
     std::vector<Action*> actions_;
-    bool hasTimers_ = false, hasListeners_ = false;
+    bool hasTimers_ = false, hasUpdate_ = false, hasListeners_ = false;
 };
 
 } // namespace engine

@@ -37,8 +37,8 @@ public:
     Scene();
     std::string className() const override { return "Scene"; }
 
-    /// The class name of the scene's root layer (its first child, in arrival order, that is a
-    /// Layer), or className() when it has none. Written as the `scene` event's name.
+    /// The class name of the scene's root layer (its first child layer in drawing order), or
+    /// className() when it has none. Written as the `scene` event's name.
     std::string rootLayerClassName() const;
 
     /// Installs a per-tick stepper (the physics world); null removes it. Owned by the scene.

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,8 @@ private:
     // Unlinks the node's actions without their stop hooks (the node is being destroyed).
     void dropActions(Node* target);
     void dropNode(Node* owner);
-    void finishAction(std::size_t slot);
+    void unlinkAction(Node* target, Action* action);
+    void insertUpdate(const UpdateSlot& slot);
     void compactActions();
     void compactUpdates();
     void compactTimers();
@@ -82,9 +84,11 @@ private:
     std::size_t deadActions_ = 0;
     std::vector<UpdateSlot> updates_;
     std::size_t deadUpdates_ = 0;
-    std::vector<Timer> timers_;
+    // Timers stay put in memory: a callback may schedule more while it runs.
+    std::vector<std::unique_ptr<Timer>> timers_;
+    std::vector<UpdateSlot> addedUpdates_;
     std::size_t deadTimers_ = 0;
-    int passDepth_ = 0;
+    bool inPass_ = false;
 };
 
 } // namespace engine

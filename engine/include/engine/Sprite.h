@@ -27,6 +27,8 @@ public:
     void setPicture(const std::string& fileName);
     /// Replaces image and content size with an image in memory (null = empty picture).
     void setPicture(ImagePtr image);
+    /// As setPicture(image), naming it `fileName` in the tree dump (frames of an animation).
+    void setPicture(ImagePtr image, std::string fileName);
     /// The image drawn; never null (an empty image when missing).
     const ImagePtr& image() const { return image_; }
 
