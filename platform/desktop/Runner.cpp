@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <random>
 #include <thread>
@@ -156,6 +157,11 @@ int play(const RunnerOptions& o) {
             std::cerr << "ilvora: " << o.script << ": " << script.error << "\n";
             return 1;
         }
+    }
+    for (const std::string& file : {o.events, o.frameStats}) {
+        std::error_code ec;
+        if (!file.empty() && std::filesystem::path(file).has_parent_path())
+            std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
     }
     if (!o.events.empty() && !engine::EventLog::shared().openFile(o.events)) {
         std::cerr << "ilvora: cannot write the event log " << o.events << "\n";
