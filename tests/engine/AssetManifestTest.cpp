@@ -109,4 +109,19 @@ TEST(AssetManifest, ComparesWithADirectory) {
     std::filesystem::remove_all(root);
 }
 
+TEST(AssetManifest, ReadsTheGamesOwnListCleanly) {
+    AssetManifest manifest;
+    ASSERT_TRUE(manifest.loadDirectory(ILVORA_ASSET_MANIFEST_DIR));
+    EXPECT_EQ(manifest.problems(), Names{});
+    for (const char* name : {"pictures_26_ (5).png", "Ballonblast (3).mp3", "Is_For.mp3",
+                             "ilvora_char_leg.atlas", "font_2.fnt", "TrainSmoke.plist"}) {
+        EXPECT_TRUE(manifest.contains(name)) << name;
+    }
+    const auto pictures = manifest.entriesOf("pictures");
+    ASSERT_FALSE(pictures.empty());
+    EXPECT_EQ(pictures.front().name, "bg_default.png");
+    EXPECT_EQ(pictures.front().widthPx, 1024);
+    EXPECT_EQ(pictures.front().heightPx, 768);
+}
+
 } // namespace
