@@ -8,11 +8,11 @@
 namespace runner {
 
 std::string defaultAssetRoot() {
-    return ILVORA_DEFAULT_ASSETS;
+    return ILVORA_ASSET_KIT_DIR;
 }
 
 std::string manifestDirectory() {
-    return ILVORA_MANIFEST_DIR;
+    return ILVORA_ASSET_MANIFEST_DIR;
 }
 
 int checkAssets(const std::string& assetDir, std::ostream& out, const std::string& manifestDir) {
