@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace engine {
 namespace {
@@ -82,6 +83,8 @@ void setDrawColor(SDL_Renderer* renderer, Color4 color, bool premultiply) {
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, Size designSize)
     : renderer_(renderer), surface_(surface), designSize_(designSize) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     useMapping();
 }
 
@@ -157,7 +160,7 @@ SDL_Texture* SdlRenderer::textureFor(const Image& image) {
             return nullptr;
         }
         // The software renderer samples the nearest texel: exact, repeatable pixels.
-        if (!surface_)
+        if (!software_)
             SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
     }
     SDL_UpdateTexture(entry.texture, nullptr, image.rgba.data(), image.width * 4);
@@ -231,8 +234,35 @@ void SdlRenderer::drawTriangles(const Image* image, const Vertex* vertices, std:
                                   {v.color.r, v.color.g, v.color.b, v.color.a},
                                   {v.texCoord.x, v.texCoord.y}});
     }
+    const std::size_t firstIndex = batchIndices_.size();
     for (std::size_t n = 0; n < count; ++n)
         batchIndices_.push_back(base + (indices ? indices[n] : static_cast<int>(n)));
+    if (software_ && texture)
+        unsquareTurnedPictures(firstIndex);
+}
+
+// SDL's software renderer draws two triangles that make an upright rectangle as one
+// rectangle copy, and takes a picture turned by a quarter for a mirrored one. Such
+// triangles get one corner moved by a 512th of a pixel, so they are drawn as triangles.
+void SdlRenderer::unsquareTurnedPictures(std::size_t firstIndex) {
+    for (std::size_t n = firstIndex; n + 2 < batchIndices_.size(); n += 3) {
+        SDL_Vertex& a = batchVertices_[batchIndices_[n]];
+        const SDL_Vertex& b = batchVertices_[batchIndices_[n + 1]];
+        const SDL_Vertex& c = batchVertices_[batchIndices_[n + 2]];
+        const float ex1 = b.position.x - a.position.x, ey1 = b.position.y - a.position.y;
+        const float ex2 = c.position.x - a.position.x, ey2 = c.position.y - a.position.y;
+        const float det = ex1 * ey2 - ex2 * ey1;
+        if (std::fabs(det) < 1e-6f)
+            continue;
+        const float du1 = b.tex_coord.x - a.tex_coord.x, dv1 = b.tex_coord.y - a.tex_coord.y;
+        const float du2 = c.tex_coord.x - a.tex_coord.x, dv2 = c.tex_coord.y - a.tex_coord.y;
+        // The texture's change per pixel along x and y.
+        const float dudx = (du1 * ey2 - du2 * ey1) / det, dudy = (du2 * ex1 - du1 * ex2) / det;
+        const float dvdx = (dv1 * ey2 - dv2 * ey1) / det, dvdy = (dv2 * ex1 - dv1 * ex2) / det;
+        const float turned = std::fabs(dudy) + std::fabs(dvdx);
+        if (turned > 0 && std::fabs(dudx) + std::fabs(dvdy) < turned * 1e-4f)
+            a.position.x += 1.0f / 512.0f;
+    }
 }
 
 void SdlRenderer::flush() {

@@ -62,11 +62,13 @@ private:
     SDL_BlendMode blendModeFor(BlendFunc blend);
     void useMapping();
     void flush();
+    void unsquareTurnedPictures(std::size_t firstIndex);
     std::shared_ptr<Image> readPixels(int width, int height, bool opaque);
     void dropUnusedTextures();
 
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;
+    bool software_ = false;
     Size designSize_;
     std::unordered_map<std::uint64_t, Texture> textures_;
     std::unordered_map<std::uint64_t, SDL_BlendMode> blendModes_;

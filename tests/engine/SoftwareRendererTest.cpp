@@ -1,11 +1,13 @@
 #include "EventCapture.h"
 
 #include "engine/Display.h"
+#include "engine/Sprite.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -15,18 +17,18 @@ using engine::Image;
 using engine::Rect;
 using engine::Vertex;
 
-// A picture of four 2 × 2 blocks: red top-left, green top-right, blue bottom-left, white
+// A picture of four blocks: red top-left, green top-right, blue bottom-left, white
 // bottom-right (rows counted from the top).
-std::shared_ptr<Image> quadrants() {
+std::shared_ptr<Image> quadrants(int size = 4) {
     auto image = std::make_shared<Image>();
-    image->width = image->height = 4;
-    image->rgba.resize(4 * 4 * 4);
+    image->width = image->height = size;
+    image->rgba.resize(size * size * 4);
     const Color4 colors[] = {
         {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) {
-            const Color4 c = colors[(y / 2) * 2 + x / 2];
-            std::uint8_t* p = &image->rgba[(y * 4 + x) * 4];
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const Color4 c = colors[(y * 2 / size) * 2 + x * 2 / size];
+            std::uint8_t* p = &image->rgba[(y * size + x) * 4];
             p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
         }
     return image;
@@ -195,6 +197,84 @@ TEST_F(SoftwareRenderer, DrawsOnOneTextureAreMergedAndCounted) {
     renderer->drawTriangles(a.get(), v, 3, indices, 3, {});
     renderer->endFrame();
     EXPECT_EQ(renderer->stats().draws, 0);
+}
+
+// One 8 × 8 picture, mirrored, scaled 4 across and 2 up, turned clockwise, half transparent
+// and tinted orange, over grey, one pixel per point, centred on (64, 48).
+TEST(PictureOnScreen, TransformFlipOpacityAndTintLandOnTheExpectedPixels) {
+    // The corners of the mirrored picture read green, red / blue, white; each is tinted,
+    // then mixed half and half with the grey (blue has nothing left after the tint).
+    const std::array<int, 4> white{178, 114, 50, 255}, green{50, 114, 50, 255},
+        blue{50, 50, 50, 255}, red{178, 50, 50, 255}, grey{100, 100, 100, 255};
+    const struct {
+        float rotation;
+        int left, right, top, bottom; // pixels just inside the corners
+        std::array<int, 4> topLeft, topRight, bottomLeft, bottomRight;
+        int outsideX, outsideY;
+    } cases[] = {
+        // A quarter turn: 16 wide and 32 tall, pixels x 56…72, rows 32…64.
+        {90, 59, 69, 36, 60, white, green, blue, red, 53, 48},
+        // Half a turn: 32 wide and 16 tall, pixels x 48…80, rows 40…56.
+        {180, 52, 76, 43, 53, blue, white, red, green, 64, 37},
+        {270, 59, 69, 36, 60, red, blue, green, white, 53, 48},
+    };
+    auto renderer = engine::createSoftwareRenderer(128, 96, {128, 96});
+    auto sprite = engine::Sprite::createWithImage(quadrants(8));
+    sprite->setPosition(64, 48);
+    sprite->setScaleX(4);
+    sprite->setScaleY(2);
+    sprite->setFlippedX(true);
+    sprite->setOpacity(128);
+    sprite->setColor({255, 128, 0});
+    for (const auto& c : cases) {
+        sprite->setRotation(c.rotation);
+        renderer->beginFrame({100, 100, 100, 255});
+        sprite->visit(*renderer);
+        renderer->endFrame();
+        const auto frame = renderer->readFrame();
+        SCOPED_TRACE(c.rotation);
+        expectNear(at(*frame, c.left, c.top), c.topLeft, "top-left");
+        expectNear(at(*frame, c.right, c.top), c.topRight, "top-right");
+        expectNear(at(*frame, c.left, c.bottom), c.bottomLeft, "bottom-left");
+        expectNear(at(*frame, c.right, c.bottom), c.bottomRight, "bottom-right");
+        expectNear(at(*frame, c.outsideX, c.outsideY), grey, "outside");
+    }
+}
+
+// Emptying the picture cache leaves pictures on screen as they are, even when the file
+// has changed since; a picture made afterwards reads the new file.
+TEST(PictureOnScreen, ClearingTheCacheChangesNothingOnScreen) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "ilvora-pictures-XXXXXX").string();
+    const std::string folder = mkdtemp(pattern.data());
+    const std::string savedRoot = engine::PictureCache::shared().assetRoot();
+    engine::PictureCache::shared().setAssetRoot(folder);
+    ASSERT_TRUE(engine::saveImagePng(*solid({255, 0, 0, 255}, 8), folder + "/pic.png"));
+
+    auto renderer = engine::createSoftwareRenderer(32, 16, {32, 16});
+    auto drawn = engine::Sprite::create("pic.png");
+    drawn->setPosition(8, 8);
+    auto frameOf = [&](std::initializer_list<engine::Node*> nodes) {
+        renderer->beginFrame({0, 0, 0, 255});
+        for (engine::Node* node : nodes)
+            node->visit(*renderer);
+        renderer->endFrame();
+        return renderer->readFrame();
+    };
+    const auto before = frameOf({drawn.get()});
+    engine::PictureCache::shared().clear();
+    ASSERT_TRUE(engine::saveImagePng(*solid({0, 255, 0, 255}, 8), folder + "/pic.png"));
+    auto later = engine::Sprite::create("pic.png");
+    later->setPosition(24, 8);
+    const auto after = frameOf({drawn.get(), later.get()});
+
+    expectNear(at(*before, 8, 8), {255, 0, 0, 255}, "before");
+    expectNear(at(*after, 8, 8), {255, 0, 0, 255}, "the same picture after");
+    expectNear(at(*after, 24, 8), {0, 255, 0, 255}, "a picture made after");
+    EXPECT_EQ(drawn->contentSize(), (engine::Size{8, 8}));
+    engine::PictureCache::shared().setAssetRoot(savedRoot);
+    engine::PictureCache::shared().clear();
+    fs::remove_all(folder);
 }
 
 } // namespace
