@@ -1,4 +1,5 @@
 #include "LetterStrokes.h"
+#include "LetterSetParam.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +31,7 @@ int usedStrokeEnds(const LetterStrokes& set, int n) {
     return used;
 }
 
-class EveryLetterSet : public ::testing::TestWithParam<LetterCase> {
-protected:
-    const LetterStrokes& set = LetterStrokes::of(GetParam());
-};
+class EveryLetterSet : public LetterSetTest {};
 
 TEST_P(EveryLetterSet, StrokeEndsRiseToThePieceCount) {
     for (int n = 1; n <= 26; ++n) {
@@ -113,11 +111,7 @@ TEST_P(EveryLetterSet, PathsShareOutTheLettersPiecesInOrder) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothCases, EveryLetterSet,
-                         ::testing::Values(LetterCase::Capital, LetterCase::Small),
-                         [](const ::testing::TestParamInfo<LetterCase>& info) {
-                             return info.param == LetterCase::Capital ? "Capital" : "Small";
-                         });
+INSTANTIATE_TEST_SUITE_P(BothCases, EveryLetterSet, kBothLetterSets, letterSetTestName);
 
 TEST(LetterStrokes, SetsHoldTheirKnownTotals) {
     struct Expected {
