@@ -125,20 +125,30 @@ def group_tiles(group, entries, out):
              [(e.name, load(out, e.name)) for e in es], BOX) for section, es in sections.items()]
 
 
+# Groups whose generator draws its own sheet beside ours.
+OWN_SHEETS = {"tracing"}
+
+
 def write_sheets(manifest, out, sheets):
     os.makedirs(sheets, exist_ok=True)
     written = []
     for group, entries in kitmanifest.read_manifest(manifest).items():
+        if group in OWN_SHEETS:
+            continue
         for name, title, tiles, box in group_tiles(group, entries, out):
             missing = sum(1 for _, pic in tiles if pic is None)
             if missing:
                 title += "  (%d missing)" % missing
             sheet(title, tiles, box).save(os.path.join(sheets, name + ".png"), compress_level=6)
             written.append(name)
+    # Sheets this step drew last time for sections that are gone.
+    stamp = os.path.join(sheets, ".contact.stamp")
     keep = set(n + ".png" for n in written)
-    for old in os.listdir(sheets):
-        if old.endswith(".png") and old not in keep:
-            os.remove(os.path.join(sheets, old))
-    with open(os.path.join(sheets, ".contact.stamp"), "w", encoding="utf-8") as f:
+    if os.path.exists(stamp):
+        with open(stamp, encoding="utf-8") as f:
+            for old in f.read().splitlines():
+                if old not in keep and os.path.exists(os.path.join(sheets, old)):
+                    os.remove(os.path.join(sheets, old))
+    with open(stamp, "w", encoding="utf-8") as f:
         f.write("".join(n + ".png\n" for n in written))
     print("contact sheets: %d in %s" % (len(written), sheets))
