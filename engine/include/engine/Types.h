@@ -102,4 +102,19 @@ struct Affine {
     }
 };
 
+/// The axis-aligned box holding the four corners of `rect` mapped through `transform`.
+inline Rect transformRect(const Affine& transform, const Rect& rect) {
+    const Vec2 corners[4] = {
+        transform.apply(rect.origin), transform.apply({rect.maxX(), rect.minY()}),
+        transform.apply({rect.maxX(), rect.maxY()}), transform.apply({rect.minX(), rect.maxY()})};
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (const Vec2& c : corners) {
+        minX = c.x < minX ? c.x : minX;
+        maxX = c.x > maxX ? c.x : maxX;
+        minY = c.y < minY ? c.y : minY;
+        maxY = c.y > maxY ? c.y : maxY;
+    }
+    return {{minX, minY}, {maxX - minX, maxY - minY}};
+}
+
 } // namespace engine

@@ -1,0 +1,85 @@
+// The director runs one scene at a time and carries out the tick: pending scene change,
+// input, scheduler, scene stepper (physics), posted tasks. Scene changes happen only
+// between ticks' steps, never in the middle of the caller.
+#pragma once
+
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/Touch.h"
+#include "engine/Types.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace engine {
+
+class InputDispatcher;
+
+/// The process-wide director (one thread: every call but post() from the main thread).
+class Director {
+public:
+    static Director& shared();
+
+    /// Design area in points (1024 × 768 by default; 768 × 1024 for a portrait window).
+    /// Layers and scenes created afterwards take it as their content size.
+    void setDesignSize(Size size) { designSize_ = size; }
+    Size designSize() const { return designSize_; }
+    /// The fixed frame interval, 1/60 s.
+    float frameIntervalSeconds() const { return frameInterval_; }
+
+    /// Makes `scene` the first scene; it enters at the next tick (same as replaceScene(s, 0)).
+    void runWithScene(ScenePtr scene);
+    /// Replaces the running scene at the next tick. With `fadeSeconds` > 0: the new scene
+    /// enters at once and runs beside the old one; the old is drawn under a black cover
+    /// growing opaque for half the time, then the new under a cover fading out; input is
+    /// dropped meanwhile; the old scene exits and is freed at the end. A replacement asked
+    /// for during a fade is carried out when the fade ends. Null is ignored.
+    void replaceScene(ScenePtr scene, float fadeSeconds = 0);
+    /// The scene the game is in: the incoming one from the start of a fade. Null before the
+    /// first scene entered.
+    Scene* runningScene() const { return running_.get(); }
+    /// The scene on its way out during a fade, else null.
+    Scene* outgoingScene() const { return outgoing_.get(); }
+    /// True while a fade runs.
+    bool isFading() const { return outgoing_ != nullptr; }
+
+    /// One tick of `dtSeconds` (steps 1-5; drawing is separate).
+    void tick(float dtSeconds);
+    /// Step 6: draws the running scene(s) and the fade cover into a frame of `renderer`.
+    void drawFrame(Renderer& renderer);
+
+    /// Queues a touch phase (design points) for the next tick's input step. Odd sequences
+    /// (a move for a finger that is not down, a second down) are tolerated.
+    void queueTouch(TouchPhase phase, int id, Vec2 location);
+    /// Queues a back-key press for the next tick.
+    void queueBackKey();
+    /// Runs `task` on the main thread at step 5 of the next tick. Safe from any thread.
+    void post(std::function<void()> task);
+
+    /// Exits every scene with full clean-up (stop hooks, timers, listeners) and frees them;
+    /// drops pending scenes, input and tasks.
+    void end();
+
+    /// The touch dispatcher (engine internals).
+    InputDispatcher& input() { return *input_; }
+
+private:
+    Director();
+    ~Director();
+    void beginScene(ScenePtr scene, float fadeSeconds);
+    void enterScene(Scene& scene);
+    void exitScene(ScenePtr scene);
+
+    Size designSize_{1024, 768};
+    float frameInterval_ = 1.0f / 60.0f;
+    ScenePtr running_, outgoing_, pending_;
+    float pendingFade_ = 0;
+    float fadeSeconds_ = 0, fadeElapsed_ = 0;
+    std::unique_ptr<InputDispatcher> input_;
+    std::mutex tasksMutex_;
+    std::vector<std::function<void()>> tasks_, runningTasks_;
+};
+
+} // namespace engine

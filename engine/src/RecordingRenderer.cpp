@@ -1,0 +1,74 @@
+// The recording backend: keeps copies of every call of a frame so tests can read back what a
+// node tree submitted, and counts draws like a real backend would.
+#include "engine/RecordingRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+std::shared_ptr<Image> blankImage(int width, int height) {
+    auto image = std::make_shared<Image>();
+    image->width = std::max(0, width);
+    image->height = std::max(0, height);
+    image->rgba.assign(static_cast<std::size_t>(image->width) * image->height * 4, 0);
+    return image;
+}
+
+} // namespace
+
+void RecordingRenderer::beginFrame(Color4 clear) {
+    (void)clear;
+    draws.clear();
+    fills.clear();
+    stats_ = {};
+    lastImage_ = nullptr;
+    ++framesBegun;
+}
+
+void RecordingRenderer::drawTriangles(const Image* image, const Vertex* vertices,
+                                      std::size_t vertexCount, const int* indices,
+                                      std::size_t indexCount, BlendFunc blend) {
+    Draw draw;
+    draw.image = image;
+    draw.vertices.assign(vertices, vertices + vertexCount);
+    if (indices) {
+        draw.indices.assign(indices, indices + indexCount);
+    } else {
+        for (std::size_t i = 0; i < vertexCount; ++i)
+            draw.indices.push_back(static_cast<int>(i));
+    }
+    draw.blend = blend;
+    ++stats_.draws;
+    if (image != lastImage_)
+        ++stats_.textureSwitches;
+    lastImage_ = image;
+    stats_.quads += static_cast<int>(draw.indices.size() / 6);
+    draws.push_back(std::move(draw));
+}
+
+void RecordingRenderer::fillScreen(Color4 color) {
+    fills.push_back(color);
+    ++stats_.draws;
+}
+
+void RecordingRenderer::beginTarget(int pixelWidth, int pixelHeight, Rect designArea) {
+    (void)designArea;
+    targets_.emplace_back(pixelWidth, pixelHeight);
+}
+
+std::shared_ptr<Image> RecordingRenderer::endTarget() {
+    if (targets_.empty())
+        return blankImage(0, 0);
+    const auto [width, height] = targets_.back();
+    targets_.pop_back();
+    return blankImage(width, height);
+}
+
+std::shared_ptr<Image> RecordingRenderer::readFrame() {
+    return blankImage(static_cast<int>(std::lround(designSize_.width)),
+                      static_cast<int>(std::lround(designSize_.height)));
+}
+
+} // namespace engine
