@@ -4,6 +4,7 @@
 
 #include "ParticleEffect.h"
 
+#include "engine/Action.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 
@@ -20,6 +21,13 @@ std::shared_ptr<ParticleEffect> AddParticle(engine::Node& parent, const std::str
 /// Adds the picture `file` to `parent` at `position` with `tag` and z-order `z`.
 std::shared_ptr<engine::Sprite> createSprite(engine::Node& parent, const std::string& file,
                                              engine::Vec2 position, int tag, int z);
+
+/// The pulse buttons run forever to draw the eye: wait 4 s, then twice a bounce up to
+/// 1.1 × `restScale` and back (0.3 s each way); one round lasts 5.2 s.
+engine::ActionPtr buttonPulse(float restScale);
+
+/// A tap's press: scale to 0.9 × `restScale` and back, 0.1 s each way.
+engine::ActionPtr buttonPress(float restScale);
 
 /// Plays a clip once as an effect with pitch 1, pan 0 and gain 1; returns its id.
 unsigned playClip(const std::string& file);
