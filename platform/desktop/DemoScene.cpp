@@ -4,6 +4,8 @@
 #include <engine/Actions.h>
 #include <engine/Audio.h>
 #include <engine/Director.h>
+#include <engine/Label.h>
+#include <engine/ProgressBar.h>
 #include <engine/Sprite.h>
 
 namespace runner {
@@ -82,6 +84,27 @@ public:
         jumper->setPosition(120, 180);
         addChild(jumper, 2);
         jumper->runAction(RepeatForever::create(JumpBy::create(1.2f, {0, 0}, 80, 1)));
+
+        // Both kinds of label, and a bar filling over four seconds.
+        auto title = Label::create("Ilvora ABC engine demo", "ARLRDBD.TTF", 44, {600, 60},
+                                   TextAlign::Center, VerticalAlign::Center);
+        title->setShrinkToFit(true);
+        title->setTextColor({40, 50, 140, 255});
+        title->setPosition(512, 730);
+        addChild(title, 3);
+        auto letters = BitmapLabel::create("ABC abc", "font_1.fnt", TextAlign::Center);
+        letters->setPosition(512, 520);
+        addChild(letters, 3);
+        letters->runAction(RepeatForever::create(Sequence::create(
+            {RotateBy::create(0.4f, 8), RotateBy::create(0.8f, -16), RotateBy::create(0.4f, 8)})));
+
+        auto barBack = Sprite::create("loading_empty.png");
+        barBack->setPosition(512, 90);
+        addChild(barBack, 3);
+        auto bar = ProgressBar::create("loding_full.png");
+        bar->setPosition(512, 90);
+        addChild(bar, 4);
+        bar->runAction(ProgressTo::create(4.0f, 100));
 
         runAction(Sequence::create({Delay::create(5.0f), CallFunction::create([] {
                                         auto night = Scene::create();
