@@ -1,15 +1,30 @@
 // CPU pictures and the picture cache; decoding and encoding go through SDL2_image.
 #include "engine/Image.h"
 
-#include "engine/EventLog.h"
-#include "engine/Log.h"
+#include "engine/Assets.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <atomic>
+#include <climits>
 #include <cstring>
 
 namespace engine {
+
+namespace {
+std::uint64_t nextImageIdentity() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+} // namespace
+
+ImageIdentity::ImageIdentity() : value_(nextImageIdentity()) {}
+ImageIdentity::ImageIdentity(const ImageIdentity&) : value_(nextImageIdentity()) {}
+ImageIdentity& ImageIdentity::operator=(const ImageIdentity&) {
+    value_ = nextImageIdentity();
+    return *this;
+}
 
 std::uint32_t Image::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height)
@@ -51,7 +66,7 @@ std::shared_ptr<Image> fromSurface(SDL_Surface* loaded) {
 } // namespace
 
 std::shared_ptr<Image> decodeImage(const std::vector<std::uint8_t>& bytes) {
-    if (bytes.empty())
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX))
         return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     return fromSurface(rw ? IMG_Load_RW(rw, 1) : nullptr);
@@ -84,16 +99,11 @@ void PictureCache::setAssetRoot(std::string root) { root_ = std::move(root); }
 ImagePtr PictureCache::get(const std::string& name) {
     if (auto found = entries_.find(name); found != entries_.end())
         return found->second;
-    const std::string path = name.empty() || name[0] == '/' || root_.empty() ? name : root_ + "/" + name;
-    std::shared_ptr<Image> image = name.empty() ? nullptr : loadImageFile(path);
+    std::shared_ptr<Image> image = name.empty() ? nullptr : loadImageFile(assetPath(name));
     const bool missing = !image || image->empty();
-    static std::unordered_map<std::string, bool> reported;
-    if (reported.emplace(name, true).second)
-        EventLog::shared().record("asset", {{"kind", "picture"}, {"file", name}, {"missing", missing}});
-    if (missing) {
-        logOnce("picture:" + name, "warning: picture \"%s\" is missing or unreadable", name.c_str());
+    reportAssetLoad("picture", name, missing);
+    if (missing)
         image = std::make_shared<Image>();
-    }
     image->name = name;
     entries_[name] = image;
     return image;

@@ -1,0 +1,116 @@
+#include "engine/Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Settings;
+
+struct SettingsTest : ::testing::Test {
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "ilvora-settings-XXXXXX").string();
+        folder = mkdtemp(pattern.data());
+        Settings::shared().setDirectory(folder);
+    }
+    void TearDown() override {
+        Settings::shared().setDirectory("");
+        fs::remove_all(folder);
+    }
+    void writeFile(const std::string& text) const {
+        std::ofstream(folder + "/settings.json", std::ios::binary) << text;
+    }
+    std::string folder;
+};
+
+TEST_F(SettingsTest, ValuesSurviveAReload) {
+    EXPECT_EQ(Settings::shared().getInt("TotaleLife"), 0);
+    EXPECT_EQ(Settings::shared().getInt("TotaleCoin", 7), 7);
+    EXPECT_TRUE(Settings::shared().setInt("TotaleLife", 3));
+    EXPECT_TRUE(Settings::shared().setInt("TotaleCoin", -12));
+    Settings::shared().reload();
+    EXPECT_EQ(Settings::shared().getInt("TotaleLife"), 3);
+    EXPECT_EQ(Settings::shared().getInt("TotaleCoin"), -12);
+}
+
+TEST_F(SettingsTest, AWriteCutShortBeforeItsRenameLeavesTheOldFileWhole) {
+    ASSERT_TRUE(Settings::shared().setInt("TotaleLife", 1));
+    // A crash after writing the temporary file but before renaming it leaves this behind.
+    std::ofstream(folder + "/settings.json.tmp") << "{\"TotaleLife\": 9";
+    Settings::shared().reload();
+    EXPECT_EQ(Settings::shared().getInt("TotaleLife"), 1);
+
+    // A temporary file that cannot be written stops the save before the rename.
+    fs::remove(folder + "/settings.json.tmp");
+    fs::create_directories(folder + "/settings.json.tmp/blocker");
+    EXPECT_FALSE(Settings::shared().setInt("TotaleLife", 2));
+    EXPECT_EQ(Settings::shared().getInt("TotaleLife"), 2) << "kept in memory";
+    Settings::shared().reload();
+    EXPECT_EQ(Settings::shared().getInt("TotaleLife"), 1);
+
+    fs::remove_all(folder + "/settings.json.tmp");
+    EXPECT_TRUE(Settings::shared().setInt("TotaleLife", 3));
+    Settings::shared().reload();
+    EXPECT_EQ(Settings::shared().getInt("TotaleLife"), 3);
+    EXPECT_FALSE(fs::exists(folder + "/settings.json.tmp"));
+}
+
+TEST_F(SettingsTest, CorruptFilesReadAsDefaults) {
+    const struct {
+        const char* text;
+        int life;
+        int coin;
+    } cases[] = {
+        {"", -1, -1},
+        {"{\"TotaleLife\": 4", -1, -1},
+        {"[4, 5]", -1, -1},
+        {"\xff\xfe garbage", -1, -1},
+        {R"({"TotaleLife": "4", "TotaleCoin": 5})", -1, 5},
+        {R"({"TotaleLife": 2.5, "TotaleCoin": 99999999999})", -1, -1},
+        {R"({"TotaleLife": -8, "Other": {"x": 1}})", -8, -1},
+    };
+    for (const auto& c : cases) {
+        writeFile(c.text);
+        Settings::shared().reload();
+        EXPECT_EQ(Settings::shared().getInt("TotaleLife", -1), c.life) << c.text;
+        EXPECT_EQ(Settings::shared().getInt("TotaleCoin", -1), c.coin) << c.text;
+    }
+    // A corrupt file is replaced whole by the next write.
+    EXPECT_TRUE(Settings::shared().setInt("TotaleCoin", 6));
+    Settings::shared().reload();
+    EXPECT_EQ(Settings::shared().getInt("TotaleCoin"), 6);
+}
+
+TEST(SettingsFolder, FollowsXdgConfigHomeOrHome) {
+    const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedConfigText = savedConfig ? savedConfig : "";
+    Settings::shared().setDirectory("");
+    setenv("HOME", "/home/child", 1);
+    const struct {
+        const char* config;
+        const char* folder;
+    } cases[] = {
+        {"/xdg/config", "/xdg/config/ilvora-abc"},
+        {"relative/config", "/home/child/.config/ilvora-abc"},
+        {nullptr, "/home/child/.config/ilvora-abc"},
+    };
+    for (const auto& c : cases) {
+        if (c.config)
+            setenv("XDG_CONFIG_HOME", c.config, 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        EXPECT_EQ(Settings::shared().directory(), c.folder);
+    }
+    setenv("HOME", savedHome.c_str(), 1);
+    if (savedConfig)
+        setenv("XDG_CONFIG_HOME", savedConfigText.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+}
+
+} // namespace
