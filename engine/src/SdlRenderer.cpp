@@ -151,8 +151,10 @@ SDL_Texture* SdlRenderer::textureFor(const Image& image) {
         entry.texture = nullptr;
     }
     if (!entry.texture) {
-        entry.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
-                                          SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+        const int pad = software_ ? 1 : 0;
+        entry.texture =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                              image.width + pad, image.height + pad);
         if (!entry.texture) {
             logOnce("texture:" + image.name, "warning: no texture for picture \"%s\" (%s)",
                     image.name.c_str(), SDL_GetError());
@@ -163,7 +165,10 @@ SDL_Texture* SdlRenderer::textureFor(const Image& image) {
         if (!software_)
             SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
     }
-    SDL_UpdateTexture(entry.texture, nullptr, image.rgba.data(), image.width * 4);
+    if (software_)
+        uploadPadded(entry.texture, image);
+    else
+        SDL_UpdateTexture(entry.texture, nullptr, image.rgba.data(), image.width * 4);
     entry.revision = image.revision;
     entry.width = image.width;
     entry.height = image.height;
@@ -197,6 +202,105 @@ SDL_BlendMode SdlRenderer::blendModeFor(BlendFunc blend) {
     return mode;
 }
 
+// SDL's software triangles can read one texel past a texture's last row and column (which
+// crashes on a large texture). Its textures therefore carry one more row and column, copies
+// of the edge, and texture coordinates are scaled to leave them out.
+void SdlRenderer::uploadPadded(SDL_Texture* texture, const Image& image) {
+    const size_t row = size_t(image.width) * 4, paddedRow = row + 4;
+    padded_.resize(paddedRow * (image.height + 1));
+    for (int y = 0; y <= image.height; ++y) {
+        const std::uint8_t* from = &image.rgba[row * std::min(y, image.height - 1)];
+        std::uint8_t* to = &padded_[paddedRow * y];
+        std::copy(from, from + row, to);
+        std::copy(from + row - 4, from + row, to + row);
+    }
+    SDL_UpdateTexture(texture, nullptr, padded_.data(), int(paddedRow));
+}
+
+// On the software renderer an upright, evenly coloured quad is drawn as a rectangle copy:
+// much faster than two triangles, and exact. False when the quad is anything else.
+bool SdlRenderer::copyUprightQuad(SDL_Texture* texture, const Image& image, const Vertex* v,
+                                  const int* indices, SDL_BlendMode mode) {
+    for (int k = 1; k < 4; ++k)
+        if (v[k].color != v[0].color)
+            return false;
+    const int* a = indices;
+    const int* b = indices + 3;
+    if (a[0] == a[1] || a[1] == a[2] || a[0] == a[2] || b[0] == b[1] || b[1] == b[2] ||
+        b[0] == b[2])
+        return false;
+    int shared[2], sharedCount = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (a[i] == b[j] && sharedCount < 2)
+                shared[sharedCount++] = a[i];
+    if (sharedCount != 2)
+        return false;
+    float px[4], py[4];
+    for (int k = 0; k < 4; ++k) {
+        px[k] = (v[k].position.x - left_) * sx_;
+        py[k] = (top_ - v[k].position.y) * sy_;
+    }
+    const float minX = *std::min_element(px, px + 4), maxX = *std::max_element(px, px + 4);
+    const float minY = *std::min_element(py, py + 4), maxY = *std::max_element(py, py + 4);
+    constexpr float eps = 1e-3f;
+    if (maxX - minX < eps || maxY - minY < eps)
+        return false;
+    // Corner k: bit 0 = right, bit 1 = bottom. u must follow the column, v the row.
+    int corner[4], seen = 0;
+    float u[2] = {-1, -1}, vt[2] = {-1, -1};
+    for (int k = 0; k < 4; ++k) {
+        const bool left = std::fabs(px[k] - minX) < eps, right = std::fabs(px[k] - maxX) < eps;
+        const bool up = std::fabs(py[k] - minY) < eps, down = std::fabs(py[k] - maxY) < eps;
+        if ((!left && !right) || (!up && !down))
+            return false;
+        corner[k] = (right ? 1 : 0) | (down ? 2 : 0);
+        seen |= 1 << corner[k];
+        const int column = corner[k] & 1, line = corner[k] >> 1;
+        if (u[column] < 0)
+            u[column] = v[k].texCoord.x;
+        else if (std::fabs(u[column] - v[k].texCoord.x) > 1e-6f)
+            return false;
+        if (vt[line] < 0)
+            vt[line] = v[k].texCoord.y;
+        else if (std::fabs(vt[line] - v[k].texCoord.y) > 1e-6f)
+            return false;
+    }
+    if (seen != 15 || (corner[shared[0]] ^ corner[shared[1]]) != 3)
+        return false;
+    for (float t : {u[0], u[1], vt[0], vt[1]})
+        if (t < 0 || t > 1)
+            return false;
+    const SDL_Rect source{int(std::lround(std::min(u[0], u[1]) * image.width)),
+                          int(std::lround(std::min(vt[0], vt[1]) * image.height)), 0, 0};
+    const int sourceRight = int(std::lround(std::max(u[0], u[1]) * image.width));
+    const int sourceBottom = int(std::lround(std::max(vt[0], vt[1]) * image.height));
+    if (sourceRight <= source.x || sourceBottom <= source.y)
+        return false;
+    const SDL_Rect from{source.x, source.y, sourceRight - source.x, sourceBottom - source.y};
+    const SDL_FRect to{minX, minY, maxX - minX, maxY - minY};
+    const int flip =
+        (u[0] > u[1] ? SDL_FLIP_HORIZONTAL : 0) | (vt[0] > vt[1] ? SDL_FLIP_VERTICAL : 0);
+    flush();
+    const Color4 c = v[0].color;
+    SDL_SetTextureBlendMode(texture, mode);
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    if (flip == SDL_FLIP_NONE)
+        SDL_RenderCopyF(renderer_, texture, &from, &to);
+    else
+        SDL_RenderCopyExF(renderer_, texture, &from, &to, 0, nullptr, SDL_RendererFlip(flip));
+    // The copy took the colour when it was queued; triangles use their vertex colours.
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    ++stats_.draws;
+    ++stats_.quads;
+    if (texture != lastTexture_)
+        ++stats_.textureSwitches;
+    lastTexture_ = texture;
+    return true;
+}
+
 void SdlRenderer::drawTriangles(const Image* image, const Vertex* vertices, std::size_t vertexCount,
                                 const int* indices, std::size_t indexCount, BlendFunc blend) {
     if (!vertices || vertexCount == 0 || vertexCount > size_t(INT_MAX / 2))
@@ -220,6 +324,9 @@ void SdlRenderer::drawTriangles(const Image* image, const Vertex* vertices, std:
             return;
     }
     const SDL_BlendMode mode = blendModeFor(blend);
+    if (software_ && texture && indices && vertexCount == 4 && count == 6 &&
+        copyUprightQuad(texture, *image, vertices, indices, mode))
+        return;
     if (!batchOpen_ || texture != batchTexture_ || mode != batchBlend_ ||
         batchVertices_.size() + vertexCount > size_t(INT_MAX / 2)) {
         flush();
@@ -228,11 +335,14 @@ void SdlRenderer::drawTriangles(const Image* image, const Vertex* vertices, std:
         batchBlend_ = mode;
     }
     const int base = static_cast<int>(batchVertices_.size());
+    // Software textures have a padding row and column to leave out.
+    const float su = software_ && texture ? float(image->width) / float(image->width + 1) : 1.0f;
+    const float sv = software_ && texture ? float(image->height) / float(image->height + 1) : 1.0f;
     for (std::size_t n = 0; n < vertexCount; ++n) {
         const Vertex& v = vertices[n];
         batchVertices_.push_back({{(v.position.x - left_) * sx_, (top_ - v.position.y) * sy_},
                                   {v.color.r, v.color.g, v.color.b, v.color.a},
-                                  {v.texCoord.x, v.texCoord.y}});
+                                  {v.texCoord.x * su, v.texCoord.y * sv}});
     }
     const std::size_t firstIndex = batchIndices_.size();
     for (std::size_t n = 0; n < count; ++n)

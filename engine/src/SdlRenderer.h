@@ -63,6 +63,9 @@ private:
     void useMapping();
     void flush();
     void unsquareTurnedPictures(std::size_t firstIndex);
+    void uploadPadded(SDL_Texture* texture, const Image& image);
+    bool copyUprightQuad(SDL_Texture* texture, const Image& image, const Vertex* vertices,
+                         const int* indices, SDL_BlendMode mode);
     std::shared_ptr<Image> readPixels(int width, int height, bool opaque);
     void dropUnusedTextures();
 
@@ -83,6 +86,7 @@ private:
     SDL_BlendMode batchBlend_ = SDL_BLENDMODE_BLEND;
     std::vector<SDL_Vertex> batchVertices_;
     std::vector<int> batchIndices_;
+    std::vector<std::uint8_t> padded_;
     SDL_Texture* lastTexture_ = nullptr;
     bool anyDraw_ = false;
 

@@ -171,24 +171,39 @@ TEST_F(SoftwareRenderer, TexturesFollowTheirImageNotItsAddress) {
     }
 }
 
+// A picture turned a quarter of the way round, as a diamond centred on (x, y).
+void drawDiamond(engine::Renderer& renderer, const Image* image, float x, float y, float r,
+                 Color4 color = {}) {
+    const Vertex v[] = {{{x, y - r}, color, {0, 1}},
+                        {{x + r, y}, color, {1, 1}},
+                        {{x, y + r}, color, {1, 0}},
+                        {{x - r, y}, color, {0, 0}}};
+    const int indices[] = {0, 1, 2, 0, 2, 3};
+    renderer.drawTriangles(image, v, 4, indices, 6, {});
+}
+
 TEST_F(SoftwareRenderer, DrawsOnOneTextureAreMergedAndCounted) {
     const auto a = solid({255, 0, 0, 255});
     const auto b = solid({0, 0, 255, 255});
     renderer->beginFrame({0, 0, 0, 255});
     for (int n = 0; n < 3; ++n)
-        drawQuad(*renderer, a.get(), {{float(n) * 10, 0}, {10, 10}});
-    drawQuad(*renderer, b.get(), {{0, 50}, {10, 10}});
-    drawQuad(*renderer, a.get(), {{20, 50}, {10, 10}});
-    drawQuad(*renderer, nullptr, {{40, 50}, {10, 10}}, {0, 255, 0, 255});
+        drawDiamond(*renderer, a.get(), 10 + float(n) * 20, 10, 8);
+    drawDiamond(*renderer, b.get(), 10, 60, 8);
+    drawDiamond(*renderer, a.get(), 30, 60, 8);
+    drawDiamond(*renderer, nullptr, 50, 60, 8, {0, 255, 0, 255});
+    // Upright pictures are copied as rectangles, one draw each.
+    drawQuad(*renderer, a.get(), {{80, 0}, {10, 10}});
+    drawQuad(*renderer, a.get(), {{100, 0}, {10, 10}});
     renderer->fillScreen({0, 0, 0, 0});
     renderer->endFrame();
     const engine::RenderStats stats = renderer->stats();
-    EXPECT_EQ(stats.draws, 5);
+    EXPECT_EQ(stats.draws, 7);
     EXPECT_EQ(stats.textureSwitches, 3);
-    EXPECT_EQ(stats.quads, 6);
+    EXPECT_EQ(stats.quads, 8);
     const auto frame = renderer->readFrame();
-    expectNear(at(*frame, 12, 45), {255, 0, 0, 255}, "third merged quad");
-    expectNear(at(*frame, 22, 20), {0, 255, 0, 255}, "untextured quad");
+    expectNear(at(*frame, 25, 43), {255, 0, 0, 255}, "third merged quad");
+    expectNear(at(*frame, 25, 18), {0, 255, 0, 255}, "untextured quad");
+    expectNear(at(*frame, 52, 45), {255, 0, 0, 255}, "second copied quad");
 
     // Bad indices are refused, not read out of bounds.
     const Vertex v[3] = {};
