@@ -34,10 +34,11 @@ std::shared_ptr<Image> quadrants(int size = 4) {
     return image;
 }
 
-std::shared_ptr<Image> solid(Color4 c, int size = 2) {
+std::shared_ptr<Image> solid(Color4 c, int width = 2, int height = 0) {
     auto image = std::make_shared<Image>();
-    image->width = image->height = size;
-    for (int n = 0; n < size * size; ++n)
+    image->width = width;
+    image->height = height > 0 ? height : width;
+    for (int n = 0; n < image->width * image->height; ++n)
         image->rgba.insert(image->rgba.end(), {c.r, c.g, c.b, c.a});
     return image;
 }
@@ -290,6 +291,32 @@ TEST(PictureOnScreen, ClearingTheCacheChangesNothingOnScreen) {
     engine::PictureCache::shared().setAssetRoot(savedRoot);
     engine::PictureCache::shared().clear();
     fs::remove_all(folder);
+}
+
+} // namespace
+
+namespace {
+
+// Frame-sized pictures, upright and turned, as a title screen's layers are. SDL's own
+// handling of such quads reads past the end of the texture, which crashed on this size.
+TEST(PictureOnScreen, FrameSizedPicturesUprightAndTurned) {
+    auto renderer = engine::createSoftwareRenderer(1024, 768, {1024, 768});
+    std::vector<engine::SpritePtr> layers;
+    for (int n = 0; n < 6; ++n) {
+        auto layer = engine::Sprite::createWithImage(
+            solid({std::uint8_t(40 * n), 100, 200, 128}, 1024, 768));
+        layer->setPosition(512, 384);
+        layer->setRotation(n == 5 ? 30.0f : 0.0f);
+        layers.push_back(layer);
+    }
+    renderer->beginFrame({0, 0, 0, 255});
+    for (const auto& layer : layers)
+        layer->visit(*renderer);
+    renderer->endFrame();
+    const auto frame = renderer->readFrame();
+    // Every layer is half transparent; the centre has all six over black.
+    EXPECT_GT(frame->pixel(512, 384) >> 24, 100u);
+    EXPECT_EQ(renderer->stats().draws, 6);
 }
 
 } // namespace
