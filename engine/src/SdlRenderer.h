@@ -88,7 +88,6 @@ private:
     std::vector<int> batchIndices_;
     std::vector<std::uint8_t> padded_;
     SDL_Texture* lastTexture_ = nullptr;
-    bool anyDraw_ = false;
 
     RenderStats stats_;
     std::uint64_t frame_ = 0;

@@ -129,6 +129,25 @@ void drawLine(TTF_Font* font, const std::string& line, Color4 color, int left, i
 
 } // namespace
 
+TrueTypeFontInfo inspectTrueTypeFont(const std::string& fontFile, float size) {
+    TrueTypeFontInfo info;
+    TTF_Font* font =
+        openFont(fontFile, std::clamp(static_cast<int>(std::lround(size)), 1, kLargestSide));
+    if (!font)
+        return info;
+    info.loaded = true;
+    const char* family = TTF_FontFaceFamilyName(font);
+    const char* style = TTF_FontFaceStyleName(font);
+    info.family = family ? family : "";
+    info.style = style ? style : "";
+    info.faces = static_cast<int>(TTF_FontFaces(font));
+    info.height = TTF_FontHeight(font);
+    info.ascent = TTF_FontAscent(font);
+    info.descent = TTF_FontDescent(font);
+    info.lineSkip = TTF_FontLineSkip(font);
+    return info;
+}
+
 TrueTypeText renderTrueTypeText(std::string_view text, const TrueTypeStyle& style) {
     TrueTypeText result;
     result.image = std::make_shared<Image>();

@@ -139,6 +139,25 @@ TEST_F(AudioTest, VolumesReachTheMixer) {
     EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2) << "effects volume leaves music alone";
 }
 
+TEST_F(AudioTest, InspectionMeasuresWhatAFileDecodesTo) {
+    const struct {
+        const char* file;
+        bool loaded;
+        double seconds;
+    } cases[] = {{"tone.wav", true, 0.05},
+                 {"tone.mp3", true, 0.235},
+                 {"nodata.wav", false, 0},
+                 {"truncated.mp3", false, 0},
+                 {"no such.mp3", false, 0}};
+    for (const auto& c : cases) {
+        const engine::SoundInfo info = Audio::shared().inspect(c.file);
+        EXPECT_EQ(info.loaded, c.loaded) << c.file;
+        // MP3 decoders may add up to a frame of silence.
+        EXPECT_NEAR(info.seconds, c.seconds, 0.06) << c.file;
+    }
+    EXPECT_TRUE(lines("effect").empty()) << "inspecting plays nothing";
+}
+
 TEST_F(AudioTest, WithoutADeviceCallsAreStillLoggedAndIdsFresh) {
     useDriver("no-such-driver");
     EXPECT_FALSE(Audio::shared().hasDevice());
