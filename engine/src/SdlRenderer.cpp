@@ -16,6 +16,11 @@ namespace {
 // A texture not drawn for this many frames is freed (it is made again on its next draw).
 constexpr std::uint64_t kTextureIdleFrames = 120;
 constexpr int kLargestTarget = 16384;
+// Pictures up to this side share atlas pages, each placed with a border of copied edge
+// texels so that filtering never picks up a neighbour.
+constexpr int kAtlasLargest = 256;
+constexpr int kAtlasGutter = 2;
+constexpr int kAtlasSide = 2048;
 
 bool blendFactor(int glFactor, SDL_BlendFactor& factor) {
     switch (glFactor) {
@@ -84,13 +89,23 @@ void setDrawColor(SDL_Renderer* renderer, Color4 color, bool premultiply) {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, Size designSize)
     : renderer_(renderer), surface_(surface), designSize_(designSize) {
     SDL_RendererInfo info;
-    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        software_ = info.flags & SDL_RENDERER_SOFTWARE;
+        const int largest =
+            std::min(info.max_texture_width > 0 ? info.max_texture_width : kAtlasSide,
+                     info.max_texture_height > 0 ? info.max_texture_height : kAtlasSide);
+        atlasSide_ =
+            std::min(largest, kAtlasSide) >= 4 * kAtlasLargest ? std::min(largest, kAtlasSide) : 0;
+    }
     useMapping();
 }
 
 SdlRenderer::~SdlRenderer() {
     for (auto& [id, entry] : textures_)
-        SDL_DestroyTexture(entry.texture);
+        if (entry.page < 0)
+            SDL_DestroyTexture(entry.texture);
+    for (auto& [id, page] : pages_)
+        SDL_DestroyTexture(page.texture);
     for (const Target& target : targets_)
         if (target.texture)
             SDL_DestroyTexture(target.texture);
@@ -126,13 +141,13 @@ void SdlRenderer::beginFrame(Color4 clear) {
     SDL_RenderClear(renderer_);
 }
 
-SDL_Texture* SdlRenderer::textureFor(const Image& image) {
+const SdlRenderer::Texture* SdlRenderer::textureFor(const Image& image) {
     const std::uint64_t key = image.identity.value();
     auto found = textures_.find(key);
     if (found != textures_.end() && found->second.revision == image.revision &&
         found->second.width == image.width && found->second.height == image.height) {
         found->second.lastFrame = frame_;
-        return found->second.texture;
+        return &found->second;
     }
     if (image.rgba.size() < size_t(image.width) * size_t(image.height) * 4 ||
         image.width > INT_MAX / 4) {
@@ -140,40 +155,124 @@ SDL_Texture* SdlRenderer::textureFor(const Image& image) {
                 image.name.c_str());
         return nullptr;
     }
-    if (found == textures_.end())
-        found = textures_.emplace(key, Texture{}).first;
-    Texture& entry = found->second;
-    // The gathered draw must still show the pixels it was given.
-    if (entry.texture && entry.texture == batchTexture_)
-        flush();
-    if (entry.texture && (entry.width != image.width || entry.height != image.height)) {
-        SDL_DestroyTexture(entry.texture);
-        entry.texture = nullptr;
-    }
-    if (!entry.texture) {
-        const int pad = software_ ? 1 : 0;
-        entry.texture =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                              image.width + pad, image.height + pad);
-        if (!entry.texture) {
-            logOnce("texture:" + image.name, "warning: no texture for picture \"%s\" (%s)",
-                    image.name.c_str(), SDL_GetError());
-            textures_.erase(found);
-            return nullptr;
+    if (found != textures_.end()) {
+        Texture& old = found->second;
+        // The gathered draw must still show the pixels it was given.
+        if (old.texture == batchTexture_)
+            flush();
+        if (old.width == image.width && old.height == image.height) {
+            upload(old, image);
+            old.revision = image.revision;
+            old.lastFrame = frame_;
+            return &old;
         }
-        // The software renderer samples the nearest texel: exact, repeatable pixels.
-        if (!software_)
-            SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+        release(old);
+        textures_.erase(found);
     }
-    if (software_)
-        uploadPadded(entry.texture, image);
-    else
-        SDL_UpdateTexture(entry.texture, nullptr, image.rgba.data(), image.width * 4);
-    entry.revision = image.revision;
+    Texture entry;
     entry.width = image.width;
     entry.height = image.height;
+    entry.revision = image.revision;
     entry.lastFrame = frame_;
-    return entry.texture;
+    if (!placeInAtlas(image, entry) && !makeOwnTexture(image, entry)) {
+        logOnce("texture:" + image.name, "warning: no texture for picture \"%s\" (%s)",
+                image.name.c_str(), SDL_GetError());
+        return nullptr;
+    }
+    upload(entry, image);
+    return &textures_.emplace(key, entry).first->second;
+}
+
+bool SdlRenderer::placeInAtlas(const Image& image, Texture& entry) {
+    if (atlasSide_ == 0 || image.width > kAtlasLargest || image.height > kAtlasLargest)
+        return false;
+    const int w = image.width + 2 * kAtlasGutter, h = image.height + 2 * kAtlasGutter;
+    auto place = [&](int id, AtlasPage& page) {
+        Shelf* shelf = nullptr;
+        for (Shelf& s : page.shelves)
+            if (h <= s.height && s.height <= 2 * h && s.x + w <= atlasSide_) {
+                shelf = &s;
+                break;
+            }
+        if (!shelf) {
+            if (page.nextY + h > atlasSide_)
+                return false;
+            page.shelves.push_back({page.nextY, h, 0});
+            page.nextY += h;
+            shelf = &page.shelves.back();
+        }
+        entry.texture = page.texture;
+        entry.page = id;
+        entry.x = shelf->x + kAtlasGutter;
+        entry.y = shelf->y + kAtlasGutter;
+        entry.border = kAtlasGutter;
+        entry.textureWidth = entry.textureHeight = atlasSide_;
+        shelf->x += w;
+        ++page.live;
+        return true;
+    };
+    for (auto& [id, page] : pages_)
+        if (place(id, page))
+            return true;
+    AtlasPage page;
+    page.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                     atlasSide_, atlasSide_);
+    if (!page.texture)
+        return false;
+    if (!software_)
+        SDL_SetTextureScaleMode(page.texture, SDL_ScaleModeLinear);
+    const int id = nextPage_++;
+    return place(id, pages_.emplace(id, page).first->second);
+}
+
+bool SdlRenderer::makeOwnTexture(const Image& image, Texture& entry) {
+    // On the software renderer a border keeps its triangles from reading past the pixels.
+    entry.border = software_ ? 1 : 0;
+    entry.x = entry.y = entry.border;
+    entry.textureWidth = image.width + 2 * entry.border;
+    entry.textureHeight = image.height + 2 * entry.border;
+    entry.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                      entry.textureWidth, entry.textureHeight);
+    if (!entry.texture)
+        return false;
+    // The software renderer samples the nearest texel: exact, repeatable pixels.
+    if (!software_)
+        SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+    return true;
+}
+
+// Writes the image at its place, with its border of copied edge texels.
+void SdlRenderer::upload(const Texture& entry, const Image& image) {
+    const int w = image.width, h = image.height, b = entry.border;
+    if (b == 0) {
+        const SDL_Rect place{entry.x, entry.y, w, h};
+        SDL_UpdateTexture(entry.texture, &place, image.rgba.data(), w * 4);
+        return;
+    }
+    const int bw = w + 2 * b, bh = h + 2 * b;
+    padded_.resize(size_t(bw) * bh * 4);
+    for (int row = 0; row < bh; ++row) {
+        const std::uint8_t* from = &image.rgba[size_t(std::clamp(row - b, 0, h - 1)) * w * 4];
+        std::uint8_t* to = &padded_[size_t(row) * bw * 4];
+        for (int k = 0; k < b; ++k) {
+            std::copy(from, from + 4, to + k * 4);
+            std::copy(from + (w - 1) * 4, from + w * 4, to + (b + w + k) * 4);
+        }
+        std::copy(from, from + size_t(w) * 4, to + b * 4);
+    }
+    const SDL_Rect place{entry.x - b, entry.y - b, bw, bh};
+    SDL_UpdateTexture(entry.texture, &place, padded_.data(), bw * 4);
+}
+
+void SdlRenderer::release(const Texture& entry) {
+    if (entry.page < 0) {
+        SDL_DestroyTexture(entry.texture);
+    } else if (auto page = pages_.find(entry.page);
+               page != pages_.end() && --page->second.live == 0) {
+        SDL_DestroyTexture(page->second.texture);
+        pages_.erase(page);
+    }
+    lastTexture_ = nullptr;
 }
 
 SDL_BlendMode SdlRenderer::blendModeFor(BlendFunc blend) {
@@ -202,25 +301,11 @@ SDL_BlendMode SdlRenderer::blendModeFor(BlendFunc blend) {
     return mode;
 }
 
-// SDL's software triangles can read one texel past a texture's last row and column (which
-// crashes on a large texture). Its textures therefore carry one more row and column, copies
-// of the edge, and texture coordinates are scaled to leave them out.
-void SdlRenderer::uploadPadded(SDL_Texture* texture, const Image& image) {
-    const size_t row = size_t(image.width) * 4, paddedRow = row + 4;
-    padded_.resize(paddedRow * (image.height + 1));
-    for (int y = 0; y <= image.height; ++y) {
-        const std::uint8_t* from = &image.rgba[row * std::min(y, image.height - 1)];
-        std::uint8_t* to = &padded_[paddedRow * y];
-        std::copy(from, from + row, to);
-        std::copy(from + row - 4, from + row, to + row);
-    }
-    SDL_UpdateTexture(texture, nullptr, padded_.data(), int(paddedRow));
-}
-
 // On the software renderer an upright, evenly coloured quad is drawn as a rectangle copy:
 // much faster than two triangles, and exact. False when the quad is anything else.
-bool SdlRenderer::copyUprightQuad(SDL_Texture* texture, const Image& image, const Vertex* v,
-                                  const int* indices, SDL_BlendMode mode) {
+bool SdlRenderer::copyUprightQuad(const Texture& entry, const Vertex* v, const int* indices,
+                                  SDL_BlendMode mode) {
+    SDL_Texture* texture = entry.texture;
     for (int k = 1; k < 4; ++k)
         if (v[k].color != v[0].color)
             return false;
@@ -271,13 +356,13 @@ bool SdlRenderer::copyUprightQuad(SDL_Texture* texture, const Image& image, cons
     for (float t : {u[0], u[1], vt[0], vt[1]})
         if (t < 0 || t > 1)
             return false;
-    const SDL_Rect source{int(std::lround(std::min(u[0], u[1]) * image.width)),
-                          int(std::lround(std::min(vt[0], vt[1]) * image.height)), 0, 0};
-    const int sourceRight = int(std::lround(std::max(u[0], u[1]) * image.width));
-    const int sourceBottom = int(std::lround(std::max(vt[0], vt[1]) * image.height));
-    if (sourceRight <= source.x || sourceBottom <= source.y)
+    const int left = int(std::lround(std::min(u[0], u[1]) * entry.width));
+    const int right = int(std::lround(std::max(u[0], u[1]) * entry.width));
+    const int top = int(std::lround(std::min(vt[0], vt[1]) * entry.height));
+    const int bottom = int(std::lround(std::max(vt[0], vt[1]) * entry.height));
+    if (right <= left || bottom <= top)
         return false;
-    const SDL_Rect from{source.x, source.y, sourceRight - source.x, sourceBottom - source.y};
+    const SDL_Rect from{entry.x + left, entry.y + top, right - left, bottom - top};
     const SDL_FRect to{minX, minY, maxX - minX, maxY - minY};
     const int flip =
         (u[0] > u[1] ? SDL_FLIP_HORIZONTAL : 0) | (vt[0] > vt[1] ? SDL_FLIP_VERTICAL : 0);
@@ -317,15 +402,16 @@ void SdlRenderer::drawTriangles(const Image* image, const Vertex* vertices, std:
                                           "was skipped");
                 return;
             }
-    SDL_Texture* texture = nullptr;
+    const Texture* entry = nullptr;
     if (image && !image->empty()) {
-        texture = textureFor(*image);
-        if (!texture)
+        entry = textureFor(*image);
+        if (!entry)
             return;
     }
+    SDL_Texture* texture = entry ? entry->texture : nullptr;
     const SDL_BlendMode mode = blendModeFor(blend);
     if (software_ && texture && indices && vertexCount == 4 && count == 6 &&
-        copyUprightQuad(texture, *image, vertices, indices, mode))
+        copyUprightQuad(*entry, vertices, indices, mode))
         return;
     if (!batchOpen_ || texture != batchTexture_ || mode != batchBlend_ ||
         batchVertices_.size() + vertexCount > size_t(INT_MAX / 2)) {
@@ -335,14 +421,19 @@ void SdlRenderer::drawTriangles(const Image* image, const Vertex* vertices, std:
         batchBlend_ = mode;
     }
     const int base = static_cast<int>(batchVertices_.size());
-    // Software textures have a padding row and column to leave out.
-    const float su = software_ && texture ? float(image->width) / float(image->width + 1) : 1.0f;
-    const float sv = software_ && texture ? float(image->height) / float(image->height + 1) : 1.0f;
+    // The image's part of its texture (an atlas page, or one with a border).
+    float su = 1, sv = 1, ou = 0, ov = 0;
+    if (entry) {
+        su = float(entry->width) / float(entry->textureWidth);
+        sv = float(entry->height) / float(entry->textureHeight);
+        ou = float(entry->x) / float(entry->textureWidth);
+        ov = float(entry->y) / float(entry->textureHeight);
+    }
     for (std::size_t n = 0; n < vertexCount; ++n) {
         const Vertex& v = vertices[n];
         batchVertices_.push_back({{(v.position.x - left_) * sx_, (top_ - v.position.y) * sy_},
                                   {v.color.r, v.color.g, v.color.b, v.color.a},
-                                  {v.texCoord.x * su, v.texCoord.y * sv}});
+                                  {ou + v.texCoord.x * su, ov + v.texCoord.y * sv}});
     }
     const std::size_t firstIndex = batchIndices_.size();
     for (std::size_t n = 0; n < count; ++n)
@@ -422,7 +513,7 @@ void SdlRenderer::endFrame() {
 void SdlRenderer::dropUnusedTextures() {
     for (auto entry = textures_.begin(); entry != textures_.end();) {
         if (entry->second.lastFrame + kTextureIdleFrames < frame_) {
-            SDL_DestroyTexture(entry->second.texture);
+            release(entry->second);
             entry = textures_.erase(entry);
         } else {
             ++entry;

@@ -184,13 +184,16 @@ void drawDiamond(engine::Renderer& renderer, const Image* image, float x, float 
 }
 
 TEST_F(SoftwareRenderer, DrawsOnOneTextureAreMergedAndCounted) {
+    // Small pictures share an atlas page, so their draws merge; a large one has its own.
     const auto a = solid({255, 0, 0, 255});
     const auto b = solid({0, 0, 255, 255});
+    const auto large = solid({255, 255, 0, 255}, 300, 10);
     renderer->beginFrame({0, 0, 0, 255});
     for (int n = 0; n < 3; ++n)
         drawDiamond(*renderer, a.get(), 10 + float(n) * 20, 10, 8);
     drawDiamond(*renderer, b.get(), 10, 60, 8);
     drawDiamond(*renderer, a.get(), 30, 60, 8);
+    drawDiamond(*renderer, large.get(), 70, 60, 8);
     drawDiamond(*renderer, nullptr, 50, 60, 8, {0, 255, 0, 255});
     // Upright pictures are copied as rectangles, one draw each.
     drawQuad(*renderer, a.get(), {{80, 0}, {10, 10}});
@@ -198,13 +201,23 @@ TEST_F(SoftwareRenderer, DrawsOnOneTextureAreMergedAndCounted) {
     renderer->fillScreen({0, 0, 0, 0});
     renderer->endFrame();
     const engine::RenderStats stats = renderer->stats();
-    EXPECT_EQ(stats.draws, 7);
+    EXPECT_EQ(stats.draws, 6);
     EXPECT_EQ(stats.textureSwitches, 3);
-    EXPECT_EQ(stats.quads, 8);
+    EXPECT_EQ(stats.quads, 9);
     const auto frame = renderer->readFrame();
-    expectNear(at(*frame, 25, 43), {255, 0, 0, 255}, "third merged quad");
-    expectNear(at(*frame, 25, 18), {0, 255, 0, 255}, "untextured quad");
-    expectNear(at(*frame, 52, 45), {255, 0, 0, 255}, "second copied quad");
+    const struct {
+        int x, y;
+        std::array<int, 4> color;
+        const char* what;
+    } cases[] = {
+        {25, 43, {255, 0, 0, 255}, "third merged quad"},
+        {5, 18, {0, 0, 255, 255}, "the other picture on the page"},
+        {35, 18, {255, 255, 0, 255}, "the large picture"},
+        {25, 18, {0, 255, 0, 255}, "untextured quad"},
+        {52, 45, {255, 0, 0, 255}, "second copied quad"},
+    };
+    for (const auto& c : cases)
+        expectNear(at(*frame, c.x, c.y), c.color, c.what);
 
     // Bad indices are refused, not read out of bounds.
     const Vertex v[3] = {};
@@ -213,6 +226,37 @@ TEST_F(SoftwareRenderer, DrawsOnOneTextureAreMergedAndCounted) {
     renderer->drawTriangles(a.get(), v, 3, indices, 3, {});
     renderer->endFrame();
     EXPECT_EQ(renderer->stats().draws, 0);
+}
+
+// More small pictures than one atlas page holds, each drawn turned and upright: every one
+// shows its own pixels, also after idle ones were let go and made again.
+TEST_F(SoftwareRenderer, AtlasPagesKeepPicturesApart) {
+    std::vector<std::shared_ptr<Image>> pictures;
+    for (int k = 0; k < 150; ++k)
+        pictures.push_back(
+            solid({std::uint8_t(k), std::uint8_t(255 - k), std::uint8_t(k * 7 % 256), 255}, 200));
+    auto check = [&](int k) {
+        renderer->beginFrame({0, 0, 0, 255});
+        drawDiamond(*renderer, pictures[k].get(), 32, 48, 30);
+        drawQuad(*renderer, pictures[k].get(), {{100, 0}, {28, 20}});
+        renderer->endFrame();
+        const auto frame = renderer->readFrame();
+        const Color4 c{std::uint8_t(k), std::uint8_t(255 - k), std::uint8_t(k * 7 % 256), 255};
+        expectNear(at(*frame, 16, 24), {c.r, c.g, c.b, 255}, "turned");
+        expectNear(at(*frame, 57, 45), {c.r, c.g, c.b, 255}, "upright");
+    };
+    // The second round finds them all where the first one put them.
+    for (int round = 0; round < 2; ++round)
+        for (int k = 0; k < 150; ++k) {
+            SCOPED_TRACE(k);
+            check(k);
+        }
+    for (int n = 0; n < 300; ++n) {
+        renderer->beginFrame({0, 0, 0, 255});
+        renderer->endFrame();
+    }
+    check(0);
+    check(149);
 }
 
 // One 8 × 8 picture, mirrored, scaled 4 across and 2 up, turned clockwise, half transparent
