@@ -19,9 +19,21 @@ namespace {
 // Keeps a runaway box from asking for gigabytes of pixels.
 constexpr int kLargestSide = 8192;
 
+// Opened fonts by (file, size), and the files that would not open, for the process.
+struct FontCache {
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    std::unordered_set<std::string> missing;
+    ~FontCache() {
+        for (auto& [key, font] : fonts)
+            TTF_CloseFont(font);
+        if (TTF_WasInit())
+            TTF_Quit();
+    }
+};
+
 TTF_Font* openFont(const std::string& file, int size) {
-    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
-    static std::unordered_set<std::string> missing;
+    static FontCache cache;
+    auto& [fonts, missing] = cache;
     if (const auto found = fonts.find({file, size}); found != fonts.end())
         return found->second;
     if (missing.count(file))
