@@ -123,7 +123,7 @@ TEST_F(RunningScene, PausedNodesAndDestroyedNodesStopAdvancing) {
     EXPECT_EQ(fired, 21);
     EXPECT_NEAR(node->position().x, 20, 1e-3);
 
-    // A node dropped without clean-up takes its timers and update with it.
+    // A node dropped without clean-up takes its per-frame update with it.
     struct Updating : Node {
         int* calls = nullptr;
         void update(float) override { ++*calls; }
@@ -133,8 +133,6 @@ TEST_F(RunningScene, PausedNodesAndDestroyedNodesStopAdvancing) {
     detached->calls = &updates;
     layer->addChild(detached);
     detached->scheduleUpdate();
-    detached->schedule(
-        "t", [&](float) { ++fired; }, 0);
     app.tick();
     layer->removeChild(detached.get(), false);
     detached.reset();

@@ -176,11 +176,16 @@ TEST_F(TouchRig, MenuActivatesAnItemOnlyWhenTheTouchEndsOnIt) {
     EXPECT_EQ(activations, 1);
     EXPECT_TRUE(log.empty()); // the menu swallowed both touches
 
+    // A disabled item, or one under a hidden parent, lets the touch through.
     item->setEnabled(false);
     touch(TouchPhase::Began, 0, {200, 200});
     touch(TouchPhase::Ended, 0, {200, 200});
+    item->setEnabled(true);
+    layer->setVisible(false);
+    touch(TouchPhase::Began, 0, {200, 200});
+    touch(TouchPhase::Ended, 0, {200, 200});
     EXPECT_EQ(activations, 1);
-    EXPECT_EQ(log, (Log{"game:began0", "game:ended0"}));
+    EXPECT_EQ(log, (Log{"game:began0", "game:ended0", "game:began0", "game:ended0"}));
     PictureCache::shared().clear();
 }
 
