@@ -1,6 +1,7 @@
 #include "EventCapture.h"
 
 #include "engine/Display.h"
+#include "engine/RenderToImage.h"
 #include "engine/Sprite.h"
 
 #include <gtest/gtest.h>
@@ -226,6 +227,27 @@ TEST_F(SoftwareRenderer, DrawsOnOneTextureAreMergedAndCounted) {
     renderer->drawTriangles(a.get(), v, 3, indices, 3, {});
     renderer->endFrame();
     EXPECT_EQ(renderer->stats().draws, 0);
+}
+
+// A subtree drawn off screen where it stands in its scene, at twice the pixel density,
+// in the middle of a frame that is kept.
+TEST_F(SoftwareRenderer, RendersASubtreeToAnImage) {
+    auto parent = engine::Node::create();
+    parent->setPosition(20, 10);
+    auto picture = engine::Sprite::createWithImage(quadrants());
+    picture->setAnchorPoint({0, 0});
+    picture->setPosition(10, 10);
+    picture->setScale(4); // 16 × 16 points at (30, 20) in the scene
+    parent->addChild(picture);
+    renderer->beginFrame({0, 0, 255, 255});
+    const auto image = engine::renderToImage(*renderer, *picture, 64, 64, {{22, 12}, {32, 32}});
+    renderer->endFrame();
+    ASSERT_EQ(image->width, 64);
+    // Points 22…54 across: the picture starts 8 points (16 pixels) in, its top-left red.
+    expectNear(at(*image, 20, 20), {255, 0, 0, 255}, "red block");
+    expectNear(at(*image, 44, 44), {255, 255, 255, 255}, "white block");
+    expectNear(at(*image, 5, 5), {0, 0, 0, 0}, "nothing drawn");
+    expectNear(at(*renderer->readFrame(), 5, 5), {0, 0, 255, 255}, "the frame is kept");
 }
 
 // More small pictures than one atlas page holds, each drawn turned and upright: every one
