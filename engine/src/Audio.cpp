@@ -111,26 +111,6 @@ bool Audio::hasDevice() {
     return mixer().open;
 }
 
-SoundInfo Audio::inspect(const std::string& file) {
-    SoundInfo info;
-    if (!mixer().open || file.empty())
-        return info;
-    Mix_Chunk* chunk = Mix_LoadWAV(assetPath(file).c_str());
-    int frequency = 0, channels = 0;
-    Uint16 format = 0;
-    if (chunk && chunk->alen > 0 && Mix_QuerySpec(&frequency, &format, &channels) &&
-        frequency > 0 && channels > 0) {
-        info.loaded = true;
-        info.sampleRate = frequency;
-        info.channels = channels;
-        const double bytesPerFrame = double(SDL_AUDIO_BITSIZE(format) / 8) * channels;
-        info.seconds = chunk->alen / bytesPerFrame / frequency;
-    }
-    if (chunk)
-        Mix_FreeChunk(chunk);
-    return info;
-}
-
 void Audio::shutdown() {
     if (!mixer_)
         return;

@@ -2,6 +2,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Image.h"
+#include "engine/SoundInfo.h"
 
 #include <SDL_mixer.h>
 
@@ -150,7 +151,8 @@ TEST_F(AudioTest, InspectionMeasuresWhatAFileDecodesTo) {
                  {"truncated.mp3", false, 0},
                  {"no such.mp3", false, 0}};
     for (const auto& c : cases) {
-        const engine::SoundInfo info = Audio::shared().inspect(c.file);
+        const engine::SoundInfo info =
+            engine::readSoundInfo(std::string(ILVORA_TEST_DATA "/media/") + c.file);
         EXPECT_EQ(info.loaded, c.loaded) << c.file;
         // MP3 decoders may add up to a frame of silence.
         EXPECT_NEAR(info.seconds, c.seconds, 0.06) << c.file;

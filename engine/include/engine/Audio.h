@@ -7,14 +7,6 @@
 
 namespace engine {
 
-/// What a sound file decodes to (for tools that inspect assets).
-struct SoundInfo {
-    bool loaded = false;
-    double seconds = 0;
-    int sampleRate = 0; ///< of the decoded samples (the device's rate)
-    int channels = 0;
-};
-
 /// The process-wide audio service. The device opens on first use; when none can be opened
 /// every call still logs its event and effects still get fresh ids, but nothing sounds.
 /// Files are found like pictures (assetPath); MP3 and WAV are read.
@@ -48,10 +40,6 @@ public:
     float effectsVolume() const { return effectsVolume_; }
     /// True while effect `id` is sounding (always false without a device).
     bool isEffectPlaying(unsigned id) const;
-
-    /// Decodes `file` as an effect would be (without playing it or logging an event).
-    /// Not loaded without a device.
-    SoundInfo inspect(const std::string& file);
 
     /// False when no audio device could be opened (calls are then only logged).
     bool hasDevice();

@@ -1,0 +1,34 @@
+// Reading a whole asset file into memory, shared by the text readers of the engine.
+#pragma once
+
+#include "engine/Image.h"
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace engine {
+
+/// The file's bytes; false when it cannot be opened.
+inline bool readWholeFile(const std::string& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+/// Where an asset name is read from: under the picture cache's asset root unless absolute,
+/// so every asset kind resolves names the same way.
+inline std::string assetPath(const std::string& name) {
+    const std::string& root = PictureCache::shared().assetRoot();
+    return name.empty() || name[0] == '/' || root.empty() ? name : root + "/" + name;
+}
+
+/// The folder part of a path including its last slash ("" for a bare file name).
+inline std::string folderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+} // namespace engine

@@ -1,0 +1,236 @@
+// Parsing of play scripts into primitive steps; see PlayScript.h.
+#include "PlayScript.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace runner {
+namespace {
+
+constexpr float kFramesPerSecond = 60.0f;
+
+bool parseNumber(const std::string& word, float& out) {
+    if (word.empty())
+        return false;
+    char* end = nullptr;
+    out = std::strtof(word.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(out);
+}
+
+bool parseCount(const std::string& word, int& out) {
+    float value = 0;
+    if (!parseNumber(word, value) || value < 0 || value != std::floor(value) || value > 1e7f)
+        return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+class LineParser {
+public:
+    LineParser(int line, std::vector<std::string> words, std::vector<ScriptStep>& steps)
+        : line_(line), words_(std::move(words)), steps_(steps) {}
+
+    std::string parse() {
+        const std::string& command = words_[0];
+        if (command == "wait")
+            return parseWait();
+        if (command == "frames")
+            return parseFrames();
+        if (command == "down" || command == "move" || command == "up" || command == "cancel")
+            return parsePhase();
+        if (command == "tap")
+            return parseTap();
+        if (command == "hold")
+            return parseHold();
+        if (command == "drag")
+            return parseDrag();
+        if (command == "background" || command == "foreground") {
+            if (words_.size() != 1)
+                return command + " takes no arguments";
+            addStep(command == "background" ? ScriptStep::Kind::Background
+                                            : ScriptStep::Kind::Foreground);
+            return {};
+        }
+        if (command == "shot" || command == "tree")
+            return parseOutput();
+        return "unknown command \"" + command + "\"";
+    }
+
+private:
+    ScriptStep& addStep(ScriptStep::Kind kind) {
+        ScriptStep step;
+        step.kind = kind;
+        step.line = line_;
+        steps_.push_back(step);
+        return steps_.back();
+    }
+
+    void addFrames(int frames) {
+        if (frames > 0)
+            addStep(ScriptStep::Kind::Frames).frames = frames;
+    }
+
+    void addPhase(TouchPhase phase, float x, float y, int id) {
+        ScriptStep& step = addStep(ScriptStep::Kind::Touch);
+        step.phase = phase;
+        step.x = x;
+        step.y = y;
+        step.touchId = id;
+        addFrames(1);
+    }
+
+    bool numbers(size_t first, size_t count, std::vector<float>& out) {
+        out.clear();
+        for (size_t i = first; i < first + count; ++i) {
+            float value = 0;
+            if (i >= words_.size() || !parseNumber(words_[i], value))
+                return false;
+            out.push_back(value);
+        }
+        return true;
+    }
+
+    std::string parseWait() {
+        float seconds = 0;
+        if (words_.size() != 2 || !parseNumber(words_[1], seconds) || seconds < 0)
+            return "wait takes one number of seconds";
+        addFrames(framesFor(seconds));
+        return {};
+    }
+
+    std::string parseFrames() {
+        int frames = 0;
+        if (words_.size() != 2 || !parseCount(words_[1], frames))
+            return "frames takes one whole number";
+        addFrames(frames);
+        return {};
+    }
+
+    std::string parsePhase() {
+        std::vector<float> xy;
+        int id = 0;
+        const bool withId = words_.size() == 4;
+        if ((words_.size() != 3 && !withId) || !numbers(1, 2, xy) ||
+            (withId && !parseCount(words_[3], id)))
+            return words_[0] + " takes X Y and an optional touch id";
+        const std::string& c = words_[0];
+        const TouchPhase phase = c == "down"   ? TouchPhase::Down
+                                 : c == "move" ? TouchPhase::Move
+                                 : c == "up"   ? TouchPhase::Up
+                                               : TouchPhase::Cancel;
+        addPhase(phase, xy[0], xy[1], id);
+        return {};
+    }
+
+    std::string parseTap() {
+        std::vector<float> xy;
+        if (words_.size() != 3 || !numbers(1, 2, xy))
+            return "tap takes X Y";
+        addPhase(TouchPhase::Down, xy[0], xy[1], 0);
+        addPhase(TouchPhase::Up, xy[0], xy[1], 0);
+        return {};
+    }
+
+    std::string parseHold() {
+        std::vector<float> v;
+        if (words_.size() != 4 || !numbers(1, 3, v) || v[0] < 0)
+            return "hold takes SECONDS X Y";
+        ScriptStep& down = addStep(ScriptStep::Kind::Touch);
+        down.phase = TouchPhase::Down;
+        down.x = v[1];
+        down.y = v[2];
+        addFrames(framesFor(v[0]));
+        addPhase(TouchPhase::Up, v[1], v[2], 0);
+        return {};
+    }
+
+    std::string parseDrag() {
+        std::vector<float> v;
+        const size_t coordinates = words_.size() - 2;
+        if (words_.size() < 6 || coordinates % 2 != 0 || !numbers(1, words_.size() - 1, v) ||
+            v[0] < 0)
+            return "drag takes SECONDS X1 Y1 X2 Y2 …";
+        std::vector<float> cumulative{0};
+        const size_t points = coordinates / 2;
+        for (size_t i = 1; i < points; ++i) {
+            const float dx = v[1 + 2 * i] - v[1 + 2 * (i - 1)];
+            const float dy = v[2 + 2 * i] - v[2 + 2 * (i - 1)];
+            cumulative.push_back(cumulative.back() + std::sqrt(dx * dx + dy * dy));
+        }
+        const float total = cumulative.back();
+        addPhase(TouchPhase::Down, v[1], v[2], 0);
+        const int moves = std::max(1, framesFor(v[0]));
+        size_t segment = 1;
+        for (int k = 1; k <= moves; ++k) {
+            const float along = total * static_cast<float>(k) / static_cast<float>(moves);
+            while (segment + 1 < points && cumulative[segment] < along)
+                ++segment;
+            const float length = cumulative[segment] - cumulative[segment - 1];
+            const float f = length > 0 ? (along - cumulative[segment - 1]) / length : 1.0f;
+            const float x0 = v[1 + 2 * (segment - 1)], y0 = v[2 + 2 * (segment - 1)];
+            const float x1 = v[1 + 2 * segment], y1 = v[2 + 2 * segment];
+            addPhase(TouchPhase::Move, x0 + (x1 - x0) * f, y0 + (y1 - y0) * f, 0);
+        }
+        addPhase(TouchPhase::Up, v[words_.size() - 3], v[words_.size() - 2], 0);
+        return {};
+    }
+
+    std::string parseOutput() {
+        const std::string& name = words_.size() == 2 ? words_[1] : std::string();
+        // The name becomes a file name inside the shots folder: keep it there.
+        if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
+            return words_[0] + " takes one NAME without slashes";
+        addStep(words_[0] == "shot" ? ScriptStep::Kind::Shot : ScriptStep::Kind::Tree).name = name;
+        return {};
+    }
+
+    int line_;
+    std::vector<std::string> words_;
+    std::vector<ScriptStep>& steps_;
+};
+
+} // namespace
+
+int framesFor(float seconds) {
+    return static_cast<int>(std::lround(seconds * kFramesPerSecond));
+}
+
+ParsedScript parseScript(const std::string& text) {
+    ParsedScript result;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (const size_t hash = line.find('#'); hash != std::string::npos)
+            line.erase(hash);
+        std::istringstream in(line);
+        std::vector<std::string> words;
+        for (std::string word; in >> word;)
+            words.push_back(word);
+        if (words.empty())
+            continue;
+        const std::string why = LineParser(number, std::move(words), result.steps).parse();
+        if (!why.empty()) {
+            result.steps.clear();
+            result.error = "line " + std::to_string(number) + ": " + why;
+            return result;
+        }
+    }
+    return result;
+}
+
+ParsedScript parseScriptFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        ParsedScript result;
+        result.error = "cannot read script " + path;
+        return result;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return parseScript(text.str());
+}
+
+} // namespace runner

@@ -1,0 +1,86 @@
+#include "PlayScript.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using runner::ScriptStep;
+using runner::TouchPhase;
+using Kind = ScriptStep::Kind;
+
+int totalFrames(const std::vector<ScriptStep>& steps) {
+    int frames = 0;
+    for (const auto& step : steps)
+        frames += step.kind == Kind::Frames ? step.frames : 0;
+    return frames;
+}
+
+TEST(PlayScript, TapAndHoldExpandIntoPhasesAndFrames) {
+    const auto parsed = runner::parseScript("# title\n\ntap 10 20   # play\nhold 0.5 1 2\n");
+    ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+    const auto& s = parsed.steps;
+    ASSERT_EQ(s.size(), 8u);
+    EXPECT_EQ(s[0].kind, Kind::Touch);
+    EXPECT_EQ(s[0].phase, TouchPhase::Down);
+    EXPECT_EQ(s[0].line, 3);
+    EXPECT_EQ(s[2].phase, TouchPhase::Up);
+    EXPECT_EQ(s[4].phase, TouchPhase::Down);
+    EXPECT_EQ(s[5].kind, Kind::Frames);
+    EXPECT_EQ(s[5].frames, 30);
+    EXPECT_EQ(s[6].phase, TouchPhase::Up);
+    EXPECT_EQ(totalFrames(s), 1 + 1 + 30 + 1);
+}
+
+TEST(PlayScript, DragMovesAtConstantSpeedAlongThePolyline) {
+    // 0.1 s = 6 frames over a path of length 60 + 60: each move advances 20 points.
+    const auto parsed = runner::parseScript("drag 0.1 0 0 60 0 60 60");
+    ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+    std::vector<ScriptStep> touches;
+    for (const auto& step : parsed.steps)
+        if (step.kind == Kind::Touch)
+            touches.push_back(step);
+    ASSERT_EQ(touches.size(), 8u);
+    EXPECT_EQ(touches.front().phase, TouchPhase::Down);
+    const float expected[][2] = {{20, 0}, {40, 0}, {60, 0}, {60, 20}, {60, 40}, {60, 60}};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(touches[i + 1].phase, TouchPhase::Move);
+        EXPECT_NEAR(touches[i + 1].x, expected[i][0], 1e-3) << i;
+        EXPECT_NEAR(touches[i + 1].y, expected[i][1], 1e-3) << i;
+    }
+    EXPECT_EQ(touches.back().phase, TouchPhase::Up);
+    EXPECT_EQ(touches.back().x, 60);
+    EXPECT_EQ(touches.back().y, 60);
+}
+
+TEST(PlayScript, PhasesCarryTouchIdsAndOutputsTheirNames) {
+    const auto parsed = runner::parseScript("down 1 2 3\ncancel 4 5\nshot title\ntree t1\n");
+    ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+    EXPECT_EQ(parsed.steps[0].touchId, 3);
+    EXPECT_EQ(parsed.steps[2].phase, TouchPhase::Cancel);
+    EXPECT_EQ(parsed.steps[2].touchId, 0);
+    EXPECT_EQ(parsed.steps[4].kind, Kind::Shot);
+    EXPECT_EQ(parsed.steps[4].name, "title");
+    EXPECT_EQ(parsed.steps[5].kind, Kind::Tree);
+}
+
+TEST(PlayScript, BadLinesAreNamed) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"wait\n", "line 1: wait takes one number of seconds"},
+        {"tap 1 2\nfly 3\n", "line 2: unknown command \"fly\""},
+        {"frames 2.5", "line 1: frames takes one whole number"},
+        {"drag 1 0 0 5", "line 1: drag takes SECONDS X1 Y1 X2 Y2 …"},
+        {"shot ../escape", "line 1: shot takes one NAME without slashes"},
+        {"down 1 x", "line 1: down takes X Y and an optional touch id"},
+        {"background now", "line 1: background takes no arguments"},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = runner::parseScript(c.text);
+        EXPECT_EQ(parsed.error, c.error) << c.text;
+        EXPECT_TRUE(parsed.steps.empty());
+    }
+}
+
+} // namespace
