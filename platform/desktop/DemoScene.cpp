@@ -13,18 +13,22 @@ namespace {
 
 using namespace engine;
 
+/// A picture placed on `parent` at (x, y) and z-order `z`.
+SpritePtr addPicture(Node& parent, const std::string& file, float x, float y, int z) {
+    auto sprite = Sprite::create(file);
+    sprite->setPosition(x, y);
+    parent.addChild(sprite, z);
+    return sprite;
+}
+
 class DemoNightLayer : public Layer {
 public:
     std::string className() const override { return "DemoNightLayer"; }
 
     void onEnter() override {
         Layer::onEnter();
-        auto sky = Sprite::create("world_sky_bg_night.png");
-        sky->setPosition(512, 384);
-        addChild(sky);
-        auto moon = Sprite::create("world_moon.png");
-        moon->setPosition(780, 600);
-        addChild(moon, 1);
+        addPicture(*this, "world_sky_bg_night.png", 512, 384, 0);
+        auto moon = addPicture(*this, "world_moon.png", 780, 600, 1);
         moon->runAction(RepeatForever::create(
             Sequence::create({ScaleTo::create(1.0f, 1.2f), ScaleTo::create(1.0f, 1.0f)})));
     }
@@ -36,14 +40,10 @@ public:
 
     void onEnter() override {
         Layer::onEnter();
-        auto background = Sprite::create("bg_default.png");
-        background->setPosition(512, 384);
-        addChild(background);
+        addPicture(*this, "bg_default.png", 512, 384, 0);
 
         // Turning, pulsing, mirrored and fading pictures.
-        auto play = Sprite::create("btn_play.png");
-        play->setPosition(200, 560);
-        addChild(play, 1);
+        auto play = addPicture(*this, "btn_play.png", 200, 560, 1);
         play->runAction(RepeatForever::create(RotateBy::create(4.0f, 360)));
         // Any tap sounds the play button and makes it hop.
         auto listener = TouchListener::create();
@@ -58,9 +58,7 @@ public:
         addTouchListener(listener);
         Audio::shared().playMusic("bg_main.mp3", true);
 
-        auto sun = Sprite::create("world_sun.png");
-        sun->setPosition(840, 620);
-        addChild(sun, 1);
+        auto sun = addPicture(*this, "world_sun.png", 840, 620, 1);
         sun->runAction(RepeatForever::create(
             Sequence::create({Ease::create(ScaleTo::create(0.8f, 1.3f), EaseCurve::BackOut),
                               ScaleTo::create(0.8f, 1.0f)})));
@@ -80,9 +78,7 @@ public:
         cloud->runAction(RepeatForever::create(
             Sequence::create({FadeTo::create(1.0f, 60), FadeTo::create(1.0f, 255)})));
 
-        auto jumper = Sprite::create("btn_home.png");
-        jumper->setPosition(120, 180);
-        addChild(jumper, 2);
+        auto jumper = addPicture(*this, "btn_home.png", 120, 180, 2);
         jumper->runAction(RepeatForever::create(JumpBy::create(1.2f, {0, 0}, 80, 1)));
 
         // Both kinds of label, and a bar filling over four seconds.
@@ -98,9 +94,7 @@ public:
         letters->runAction(RepeatForever::create(Sequence::create(
             {RotateBy::create(0.4f, 8), RotateBy::create(0.8f, -16), RotateBy::create(0.4f, 8)})));
 
-        auto barBack = Sprite::create("loading_empty.png");
-        barBack->setPosition(512, 90);
-        addChild(barBack, 3);
+        addPicture(*this, "loading_empty.png", 512, 90, 3);
         auto bar = ProgressBar::create("loding_full.png");
         bar->setPosition(512, 90);
         addChild(bar, 4);
