@@ -13,8 +13,17 @@
 namespace engine {
 namespace {
 
+// A repeat-for-ever has no end to wait for, so inside a composite it would do nothing.
+void warnIfEndless(const ActionPtr& action) {
+    if (dynamic_cast<const RepeatForever*>(action.get()))
+        logOnce("composite:forever",
+                "warning: a repeat-for-ever inside a sequence, spawn or repeat never runs");
+}
+
 std::vector<ActionPtr> withoutNulls(std::vector<ActionPtr> actions) {
     actions.erase(std::remove(actions.begin(), actions.end(), nullptr), actions.end());
+    for (const ActionPtr& action : actions)
+        warnIfEndless(action);
     return actions;
 }
 
@@ -194,7 +203,9 @@ std::shared_ptr<Repeat> Repeat::create(ActionPtr inner, unsigned times) {
 
 Repeat::Repeat(ActionPtr inner, unsigned times)
     : Action(inner ? inner->durationSeconds() * static_cast<float>(times) : 0),
-      inner_(std::move(inner)), times_(inner_ ? times : 0) {}
+      inner_(std::move(inner)), times_(inner_ ? times : 0) {
+    warnIfEndless(inner_);
+}
 
 void Repeat::start(Node* target) {
     Action::start(target);

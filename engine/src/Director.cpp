@@ -42,10 +42,12 @@ void Director::tick(float dtSeconds) {
     if (pending_ && !outgoing_)
         beginScene(std::move(pending_), pendingFade_);
     // 2. Input (dropped during a fade).
-    if (outgoing_)
+    if (outgoing_) {
         input_->dropQueued();
-    else
-        input_->dispatchQueued(running_.get());
+    } else {
+        const ScenePtr scene = running_; // a handler may end the director meanwhile
+        input_->dispatchQueued(scene.get());
+    }
     // 3. Actions, updates, timers.
     Scheduler::shared().update(dtSeconds);
     // 4. Scene steppers (physics) of the scenes that run.

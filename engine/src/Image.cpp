@@ -6,10 +6,25 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <atomic>
 #include <climits>
 #include <cstring>
 
 namespace engine {
+
+namespace {
+std::uint64_t nextImageIdentity() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+} // namespace
+
+ImageIdentity::ImageIdentity() : value_(nextImageIdentity()) {}
+ImageIdentity::ImageIdentity(const ImageIdentity&) : value_(nextImageIdentity()) {}
+ImageIdentity& ImageIdentity::operator=(const ImageIdentity&) {
+    value_ = nextImageIdentity();
+    return *this;
+}
 
 std::uint32_t Image::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height)

@@ -145,6 +145,10 @@ void Menu::onEnter() {
 }
 
 MenuItemImage* Menu::itemAt(Vec2 worldPoint) const {
+    // An item under a hidden menu or panel is not on screen, so it takes no taps.
+    for (const Node* up = this; up; up = up->parent())
+        if (!up->isVisible())
+            return nullptr;
     const Vec2 local = convertToNodeSpace(worldPoint);
     const auto& items = children();
     // Front-most first, as the items are drawn.

@@ -279,8 +279,11 @@ Action* Node::runAction(const ActionPtr& action) {
 }
 
 void Node::stopAllActions() {
-    while (!actions_.empty())
-        Scheduler::shared().stopAction(this, actions_.front());
+    // The ones running now: a stop hook that starts another action must not keep this going.
+    const std::vector<Action*> running = actions_;
+    for (Action* action : running)
+        if (std::find(actions_.begin(), actions_.end(), action) != actions_.end())
+            Scheduler::shared().stopAction(this, action);
 }
 
 void Node::stopAction(Action* action) {

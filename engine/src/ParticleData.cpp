@@ -9,6 +9,7 @@
 #include <tinyxml2.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -213,8 +214,9 @@ int readBlendFactor(const PlistDict& dict, const char* key, int fallback, Partic
     if (found == dict.end())
         return fallback;
     const double* number = std::get_if<double>(&found->second.value);
-    if (!number || !std::isfinite(*number) || *number != std::floor(*number) ||
-        !isBlendFactor(static_cast<int>(*number))) {
+    // The range check comes first: casting an out-of-range double to int is undefined.
+    if (!number || !(*number >= 0 && *number <= kGlSrcAlphaSaturate) ||
+        *number != std::floor(*number) || !isBlendFactor(static_cast<int>(*number))) {
         data.warnings.push_back(std::string(key) + " is not a blend factor; using the default");
         return fallback;
     }
@@ -387,11 +389,25 @@ std::string assetPath(const std::string& name) {
     return name.empty() || name[0] == '/' || root.empty() ? name : root + "/" + name;
 }
 
+// Effect files come from outside: their texture name may only reach files in the plist's
+// own folder or below it, never an absolute path or a step up with "..".
+bool staysInFolder(const std::string& name) {
+    const std::filesystem::path path(name);
+    if (path.has_root_path())
+        return false;
+    for (const auto& part : path)
+        if (part == "..")
+            return false;
+    return true;
+}
+
 ImagePtr loadTexture(const PlistDict& dict, const std::string& directory, ParticleData& data) {
-    if (!data.textureFileName.empty()) {
-        const std::string name = data.textureFileName[0] == '/' || directory.empty()
-                                     ? data.textureFileName
-                                     : directory + "/" + data.textureFileName;
+    if (!data.textureFileName.empty() && !staysInFolder(data.textureFileName)) {
+        data.warnings.push_back("textureFileName \"" + data.textureFileName +
+                                "\" leaves the effect's folder; ignored");
+    } else if (!data.textureFileName.empty()) {
+        const std::string name =
+            directory.empty() ? data.textureFileName : directory + "/" + data.textureFileName;
         std::error_code error;
         if (std::filesystem::is_regular_file(assetPath(name), error)) {
             ImagePtr image = PictureCache::shared().get(name);
@@ -439,6 +455,23 @@ void applyDict(const PlistDict& dict, const std::string& directory, ParticleData
     data.blend.destination =
         readBlendFactor(dict, "blendFuncDestination", data.blend.destination, data);
     data.texture = loadTexture(dict, directory, data);
+
+    // Keys the player ignores, named so that a file relying on them does not fail silently.
+    static const char* const kOtherKeys[] = {"configName",           "textureFileName",
+                                             "textureImageData",     "blendFuncSource",
+                                             "blendFuncDestination", "absolutePosition"};
+    std::string unknown;
+    for (const auto& entry : dict) {
+        const std::string& key = entry.first;
+        const bool known = std::any_of(numberKeys().begin(), numberKeys().end(),
+                                       [&](const auto& number) { return key == number.first; }) ||
+                           std::any_of(std::begin(kOtherKeys), std::end(kOtherKeys),
+                                       [&](const char* other) { return key == other; });
+        if (!known)
+            unknown += (unknown.empty() ? "" : ", ") + key;
+    }
+    if (!unknown.empty())
+        data.warnings.push_back("unknown keys ignored: " + unknown);
 }
 
 } // namespace
@@ -461,7 +494,8 @@ BlendFunc ParticleData::drawBlend() const {
 ParticleData parseParticlePlist(std::string_view text, const std::string& directory) {
     ParticleData data;
     PlistDict dict;
-    if (readDict(text, dict, data.warnings))
+    data.loaded = readDict(text, dict, data.warnings);
+    if (data.loaded)
         applyDict(dict, directory, data);
     if (!data.texture) {
         if (data.maxParticles > 0)

@@ -148,7 +148,13 @@ void ParticleSystem::reset() {
     particles_.clear();
 }
 
-void ParticleSystem::buildQuads(const Affine& transform) {
+void ParticleSystem::buildQuads(const Affine& originTransform, const Affine& shapeTransform,
+                                Color4 tint) {
+    const Affine shape{
+        shapeTransform.a, shapeTransform.b, shapeTransform.c, shapeTransform.d, 0, 0};
+    const auto tinted = [](float channel, std::uint8_t by) {
+        return toByte(channel * static_cast<float>(by) / 255.0f);
+    };
     vertices_.clear();
     indices_.clear();
     vertices_.reserve(particles_.size() * 4);
@@ -160,14 +166,15 @@ void ParticleSystem::buildQuads(const Affine& transform) {
         const float half = p.size * 0.5f;
         const float r = p.rotation * kRadiansPerDegree;
         const float c = std::cos(r) * half, s = std::sin(r) * half;
-        const Vec2 centre = p.position();
-        const Color4 color{toByte(p.color.r), toByte(p.color.g), toByte(p.color.b),
-                           toByte(p.color.a)};
+        const Vec2 origin = originTransform.apply(p.origin);
+        const Color4 color{tinted(p.color.r, tint.r), tinted(p.color.g, tint.g),
+                           tinted(p.color.b, tint.b), tinted(p.color.a, tint.a)};
         const int first = static_cast<int>(vertices_.size());
         for (const auto& corner : kCorners) {
             // Clockwise rotation: local x maps to (cos, −sin), local y to (sin, cos).
             const Vec2 local{corner[0] * c + corner[1] * s, -corner[0] * s + corner[1] * c};
-            vertices_.push_back({transform.apply(centre + local), color, {corner[2], corner[3]}});
+            vertices_.push_back(
+                {origin + shape.apply(p.offset + local), color, {corner[2], corner[3]}});
         }
         for (const int i : {0, 1, 2, 0, 2, 3})
             indices_.push_back(first + i);

@@ -77,6 +77,8 @@ void Skeleton::setToSetupPose() {
     for (size_t i = 0; i < slots_.size(); ++i) {
         const SlotData& setup = data_->slots[i];
         slots_[i].color = setup.color;
+        slots_[i].deform.clear();
+        slots_[i].deformAttachment = -1;
         slots_[i].attachment =
             setup.attachment.empty() ? -1 : findAttachment(static_cast<int>(i), setup.attachment);
     }
@@ -242,6 +244,10 @@ void Skeleton::appendAttachment(const SlotPose& slot, const SlotData& slotData,
 
     const int count = attachment.vertexCount();
     const BonePose& bone = bones_[static_cast<size_t>(slotData.bone)];
+    const bool deformed = attachment.kind == Attachment::Kind::Mesh &&
+                          slot.deformAttachment == attachment.deformSource &&
+                          slot.deform.size() == attachment.deformSize();
+    const auto offset = [&](size_t i) { return deformed ? slot.deform[i] : 0.0f; };
     size_t boneCursor = 0, weightCursor = 0;
     for (int i = 0; i < count; ++i) {
         Vertex vertex;
@@ -251,17 +257,20 @@ void Skeleton::appendAttachment(const SlotPose& slot, const SlotData& slotData,
         if (attachment.kind == Attachment::Kind::Region) {
             vertex.position = bone.toWorld({attachment.quad[2 * i], attachment.quad[2 * i + 1]});
         } else if (!attachment.weighted()) {
-            vertex.position = bone.toWorld({attachment.vertices[2 * static_cast<size_t>(i)],
-                                            attachment.vertices[2 * static_cast<size_t>(i) + 1]});
+            const size_t x = 2 * static_cast<size_t>(i);
+            vertex.position = bone.toWorld(
+                {attachment.vertices[x] + offset(x), attachment.vertices[x + 1] + offset(x + 1)});
         } else {
             const int influences = attachment.weightBones[boneCursor++];
             for (int k = 0; k < influences; ++k, weightCursor += 3) {
                 const BonePose& by =
                     bones_[static_cast<size_t>(attachment.weightBones[boneCursor++])];
                 const float weight = attachment.weights[weightCursor + 2];
-                vertex.position += by.toWorld({attachment.weights[weightCursor],
-                                               attachment.weights[weightCursor + 1]}) *
-                                   weight;
+                const size_t x = weightCursor / 3 * 2; // this influence's bind position
+                vertex.position +=
+                    by.toWorld({attachment.weights[weightCursor] + offset(x),
+                                attachment.weights[weightCursor + 1] + offset(x + 1)}) *
+                    weight;
             }
         }
         out.vertices.push_back(vertex);

@@ -4,19 +4,44 @@
 #include "engine/EventLog.h"
 #include "engine/Log.h"
 
+#include "ReadFile.h"
+
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 
 namespace engine {
 namespace {
 
+// Exports name the atlas after the skeleton ("guide.json" + "guide.atlas"), or after the
+// project when one atlas serves several skeletons ("boy-pro.json", "boy-ess.json" + "boy.atlas").
+// Falls back to the longest atlas name beside the file that the skeleton's name starts with.
 std::string defaultAtlasName(const std::string& jsonName) {
-    const auto dot = jsonName.find_last_of('.');
-    const auto slash = jsonName.find_last_of('/');
-    const bool hasExtension =
-        dot != std::string::npos && (slash == std::string::npos || dot > slash);
-    return (hasExtension ? jsonName.substr(0, dot) : jsonName) + ".atlas";
+    const std::string folder = folderOf(jsonName);
+    std::string stem = jsonName.substr(folder.size());
+    if (const auto dot = stem.find_last_of('.'); dot != std::string::npos)
+        stem.erase(dot);
+    const std::string exact = folder + stem + ".atlas";
+    std::error_code error;
+    if (std::filesystem::exists(assetPath(exact), error))
+        return exact;
+    std::string best;
+    const std::string searched = assetPath(folder.empty() ? "." : folder);
+    for (std::filesystem::directory_iterator it(searched, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::filesystem::path& path = it->path();
+        if (path.extension() != ".atlas")
+            continue;
+        const std::string candidate = path.stem().string();
+        const bool prefix = stem.size() > candidate.size() &&
+                            stem.compare(0, candidate.size(), candidate) == 0 &&
+                            std::string("-_.").find(stem[candidate.size()]) != std::string::npos;
+        if (prefix && (candidate.size() > best.size() ||
+                       (candidate.size() == best.size() && candidate < best)))
+            best = candidate;
+    }
+    return best.empty() ? exact : folder + best + ".atlas";
 }
 
 // Data lives as long as some node uses it; the guide reloads only when no screen shows it.

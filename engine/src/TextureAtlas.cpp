@@ -232,6 +232,25 @@ std::pair<int, int> TextureAtlas::pageSize(int page) const {
     return {p.width, p.height};
 }
 
+namespace {
+
+// An atlas names its pages relative to itself; a name that climbs out (or is absolute) would
+// let a downloaded atlas read any picture on the machine.
+bool staysInFolder(const std::string& page) {
+    if (page.empty() || page[0] == '/' || page[0] == '\\')
+        return false;
+    size_t start = 0;
+    while (start <= page.size()) {
+        const size_t end = std::min(page.find_first_of("/\\", start), page.size());
+        if (page.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+} // namespace
+
 std::shared_ptr<TextureAtlas> parseTextureAtlas(std::string_view text, std::string* error) {
     auto atlas = std::make_shared<TextureAtlas>();
     std::string problem;
@@ -254,8 +273,16 @@ std::shared_ptr<TextureAtlas> loadTextureAtlas(const std::string& name, std::str
     if (!atlas)
         return nullptr;
     const std::string folder = folderOf(name);
-    for (AtlasPage& page : atlas->pages)
+    for (AtlasPage& page : atlas->pages) {
+        if (!staysInFolder(page.name)) {
+            logOnce("atlas-page:" + name + ":" + page.name,
+                    "atlas %s: page %s lies outside the atlas folder; not loaded", name.c_str(),
+                    page.name.c_str());
+            page.image = std::make_shared<Image>();
+            continue;
+        }
         page.image = PictureCache::shared().get(folder + page.name);
+    }
     return atlas;
 }
 

@@ -83,12 +83,13 @@ TEST_F(BrokenAssets, LoadEmptyAndWarnOnce) {
     }
 }
 
+// chime.wav is loaded by this test alone, so its first load happens here in any test order.
 TEST_F(BrokenAssets, AGoodFileIsReportedOnceAndNotMissing) {
-    Audio::shared().playEffect("tone.wav");
-    Audio::shared().playEffect("tone.wav");
+    Audio::shared().playEffect("chime.wav");
+    Audio::shared().playEffect("chime.wav");
     EXPECT_EQ(lines("asset"),
               (std::vector<std::string>{
-                  R"({"ev":"asset","kind":"sound","file":"tone.wav","missing":false})"}));
+                  R"({"ev":"asset","kind":"sound","file":"chime.wav","missing":false})"}));
     EXPECT_TRUE(lines("log").empty());
 }
 

@@ -32,8 +32,9 @@ TEST_F(CaptureLog, LogOnceWritesEachKeyOnce) {
     EXPECT_TRUE(engine::logOnce("missing.png", "missing picture %s", "missing.png"));
     EXPECT_FALSE(engine::logOnce("missing.png", "missing picture %s", "missing.png"));
     ASSERT_EQ(engine::EventLog::shared().captured().size(), 1u);
-    EXPECT_NE(engine::EventLog::shared().captured()[0].find(R"("text":"missing picture missing.png")"),
-              std::string::npos);
+    EXPECT_NE(
+        engine::EventLog::shared().captured()[0].find(R"("text":"missing picture missing.png")"),
+        std::string::npos);
 }
 
 TEST(Random, SeededDrawsRepeatAndStayInRange) {

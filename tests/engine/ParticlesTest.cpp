@@ -67,6 +67,7 @@ TEST(ParticleData, PublicSamplesParseWithTheirTextures) {
         SCOPED_TRACE(c.file);
         const ParticleData data = engine::loadParticleFile(kSamples + c.file);
         EXPECT_TRUE(data.warnings.empty()) << data.warnings.front();
+        EXPECT_TRUE(data.loaded);
         EXPECT_EQ(data.mode, c.mode);
         EXPECT_EQ(data.maxParticles, c.maxParticles);
         EXPECT_FLOAT_EQ(data.durationSeconds, c.durationSeconds);
@@ -101,6 +102,7 @@ TEST(ParticleData, OwnFixturesFileAndEmbeddedTextures) {
     EXPECT_EQ(embedded.drawBlend(), (BlendFunc{770, 771}));
 
     const ParticleData missing = engine::loadParticleFile(kFixtures + "nothing.plist");
+    EXPECT_FALSE(missing.loaded);
     EXPECT_EQ(missing.maxParticles, 0);
     EXPECT_TRUE(hasWarning(missing, "missing"));
     EXPECT_TRUE(missing.texture && missing.texture->empty());
@@ -128,8 +130,16 @@ TEST(ParticleData, OddInputBecomesWarningsNotFailures) {
          "no texture", 7},
         {plist("<key>maxParticles</key>"), "has no value", 0},
         {plist(max + "<key>emitterType</key><real>3</real>"), "emitterType", 3},
+        {plist(max + "<key>gravityX</key><real>3</real><key>sparkle</key><true/>"),
+         "unknown keys ignored: gravityX, sparkle", 3},
         {plist(max + "<key>blendFuncSource</key><real>776</real>"), "SRC_ALPHA_SATURATE", 3},
         {plist(max + "<key>blendFuncDestination</key><real>5</real>"), "not a blend factor", 3},
+        {plist(max + "<key>blendFuncSource</key><real>1e300</real>"), "not a blend factor", 3},
+        // Texture names may not leave the plist's folder, even towards a real picture.
+        {plist(max + "<key>textureFileName</key><string>../particles/dot.png</string>"),
+         "leaves the effect's folder", 3},
+        {plist(max + "<key>textureFileName</key><string>" + kFixtures + "dot.png</string>"),
+         "leaves the effect's folder", 3},
         {plist(max + "<key>textureImageData</key><string>!!!</string>"), "not base64", 3},
         {plist(max + "<key>textureImageData</key><string>aGVsbG8gd29ybGQ=</string>"), "not a PNG",
          3},
@@ -147,6 +157,7 @@ TEST(ParticleData, OddInputBecomesWarningsNotFailures) {
         EXPECT_TRUE(hasWarning(data, c.warning))
             << (data.warnings.empty() ? "" : data.warnings.front());
         EXPECT_EQ(data.maxParticles, c.maxParticles);
+        EXPECT_EQ(data.loaded, c.text.find("</dict>") != std::string::npos);
         ASSERT_TRUE(data.texture);
     }
 }

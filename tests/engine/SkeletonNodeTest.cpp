@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -142,6 +144,36 @@ TEST(SkeletonNodeLoad, AMissingFileGivesANodeThatDoesNothing) {
     node->visit(renderer);
     EXPECT_TRUE(renderer.draws.empty());
     EXPECT_TRUE(node->animationNames().empty());
+}
+
+TEST(SkeletonNodeLoad, FindsTheProjectAtlasBesideAnExport) {
+    // One project atlas for two exports, a cut-down atlas matching one export exactly, and a
+    // broken atlas whose name only looks like a prefix.
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(::testing::TempDir()) / "skeleton-atlas-names";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::copy_file(kData + "guide-4.2.atlas", folder / "boy.atlas");
+    fs::copy_file(kData + "guide.png", folder / "guide.png");
+    std::ofstream(folder / "boy-ess.atlas")
+        << "guide.png\nsize: 64, 64\nbody\n  bounds: 0, 0, 20, 30\n";
+    std::ofstream(folder / "b.atlas") << "not an atlas: at all\n";
+    for (const char* name : {"boy-pro.json", "boy-ess.json"})
+        fs::copy_file(kData + "guide-4.2.json", folder / name);
+
+    const auto missingRegions = [](const SkeletonNode& node) {
+        for (const std::string& warning : node.warnings())
+            if (warning.find("not in the atlas") != std::string::npos)
+                return true;
+        return false;
+    };
+    const auto pro = SkeletonNode::create((folder / "boy-pro.json").string());
+    ASSERT_TRUE(pro->isLoaded());
+    EXPECT_FALSE(missingRegions(*pro));
+    const auto essential = SkeletonNode::create((folder / "boy-ess.json").string());
+    ASSERT_TRUE(essential->isLoaded());
+    EXPECT_TRUE(missingRegions(*essential));
+    fs::remove_all(folder);
 }
 
 } // namespace

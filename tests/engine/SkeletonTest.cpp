@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -194,7 +196,7 @@ TEST(SkeletonData, GuideFilesLoadWithTheirPagesSkinsAndWarnings) {
         std::string all;
         for (const std::string& w : data.warnings)
             all += w + "\n";
-        for (const char* expected : {"ik constraints", "clipping", "event keys", "deform"})
+        for (const char* expected : {"ik constraints", "clipping", "event keys"})
             EXPECT_NE(all.find(expected), std::string::npos) << expected << " in\n" << all;
 
         Skeleton skeleton(guide.data);
@@ -312,6 +314,71 @@ TEST(SkeletonAnimation, AbsoluteCurvesKeepOneGroupPerValue) {
     EXPECT_GT(skeleton.bones()[0].y, 5.0f);
 }
 
+TEST(SkeletonAnimation, DeformKeysMoveMeshesThatShareThem) {
+    // Vertex 1 of the mesh moves 4 along x in a straight line, then 4 more with an ease-in-out;
+    // the linked mesh "l" shares the keys, "k" opted out. The same keys in both layouts.
+    const auto atlas =
+        engine::parseTextureAtlas("p.png\nsize: 8, 8\nr\n  xy: 0, 0\n  size: 8, 8\n", nullptr);
+    const std::string skins =
+        R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+        "skins": [{"name": "default", "attachments": {"s": {
+            "m": {"type": "mesh", "path": "r", "uvs": [0, 0, 1, 0, 0, 1], "triangles": [0, 1, 2],
+                  "vertices": [0, 0, 10, 0, 0, 10]},
+            "l": {"type": "linkedmesh", "path": "r", "parent": "m"},
+            "k": {"type": "linkedmesh", "path": "r", "parent": "m", "deform": false, "timelines": false}}}}],)";
+    const std::string layouts[] = {
+        R"({"skeleton": {"spine": "3.8.99"}, )" + skins + R"( "animations": {"bend": {"deform":
+            {"default": {"s": {"m": [{}, {"time": 1, "offset": 2, "vertices": [4, 0], "curve": 0.25, "c3": 0.75},
+                {"time": 2, "offset": 2, "vertices": [8]}]}}}}}})",
+        R"({"skeleton": {"spine": "4.1.23"}, )" + skins + R"( "animations": {"bend": {"attachments":
+            {"default": {"s": {"m": {"deform": [{}, {"time": 1, "offset": 2, "vertices": [4, 0],
+                "curve": [1.25, 0, 1.75, 1]}, {"time": 2, "offset": 2, "vertices": [8]}]}}}}}}})"};
+    struct Case {
+        const char* attachment;
+        float at;
+        float expectedX;
+    };
+    const Case cases[] = {
+        {"m", 0.5f, 12}, {"m", 1.25f, 14 + 4 * 0.18236f},
+        {"m", 1.5f, 16}, {"m", 3, 18},
+        {"l", 1.5f, 16}, {"k", 1.5f, 10},
+    };
+    for (const std::string& json : layouts) {
+        const auto data = readOrFail(json, atlas);
+        ASSERT_TRUE(data);
+        EXPECT_FLOAT_EQ(data->findAnimation("bend")->durationSeconds, 2);
+        Skeleton skeleton(data);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(data->version + " " + c.attachment + " at " + std::to_string(c.at));
+            skeleton.setToSetupPose();
+            skeleton.slots()[0].attachment = skeleton.findAttachment(0, c.attachment);
+            ASSERT_GE(skeleton.slots()[0].attachment, 0);
+            data->findAnimation("bend")->apply(skeleton, c.at);
+            skeleton.updateWorldTransform();
+            SkeletonDrawList list;
+            skeleton.buildDrawList(list);
+            ASSERT_EQ(list.vertices.size(), 3u);
+            EXPECT_NEAR(list.vertices[1].position.x, c.expectedX, 1e-3);
+            EXPECT_FLOAT_EQ(list.vertices[2].position.y, 10);
+        }
+    }
+}
+
+TEST(SkeletonAnimation, DeformKeysMoveWeightedBindPositions) {
+    LoadedGuide guide("3.8");
+    ASSERT_TRUE(guide.data);
+    Skeleton skeleton(guide.data);
+    // Halfway through its keys the arm mesh's first influence (bone "arm", bind (0, −5)) has
+    // moved (0.5, 0.5) in the arm's space.
+    poseAt(skeleton, "hand_right_4", 0.4f);
+    SkeletonDrawList list;
+    skeleton.buildDrawList(list);
+    ASSERT_EQ(list.vertices.size(), 8u);
+    const engine::Vec2 expected = skeleton.bones()[2].toWorld({0.5f, -4.5f});
+    EXPECT_NEAR(list.vertices[4].position.x, expected.x, 1e-4);
+    EXPECT_NEAR(list.vertices[4].position.y, expected.y, 1e-4);
+}
+
 TEST(SkeletonData, BrokenInputIsAnErrorNotACrash) {
     const char* broken[] = {
         "",
@@ -420,6 +487,33 @@ TEST(TextureAtlas, BrokenTextIsAnError) {
     std::string error;
     EXPECT_FALSE(engine::loadTextureAtlas(kData + "missing.atlas", &error));
     EXPECT_NE(error.find("missing.atlas"), std::string::npos);
+}
+
+TEST(TextureAtlas, PagesOutsideTheAtlasFolderAreNotRead) {
+    // The atlas sits in a folder below the guide's page; every name here reaches that picture.
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(::testing::TempDir()) / "atlas-pages" / "inner";
+    fs::create_directories(folder);
+    fs::copy_file(kData + "guide.png", folder.parent_path() / "guide.png",
+                  fs::copy_options::overwrite_existing);
+    const std::string escapes[] = {"../guide.png", "sub/../../guide.png", "..\\guide.png",
+                                   (folder.parent_path() / "guide.png").string()};
+    for (const std::string& page : escapes) {
+        SCOPED_TRACE(page);
+        std::ofstream(folder / "a.atlas")
+            << page << "\nsize: 64, 64\nbody\n  xy: 0, 0\n  size: 20, 30\n";
+        const auto atlas = engine::loadTextureAtlas((folder / "a.atlas").string(), nullptr);
+        ASSERT_TRUE(atlas);
+        ASSERT_TRUE(atlas->pages[0].image);
+        EXPECT_TRUE(atlas->pages[0].image->empty());
+    }
+    fs::copy_file(kData + "guide.png", folder / "guide.png", fs::copy_options::overwrite_existing);
+    std::ofstream(folder / "a.atlas")
+        << "guide.png\nsize: 64, 64\nbody\n  xy: 0, 0\n  size: 20, 30\n";
+    const auto inside = engine::loadTextureAtlas((folder / "a.atlas").string(), nullptr);
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(inside->pages[0].image->width, 64);
+    fs::remove_all(folder.parent_path());
 }
 
 } // namespace

@@ -10,6 +10,19 @@
 
 namespace engine {
 
+/// A number no other image of this process carries; a copy gets a fresh one. Renderers key
+/// their textures by it, because a freed image's address is soon reused by a new one.
+class ImageIdentity {
+public:
+    ImageIdentity();
+    ImageIdentity(const ImageIdentity&);
+    ImageIdentity& operator=(const ImageIdentity&);
+    std::uint64_t value() const { return value_; }
+
+private:
+    std::uint64_t value_;
+};
+
 /// A decoded picture: straight-alpha RGBA8, rows top to bottom. An empty image (0 × 0)
 /// stands for a missing or broken file: nothing is drawn and nothing is hit.
 struct Image {
@@ -20,6 +33,7 @@ struct Image {
     std::string name;
     /// Bumped whenever the pixels change, so a renderer re-uploads its texture.
     std::uint32_t revision = 0;
+    ImageIdentity identity;
 
     bool empty() const { return width <= 0 || height <= 0; }
     /// Pixel (x, y) with y counted from the top row; out of range reads as transparent 0.

@@ -94,6 +94,9 @@ struct ParticleData {
     /// the effect draws nothing. Never null.
     ImagePtr texture;
 
+    /// True when the file was read as a particle dict; false when it is missing, too large,
+    /// not XML, a binary plist or holds no dict (then it emits nothing).
+    bool loaded = false;
     /// One line per setting this engine does not play as written, or per value it could
     /// not read (binary plist, bad number, unsupported blend factor, missing texture…).
     std::vector<std::string> warnings;

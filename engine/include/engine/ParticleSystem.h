@@ -69,7 +69,12 @@ public:
 
     /// Rebuilds the quads of the live particles (four vertices, six indices each), with
     /// `transform` applied to their positions (identity: the particles' own space).
-    void buildQuads(const Affine& transform);
+    void buildQuads(const Affine& transform) { buildQuads(transform, transform, {}); }
+    /// As above, with each particle's origin mapped by `originTransform` and its offset and
+    /// corners by the linear part of `shapeTransform`, so an origin kept in another space
+    /// (where the emitter was in the scene) still gets the node's scale and rotation. The
+    /// particle colours are multiplied by `tint`.
+    void buildQuads(const Affine& originTransform, const Affine& shapeTransform, Color4 tint);
     const std::vector<Vertex>& vertices() const { return vertices_; }
     const std::vector<int>& indices() const { return indices_; }
 

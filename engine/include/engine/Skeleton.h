@@ -33,6 +33,10 @@ struct BonePose {
 struct SlotPose {
     SkeletonColor color;
     int attachment = -1;
+    /// Offsets from deform keys for the mesh `deformAttachment` (a deformSource); used only
+    /// while the slot shows a mesh with that source and the sizes agree.
+    std::vector<float> deform;
+    int deformAttachment = -1;
 };
 
 /// One run of triangles sharing a picture and a blend: draw it with Renderer::drawTriangles on

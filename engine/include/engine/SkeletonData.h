@@ -5,6 +5,7 @@
 
 #include "engine/TextureAtlas.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -87,6 +88,12 @@ struct Attachment {
     std::vector<int> weightBones;
     std::vector<float> weights;
     bool weighted() const { return !weightBones.empty(); }
+    /// The attachment whose deform keys move this mesh: itself, or the parent of a linked mesh
+    /// that shares its parent's keys; −1 for a region.
+    int deformSource = -1;
+    /// Numbers a deform key holds for this mesh: x, y per vertex, or per bone influence (bind
+    /// positions) when weighted.
+    std::size_t deformSize() const { return weighted() ? weights.size() / 3 * 2 : vertices.size(); }
     /// Number of vertices (4 for a region).
     int vertexCount() const { return static_cast<int>(uvs.size() / 2); }
 };
@@ -151,6 +158,19 @@ struct DrawOrderTimeline {
     std::vector<std::vector<int>> orders;
 };
 
+/// Mesh deform keys of one attachment in one slot: each key holds offsets (deformSize() numbers)
+/// added to the mesh's vertices or bind positions.
+struct DeformTimeline {
+    int slot = 0;
+    /// Index into SkeletonData::attachments, always a mesh.
+    int attachment = 0;
+    /// One channel whose value at key k is k: sampling gives the key and the eased progress
+    /// towards the next one, so deform keys ease with the same curves as everything else.
+    CurveTimeline progress;
+    /// Per key, the full list of offsets (missing numbers are 0).
+    std::vector<std::vector<float>> offsets;
+};
+
 /// A named animation. Its duration is the latest key time of any timeline (0 for a pose).
 struct Animation {
     std::string name;
@@ -158,6 +178,7 @@ struct Animation {
     std::vector<CurveTimeline> curves;
     std::vector<AttachmentTimeline> attachments;
     DrawOrderTimeline drawOrder;
+    std::vector<DeformTimeline> deforms;
 
     /// Poses `skeleton` at `timeSeconds` (already wrapped for looping) over its current pose:
     /// keyed properties are set from the setup pose, unkeyed ones are left alone.

@@ -16,10 +16,11 @@ namespace engine {
 
 class SkeletonNode : public Node {
 public:
-    /// Loads `jsonName` and `atlasName` (default: the JSON name with ".atlas") under the asset
-    /// root, every length times `scale`. Never null: a missing or broken file gives a node that
-    /// draws nothing, ignores animation calls and logs one warning. Loaded data is shared by
-    /// every node made from the same files and scale while one of them lives.
+    /// Loads `jsonName` and `atlasName` under the asset root, every length times `scale`. The
+    /// default atlas is the JSON name with ".atlas", or else the atlas beside it whose name the
+    /// JSON name starts with ("boy.atlas" for "boy-pro.json"). Never null: a missing or broken
+    /// file gives a node that draws nothing, ignores animation calls and logs one warning.
+    /// Loaded data is shared by every node made from the same files and scale while one lives.
     static std::shared_ptr<SkeletonNode> create(const std::string& jsonName,
                                                 const std::string& atlasName = {}, float scale = 1);
     /// A node over data read elsewhere (null = an empty node, as for a missing file).

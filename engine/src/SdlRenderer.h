@@ -1,0 +1,93 @@
+// The renderer on SDL_Renderer: textured triangles through SDL_RenderGeometry, consecutive
+// draws with the same texture and blend merged into one call.
+#pragma once
+
+#include "engine/Renderer.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+/// Draws through an SDL_Renderer it owns (and the surface under it, for the software
+/// renderer). Textures are made from an image's CPU pixels on its first draw and kept by the
+/// image's identity; a texture not drawn for a while is let go and made again when needed.
+///
+/// Stats count what reaches SDL: `draws` the geometry and fill calls after merging,
+/// `textureSwitches` the calls whose texture differs from the previous call's, `quads`
+/// the triangles submitted, halved.
+class SdlRenderer final : public Renderer {
+public:
+    /// Takes ownership of `renderer` and of `surface` (may be null: a window's renderer).
+    SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, Size designSize);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    void setDesignSize(Size designSize) override { designSize_ = designSize; }
+    Size designSize() const override { return designSize_; }
+    void beginFrame(Color4 clear) override;
+    void drawTriangles(const Image* image, const Vertex* vertices, std::size_t vertexCount,
+                       const int* indices, std::size_t indexCount, BlendFunc blend) override;
+    void fillScreen(Color4 color) override;
+    void endFrame() override;
+    void beginTarget(int pixelWidth, int pixelHeight, Rect designArea) override;
+    std::shared_ptr<Image> endTarget() override;
+    /// On a window, valid between endFrame() and the window's present().
+    std::shared_ptr<Image> readFrame() override;
+    RenderStats stats() const override { return stats_; }
+
+    SDL_Renderer* sdlRenderer() const { return renderer_; }
+
+private:
+    struct Texture {
+        SDL_Texture* texture = nullptr;
+        std::uint32_t revision = 0;
+        int width = 0;
+        int height = 0;
+        std::uint64_t lastFrame = 0;
+    };
+    struct Target {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+        Rect area;
+    };
+
+    SDL_Texture* textureFor(const Image& image);
+    SDL_BlendMode blendModeFor(BlendFunc blend);
+    void useMapping();
+    void flush();
+    void unsquareTurnedPictures(std::size_t firstIndex);
+    std::shared_ptr<Image> readPixels(int width, int height, bool opaque);
+    void dropUnusedTextures();
+
+    SDL_Renderer* renderer_;
+    SDL_Surface* surface_;
+    bool software_ = false;
+    Size designSize_;
+    std::unordered_map<std::uint64_t, Texture> textures_;
+    std::unordered_map<std::uint64_t, SDL_BlendMode> blendModes_;
+    std::vector<Target> targets_;
+
+    // Design points → pixels of the current target: px = (x − left)·sx, py = (top − y)·sy.
+    float left_ = 0, top_ = 0, sx_ = 1, sy_ = 1;
+
+    // The draw being gathered.
+    bool batchOpen_ = false;
+    SDL_Texture* batchTexture_ = nullptr;
+    SDL_BlendMode batchBlend_ = SDL_BLENDMODE_BLEND;
+    std::vector<SDL_Vertex> batchVertices_;
+    std::vector<int> batchIndices_;
+    SDL_Texture* lastTexture_ = nullptr;
+    bool anyDraw_ = false;
+
+    RenderStats stats_;
+    std::uint64_t frame_ = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,22 @@
+// Where the runner finds its assets and the list of names the game loads, and the check of
+// an asset directory against that list.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+namespace runner {
+
+/// The asset kit built with the project.
+std::string defaultAssetRoot();
+
+/// The directory of manifest files listing every asset name the game loads.
+std::string manifestDirectory();
+
+/// Compares `assetDir` with the manifest read from `manifestDir`: prints "missing: NAME" and
+/// "extra: NAME" lines and a summary. Returns 1 if any name is missing (or the manifest
+/// cannot be read), else 0. Hidden files (the kit's stamps) are not assets.
+int checkAssets(const std::string& assetDir, std::ostream& out,
+                const std::string& manifestDir = manifestDirectory());
+
+} // namespace runner

@@ -1,0 +1,253 @@
+// The runner: sets up assets, the event log, audio and a renderer, starts the first scene and
+// plays a script or the window's own input. See Runner.h.
+#include "Runner.h"
+
+#include "AssetCheck.h"
+#include "Inspector.h"
+#include "PlayScript.h"
+#include "RunnerOptions.h"
+#include "ScriptPlayer.h"
+#include "StartScene.h"
+
+#include <engine/Application.h>
+#include <engine/Audio.h>
+#include <engine/Display.h>
+#include <engine/EventLog.h>
+#include <engine/Image.h>
+#include <engine/Log.h>
+#include <engine/Random.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <random>
+#include <thread>
+
+namespace runner {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+/// Headless frames: as fast as the machine goes, drawing only when a frame is needed.
+class HeadlessPump : public FramePump {
+public:
+    HeadlessPump(engine::Application& app, FrameStatsWriter& stats, bool drawEveryFrame)
+        : app_(app), stats_(stats), drawEveryFrame_(drawEveryFrame) {}
+
+    void frame() override {
+        const double t = app_.timeSeconds();
+        const auto start = Clock::now();
+        app_.tick();
+        const double updateMs = millisecondsSince(start);
+        double drawMs = 0;
+        engine::RenderStats drawn;
+        drawnCurrent_ = false;
+        if (drawEveryFrame_) {
+            const auto drawStart = Clock::now();
+            app_.drawFrame();
+            drawMs = millisecondsSince(drawStart);
+            drawn = app_.renderer()->stats();
+            drawnCurrent_ = true;
+        }
+        stats_.write(app_.frameCount(), t, updateMs, drawMs, 0, drawn);
+    }
+
+    void prepareShot() override {
+        if (!drawnCurrent_)
+            app_.drawFrame();
+        drawnCurrent_ = true;
+    }
+
+private:
+    engine::Application& app_;
+    FrameStatsWriter& stats_;
+    bool drawEveryFrame_;
+    bool drawnCurrent_ = false;
+};
+
+/// Window frames in real time: the window's input, a tick, a frame drawn and shown, then a
+/// wait for the next 1/60 s.
+class WindowPump : public FramePump {
+public:
+    WindowPump(engine::Application& app, engine::Window& window, FrameStatsWriter& stats)
+        : app_(app), window_(window), stats_(stats), next_(Clock::now()) {}
+
+    void frame() override {
+        for (const engine::WindowEvent& event : window_.pollEvents())
+            handle(event);
+        const double t = app_.timeSeconds();
+        const auto start = Clock::now();
+        app_.tick();
+        const double updateMs = millisecondsSince(start);
+        const auto drawStart = Clock::now();
+        app_.drawFrame();
+        const double drawMs = millisecondsSince(drawStart);
+        const engine::RenderStats drawn = window_.renderer().stats();
+        const auto presentStart = Clock::now();
+        window_.present();
+        stats_.write(app_.frameCount(), t, updateMs, drawMs, millisecondsSince(presentStart),
+                     drawn);
+        pace();
+    }
+
+    void prepareShot() override {}
+    bool quitRequested() const override { return quit_; }
+
+    /// Plays until the window is closed.
+    void run() {
+        while (!quit_)
+            frame();
+    }
+
+private:
+    void handle(const engine::WindowEvent& event) {
+        switch (event.kind) {
+        case engine::WindowEvent::Kind::Touch:
+            app_.injectTouch(event.phase, event.location, event.touchId);
+            break;
+        case engine::WindowEvent::Kind::BackKey:
+            app_.injectBackKey();
+            break;
+        case engine::WindowEvent::Kind::Background:
+            if (!app_.isInBackground())
+                app_.enterBackground();
+            break;
+        case engine::WindowEvent::Kind::Foreground:
+            if (app_.isInBackground())
+                app_.enterForeground();
+            break;
+        case engine::WindowEvent::Kind::Quit:
+            quit_ = true;
+            break;
+        }
+    }
+
+    void pace() {
+        const auto interval =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
+        next_ += interval;
+        const auto now = Clock::now();
+        if (next_ < now - 15 * interval)
+            next_ = now; // fell far behind (a debugger, a slow frame): don't rush to catch up
+        else
+            std::this_thread::sleep_until(next_);
+    }
+
+    engine::Application& app_;
+    engine::Window& window_;
+    FrameStatsWriter& stats_;
+    Clock::time_point next_;
+    bool quit_ = false;
+};
+
+engine::Size designSizeFor(const RunnerOptions& o) {
+    return o.windowHeight > o.windowWidth ? engine::Size{768, 1024} : engine::Size{1024, 768};
+}
+
+int play(const RunnerOptions& o) {
+    ParsedScript script;
+    if (!o.script.empty()) {
+        script = parseScriptFile(o.script);
+        if (!script.error.empty()) {
+            std::cerr << "ilvora: " << o.script << ": " << script.error << "\n";
+            return 1;
+        }
+    }
+    for (const std::string& file : {o.events, o.frameStats}) {
+        std::error_code ec;
+        if (!file.empty() && std::filesystem::path(file).has_parent_path())
+            std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+    }
+    if (!o.events.empty() && !engine::EventLog::shared().openFile(o.events)) {
+        std::cerr << "ilvora: cannot write the event log " << o.events << "\n";
+        return 1;
+    }
+    FrameStatsWriter stats(o.frameStats);
+    if (stats.failed()) {
+        std::cerr << "ilvora: cannot write frame statistics to " << o.frameStats << "\n";
+        return 1;
+    }
+    engine::seedRandom(o.seed ? *o.seed
+                       : o.mode == RunnerOptions::Mode::Headless
+                           ? 0u
+                           : static_cast<std::uint32_t>(std::random_device{}()));
+    engine::PictureCache::shared().setAssetRoot(o.assets.empty() ? defaultAssetRoot() : o.assets);
+
+    const bool headless = o.mode == RunnerOptions::Mode::Headless;
+    const engine::Size design = designSizeFor(o);
+    if (headless)
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1); // real decoding and mixing, no speakers
+    int status = 0;
+    {
+        engine::Application app(design);
+        std::unique_ptr<engine::Renderer> offscreen;
+        std::unique_ptr<engine::Window> window;
+        if (headless) {
+            offscreen = engine::createSoftwareRenderer(o.windowWidth, o.windowHeight, design);
+            app.setRenderer(offscreen.get(), false);
+        } else {
+            window = engine::Window::open("IlvoraAbc", o.windowWidth, o.windowHeight, design);
+            if (!window) {
+                std::cerr << "ilvora: no window could be opened (try --headless)\n";
+                return 1;
+            }
+            app.setRenderer(&window->renderer(), false);
+        }
+        startScene(app, o.demo);
+
+        if (headless) {
+            HeadlessPump pump(app, stats, o.drawEveryFrame);
+            const std::string error = playScript(script, app, pump, o.shots);
+            if (!error.empty()) {
+                std::cerr << "ilvora: " << o.script << ": " << error << "\n";
+                status = 1;
+            }
+        } else {
+            WindowPump pump(app, *window, stats);
+            if (o.script.empty()) {
+                pump.run();
+            } else {
+                const std::string error = playScript(script, app, pump, o.shots);
+                if (!error.empty()) {
+                    std::cerr << "ilvora: " << o.script << ": " << error << "\n";
+                    status = 1;
+                }
+            }
+        }
+    }
+    engine::Audio::shared().shutdown();
+    engine::EventLog::shared().closeFile();
+    return status;
+}
+
+} // namespace
+
+int runMain(const std::vector<std::string>& args) {
+    const ParsedOptions parsed = parseOptions(args);
+    if (parsed.help) {
+        std::cout << usageText();
+        return 0;
+    }
+    if (!parsed.error.empty()) {
+        std::cerr << "ilvora: " << parsed.error << "\n" << usageText();
+        return 2;
+    }
+    const RunnerOptions& o = parsed.options;
+    switch (o.mode) {
+    case RunnerOptions::Mode::CheckAssets:
+        return checkAssets(o.target, std::cout);
+    case RunnerOptions::Mode::Inspect:
+        return inspectAsset(o, std::cout);
+    case RunnerOptions::Mode::Window:
+    case RunnerOptions::Mode::Headless:
+        break;
+    }
+    return play(o);
+}
+
+} // namespace runner

@@ -1,0 +1,41 @@
+// The runner's command line: window play, headless replay, asset check and inspection.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace runner {
+
+struct RunnerOptions {
+    enum class Mode { Window, Headless, CheckAssets, Inspect };
+    Mode mode = Mode::Window;
+    std::string assets; ///< empty: the kit built with the project
+    std::optional<std::uint32_t> seed;
+    int windowWidth = 1024;
+    int windowHeight = 768;
+    std::string script;
+    std::string events;
+    std::string shots;
+    std::string frameStats;
+    bool drawEveryFrame = false;
+    bool demo = false;     ///< start on the engine's demo scene instead of the game
+    std::string target;    ///< --check-assets DIR or --inspect FILE
+    std::string animation; ///< --inspect: skeleton animation to pose
+    float at = 0;          ///< --inspect: seconds into the animation or emission
+};
+
+struct ParsedOptions {
+    RunnerOptions options;
+    bool help = false;
+    /// Empty when the command line is good; otherwise what is wrong with it.
+    std::string error;
+};
+
+ParsedOptions parseOptions(const std::vector<std::string>& args);
+
+/// The usage text printed for --help and after a bad command line.
+const char* usageText();
+
+} // namespace runner

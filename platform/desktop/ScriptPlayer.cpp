@@ -1,0 +1,119 @@
+// Script playing and frame statistics; see ScriptPlayer.h.
+#include "ScriptPlayer.h"
+
+#include <engine/Image.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace runner {
+namespace {
+
+engine::TouchPhase enginePhase(TouchPhase phase) {
+    switch (phase) {
+    case TouchPhase::Down:
+        return engine::TouchPhase::Began;
+    case TouchPhase::Move:
+        return engine::TouchPhase::Moved;
+    case TouchPhase::Up:
+        return engine::TouchPhase::Ended;
+    case TouchPhase::Cancel:
+        break;
+    }
+    return engine::TouchPhase::Cancelled;
+}
+
+std::string lineError(const ScriptStep& step, const std::string& why) {
+    return "line " + std::to_string(step.line) + ": " + why;
+}
+
+/// The output file for a shot or tree step, creating the directory on first use.
+std::string outputPath(const std::string& shots, const ScriptStep& step, const char* extension,
+                       std::string& error) {
+    if (shots.empty()) {
+        error = lineError(step, "\"" + step.name + "\" needs --shots DIR");
+        return {};
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(shots, ec);
+    if (ec) {
+        error = lineError(step, "cannot create " + shots + ": " + ec.message());
+        return {};
+    }
+    return (std::filesystem::path(shots) / (step.name + extension)).string();
+}
+
+} // namespace
+
+FrameStatsWriter::FrameStatsWriter(const std::string& path) {
+    if (path.empty())
+        return;
+    file_ = std::fopen(path.c_str(), "w");
+    failed_ = file_ == nullptr;
+}
+
+FrameStatsWriter::~FrameStatsWriter() {
+    if (file_)
+        std::fclose(file_);
+}
+
+void FrameStatsWriter::write(long long frame, double seconds, double updateMs, double drawMs,
+                             double presentMs, const engine::RenderStats& stats) {
+    if (!file_)
+        return;
+    std::fprintf(file_,
+                 "{\"frame\":%lld,\"t\":%.3f,\"update_ms\":%.3f,\"draw_ms\":%.3f,"
+                 "\"present_ms\":%.3f,\"draws\":%d,\"texture_switches\":%d,\"quads\":%d}\n",
+                 frame, seconds, updateMs, drawMs, presentMs, stats.draws, stats.textureSwitches,
+                 stats.quads);
+}
+
+std::string playScript(const ParsedScript& script, engine::Application& app, FramePump& pump,
+                       const std::string& shots) {
+    if (!script.error.empty())
+        return script.error;
+    for (const ScriptStep& step : script.steps) {
+        if (pump.quitRequested())
+            break;
+        std::string error;
+        switch (step.kind) {
+        case ScriptStep::Kind::Touch:
+            app.injectTouch(enginePhase(step.phase), {step.x, step.y}, step.touchId);
+            break;
+        case ScriptStep::Kind::Frames:
+            for (int i = 0; i < step.frames && !pump.quitRequested(); ++i)
+                pump.frame();
+            break;
+        case ScriptStep::Kind::Background:
+            app.enterBackground();
+            break;
+        case ScriptStep::Kind::Foreground:
+            app.enterForeground();
+            break;
+        case ScriptStep::Kind::Shot: {
+            const std::string path = outputPath(shots, step, ".png", error);
+            if (!error.empty())
+                return error;
+            pump.prepareShot();
+            engine::Renderer* renderer = app.renderer();
+            const auto frame = renderer ? renderer->readFrame() : nullptr;
+            if (!frame || !engine::saveImagePng(*frame, path))
+                return lineError(step, "cannot write " + path);
+            break;
+        }
+        case ScriptStep::Kind::Tree: {
+            const std::string path = outputPath(shots, step, ".json", error);
+            if (!error.empty())
+                return error;
+            std::ofstream out(path, std::ios::trunc);
+            out << app.treeJson() << "\n";
+            if (!out)
+                return lineError(step, "cannot write " + path);
+            break;
+        }
+        }
+    }
+    return {};
+}
+
+} // namespace runner

@@ -1,0 +1,49 @@
+// Plays a parsed script against the application, one step at a time. The frames themselves
+// are the runner's business (headless: as fast as possible; in a window: real time), so the
+// player asks a FramePump for each one.
+#pragma once
+
+#include "PlayScript.h"
+
+#include <engine/Application.h>
+
+#include <cstdio>
+#include <string>
+
+namespace runner {
+
+/// Runs one frame of the application: input, tick, drawing as the mode needs.
+class FramePump {
+public:
+    virtual ~FramePump() = default;
+    virtual void frame() = 0;
+    /// Makes the renderer's last frame show the current state (draws one if needed).
+    virtual void prepareShot() = 0;
+    /// True once the user closed the window: the script stops there.
+    virtual bool quitRequested() const { return false; }
+};
+
+/// One JSON line per frame with the frame's timings and draw counts (--frame-stats).
+class FrameStatsWriter {
+public:
+    /// Opens `path` (truncated); an empty path writes nothing.
+    explicit FrameStatsWriter(const std::string& path);
+    ~FrameStatsWriter();
+    FrameStatsWriter(const FrameStatsWriter&) = delete;
+    FrameStatsWriter& operator=(const FrameStatsWriter&) = delete;
+
+    bool failed() const { return failed_; }
+    void write(long long frame, double seconds, double updateMs, double drawMs, double presentMs,
+               const engine::RenderStats& stats);
+
+private:
+    std::FILE* file_ = nullptr;
+    bool failed_ = false;
+};
+
+/// Plays `script`; `shots` is where shot/tree files go (created when first needed). Returns
+/// an empty string when it played through, else what went wrong ("line N: …").
+std::string playScript(const ParsedScript& script, engine::Application& app, FramePump& pump,
+                       const std::string& shots);
+
+} // namespace runner

@@ -1,0 +1,280 @@
+#include "EventCapture.h"
+
+#include "engine/Display.h"
+#include "engine/Sprite.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+using engine::BlendFunc;
+using engine::Color4;
+using engine::Image;
+using engine::Rect;
+using engine::Vertex;
+
+// A picture of four blocks: red top-left, green top-right, blue bottom-left, white
+// bottom-right (rows counted from the top).
+std::shared_ptr<Image> quadrants(int size = 4) {
+    auto image = std::make_shared<Image>();
+    image->width = image->height = size;
+    image->rgba.resize(size * size * 4);
+    const Color4 colors[] = {
+        {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const Color4 c = colors[(y * 2 / size) * 2 + x * 2 / size];
+            std::uint8_t* p = &image->rgba[(y * size + x) * 4];
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        }
+    return image;
+}
+
+std::shared_ptr<Image> solid(Color4 c, int size = 2) {
+    auto image = std::make_shared<Image>();
+    image->width = image->height = size;
+    for (int n = 0; n < size * size; ++n)
+        image->rgba.insert(image->rgba.end(), {c.r, c.g, c.b, c.a});
+    return image;
+}
+
+// The picture stretched over `r` (design points), its top row at the top.
+void drawQuad(engine::Renderer& renderer, const Image* image, Rect r, Color4 color = {},
+              BlendFunc blend = {}) {
+    const Vertex v[] = {{{r.minX(), r.minY()}, color, {0, 1}},
+                        {{r.maxX(), r.minY()}, color, {1, 1}},
+                        {{r.maxX(), r.maxY()}, color, {1, 0}},
+                        {{r.minX(), r.maxY()}, color, {0, 0}}};
+    const int indices[] = {0, 1, 2, 0, 2, 3};
+    renderer.drawTriangles(image, v, 4, indices, 6, blend);
+}
+
+std::array<int, 4> at(const Image& frame, int x, int y) {
+    const std::uint32_t p = frame.pixel(x, y);
+    return {int(p >> 24), int((p >> 16) & 255), int((p >> 8) & 255), int(p & 255)};
+}
+
+void expectNear(std::array<int, 4> got, std::array<int, 4> want, const char* where) {
+    for (int c = 0; c < 4; ++c)
+        EXPECT_NEAR(got[c], want[c], 2) << where << " channel " << c;
+}
+
+struct SoftwareRenderer : EventCapture {
+    void SetUp() override {
+        EventCapture::SetUp();
+        // 64 × 48 pixels showing a 128 × 96 design: half a pixel per point, y up.
+        renderer = engine::createSoftwareRenderer(64, 48, {128, 96});
+        ASSERT_NE(renderer, nullptr);
+    }
+    std::unique_ptr<engine::Renderer> renderer;
+};
+
+TEST_F(SoftwareRenderer, DesignPointsMapOntoPixelsYUp) {
+    const auto picture = quadrants();
+    renderer->beginFrame({0, 0, 0, 255});
+    // Design (16, 8)–(48, 40) is pixels x 8…24, rows 28…44 from the top.
+    drawQuad(*renderer, picture.get(), {{16, 8}, {32, 32}});
+    renderer->endFrame();
+    const auto frame = renderer->readFrame();
+    ASSERT_EQ(frame->width, 64);
+    ASSERT_EQ(frame->height, 48);
+    expectNear(at(*frame, 10, 30), {255, 0, 0, 255}, "top-left");
+    expectNear(at(*frame, 21, 30), {0, 255, 0, 255}, "top-right");
+    expectNear(at(*frame, 10, 42), {0, 0, 255, 255}, "bottom-left");
+    expectNear(at(*frame, 21, 42), {255, 255, 255, 255}, "bottom-right");
+    expectNear(at(*frame, 7, 30), {0, 0, 0, 255}, "left of it");
+    expectNear(at(*frame, 10, 26), {0, 0, 0, 255}, "above it");
+}
+
+TEST_F(SoftwareRenderer, VertexColourTintsAndFades) {
+    const auto white = solid({255, 255, 255, 255});
+    const auto pale = solid({200, 100, 50, 255});
+    renderer->beginFrame({0, 0, 200, 255});
+    // Half-transparent orange tint over blue: (255·t·½ + bg·½) per channel.
+    drawQuad(*renderer, white.get(), {{0, 0}, {64, 96}}, {255, 128, 0, 128});
+    // A tint multiplies the texels: 200·½, 100·½, 50·½.
+    drawQuad(*renderer, pale.get(), {{64, 0}, {64, 96}}, {128, 128, 128, 255});
+    renderer->endFrame();
+    const auto frame = renderer->readFrame();
+    expectNear(at(*frame, 10, 10), {128, 64, 100, 255}, "faded tint");
+    expectNear(at(*frame, 50, 10), {100, 50, 25, 255}, "tinted texels");
+}
+
+TEST_F(SoftwareRenderer, BlendFunctionsAndTheFadeCover) {
+    const auto grey = solid({100, 100, 100, 128});
+    const struct {
+        BlendFunc blend;
+        std::array<int, 4> expected;
+    } cases[] = {
+        {{0x0302, 0x0303}, {125, 125, 125, 255}}, // straight alpha over grey 150
+        {{0x0302, 1}, {200, 200, 200, 255}},      // additive: 150 + 100·½
+        {{0x0306, 0}, {59, 59, 59, 255}},         // multiply: 150·100/255
+        {{1, 1}, {200, 200, 200, 255}},           // no such mode here: drawn additive
+    };
+    for (const auto& c : cases) {
+        renderer->beginFrame({150, 150, 150, 255});
+        drawQuad(*renderer, grey.get(), {{0, 0}, {128, 96}}, {}, c.blend);
+        renderer->endFrame();
+        expectNear(at(*renderer->readFrame(), 5, 5), c.expected, "blend");
+    }
+    EXPECT_EQ(lines("log").size(), 1u) << "the missing mode is reported once";
+
+    renderer->beginFrame({255, 255, 255, 255});
+    renderer->fillScreen({0, 0, 0, 128});
+    renderer->endFrame();
+    const auto frame = renderer->readFrame();
+    expectNear(at(*frame, 0, 0), {127, 127, 127, 255}, "cover top-left");
+    expectNear(at(*frame, 63, 47), {127, 127, 127, 255}, "cover bottom-right");
+}
+
+TEST_F(SoftwareRenderer, OffScreenTargetsReadBackStraightAlpha) {
+    const auto red = solid({255, 0, 0, 255});
+    renderer->beginFrame({0, 255, 0, 255});
+    // 10 × 10 pixels over design (100, 50)–(120, 70); the quad covers its left half.
+    renderer->beginTarget(10, 10, {{100, 50}, {20, 20}});
+    drawQuad(*renderer, red.get(), {{100, 50}, {10, 20}}, {255, 255, 255, 128});
+    const auto pixels = renderer->endTarget();
+    renderer->endFrame();
+    ASSERT_EQ(pixels->width, 10);
+    ASSERT_EQ(pixels->height, 10);
+    expectNear(at(*pixels, 2, 5), {255, 0, 0, 128}, "drawn half");
+    expectNear(at(*pixels, 7, 5), {0, 0, 0, 0}, "clear half");
+    // The main frame is untouched by the target's drawing.
+    expectNear(at(*renderer->readFrame(), 52, 18), {0, 255, 0, 255}, "main frame");
+}
+
+TEST_F(SoftwareRenderer, TexturesFollowTheirImageNotItsAddress) {
+    auto picture = solid({255, 0, 0, 255});
+    renderer->beginFrame({0, 0, 0, 255});
+    drawQuad(*renderer, picture.get(), {{0, 0}, {128, 96}});
+    renderer->endFrame();
+    // New pixels with a new revision are uploaded again.
+    picture->rgba = solid({0, 255, 0, 255})->rgba;
+    ++picture->revision;
+    renderer->beginFrame({0, 0, 0, 255});
+    drawQuad(*renderer, picture.get(), {{0, 0}, {128, 96}});
+    renderer->endFrame();
+    expectNear(at(*renderer->readFrame(), 5, 5), {0, 255, 0, 255}, "new revision");
+    // A new image of the same size, quite likely at the freed one's address, is not
+    // mistaken for it.
+    for (const Color4 color : {Color4{0, 0, 255, 255}, Color4{255, 255, 0, 255}}) {
+        picture.reset();
+        picture = solid(color);
+        renderer->beginFrame({0, 0, 0, 255});
+        drawQuad(*renderer, picture.get(), {{0, 0}, {128, 96}});
+        renderer->endFrame();
+        expectNear(at(*renderer->readFrame(), 5, 5), {color.r, color.g, color.b, 255}, "new image");
+    }
+}
+
+TEST_F(SoftwareRenderer, DrawsOnOneTextureAreMergedAndCounted) {
+    const auto a = solid({255, 0, 0, 255});
+    const auto b = solid({0, 0, 255, 255});
+    renderer->beginFrame({0, 0, 0, 255});
+    for (int n = 0; n < 3; ++n)
+        drawQuad(*renderer, a.get(), {{float(n) * 10, 0}, {10, 10}});
+    drawQuad(*renderer, b.get(), {{0, 50}, {10, 10}});
+    drawQuad(*renderer, a.get(), {{20, 50}, {10, 10}});
+    drawQuad(*renderer, nullptr, {{40, 50}, {10, 10}}, {0, 255, 0, 255});
+    renderer->fillScreen({0, 0, 0, 0});
+    renderer->endFrame();
+    const engine::RenderStats stats = renderer->stats();
+    EXPECT_EQ(stats.draws, 5);
+    EXPECT_EQ(stats.textureSwitches, 3);
+    EXPECT_EQ(stats.quads, 6);
+    const auto frame = renderer->readFrame();
+    expectNear(at(*frame, 12, 45), {255, 0, 0, 255}, "third merged quad");
+    expectNear(at(*frame, 22, 20), {0, 255, 0, 255}, "untextured quad");
+
+    // Bad indices are refused, not read out of bounds.
+    const Vertex v[3] = {};
+    const int indices[] = {0, 1, 7};
+    renderer->beginFrame({0, 0, 0, 255});
+    renderer->drawTriangles(a.get(), v, 3, indices, 3, {});
+    renderer->endFrame();
+    EXPECT_EQ(renderer->stats().draws, 0);
+}
+
+// One 8 × 8 picture, mirrored, scaled 4 across and 2 up, turned clockwise, half transparent
+// and tinted orange, over grey, one pixel per point, centred on (64, 48).
+TEST(PictureOnScreen, TransformFlipOpacityAndTintLandOnTheExpectedPixels) {
+    // The corners of the mirrored picture read green, red / blue, white; each is tinted,
+    // then mixed half and half with the grey (blue has nothing left after the tint).
+    const std::array<int, 4> white{178, 114, 50, 255}, green{50, 114, 50, 255},
+        blue{50, 50, 50, 255}, red{178, 50, 50, 255}, grey{100, 100, 100, 255};
+    const struct {
+        float rotation;
+        int left, right, top, bottom; // pixels just inside the corners
+        std::array<int, 4> topLeft, topRight, bottomLeft, bottomRight;
+        int outsideX, outsideY;
+    } cases[] = {
+        // A quarter turn: 16 wide and 32 tall, pixels x 56…72, rows 32…64.
+        {90, 59, 69, 36, 60, white, green, blue, red, 53, 48},
+        // Half a turn: 32 wide and 16 tall, pixels x 48…80, rows 40…56.
+        {180, 52, 76, 43, 53, blue, white, red, green, 64, 37},
+        {270, 59, 69, 36, 60, red, blue, green, white, 53, 48},
+    };
+    auto renderer = engine::createSoftwareRenderer(128, 96, {128, 96});
+    auto sprite = engine::Sprite::createWithImage(quadrants(8));
+    sprite->setPosition(64, 48);
+    sprite->setScaleX(4);
+    sprite->setScaleY(2);
+    sprite->setFlippedX(true);
+    sprite->setOpacity(128);
+    sprite->setColor({255, 128, 0});
+    for (const auto& c : cases) {
+        sprite->setRotation(c.rotation);
+        renderer->beginFrame({100, 100, 100, 255});
+        sprite->visit(*renderer);
+        renderer->endFrame();
+        const auto frame = renderer->readFrame();
+        SCOPED_TRACE(c.rotation);
+        expectNear(at(*frame, c.left, c.top), c.topLeft, "top-left");
+        expectNear(at(*frame, c.right, c.top), c.topRight, "top-right");
+        expectNear(at(*frame, c.left, c.bottom), c.bottomLeft, "bottom-left");
+        expectNear(at(*frame, c.right, c.bottom), c.bottomRight, "bottom-right");
+        expectNear(at(*frame, c.outsideX, c.outsideY), grey, "outside");
+    }
+}
+
+// Emptying the picture cache leaves pictures on screen as they are, even when the file
+// has changed since; a picture made afterwards reads the new file.
+TEST(PictureOnScreen, ClearingTheCacheChangesNothingOnScreen) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "ilvora-pictures-XXXXXX").string();
+    const std::string folder = mkdtemp(pattern.data());
+    const std::string savedRoot = engine::PictureCache::shared().assetRoot();
+    engine::PictureCache::shared().setAssetRoot(folder);
+    ASSERT_TRUE(engine::saveImagePng(*solid({255, 0, 0, 255}, 8), folder + "/pic.png"));
+
+    auto renderer = engine::createSoftwareRenderer(32, 16, {32, 16});
+    auto drawn = engine::Sprite::create("pic.png");
+    drawn->setPosition(8, 8);
+    auto frameOf = [&](std::initializer_list<engine::Node*> nodes) {
+        renderer->beginFrame({0, 0, 0, 255});
+        for (engine::Node* node : nodes)
+            node->visit(*renderer);
+        renderer->endFrame();
+        return renderer->readFrame();
+    };
+    const auto before = frameOf({drawn.get()});
+    engine::PictureCache::shared().clear();
+    ASSERT_TRUE(engine::saveImagePng(*solid({0, 255, 0, 255}, 8), folder + "/pic.png"));
+    auto later = engine::Sprite::create("pic.png");
+    later->setPosition(24, 8);
+    const auto after = frameOf({drawn.get(), later.get()});
+
+    expectNear(at(*before, 8, 8), {255, 0, 0, 255}, "before");
+    expectNear(at(*after, 8, 8), {255, 0, 0, 255}, "the same picture after");
+    expectNear(at(*after, 24, 8), {0, 255, 0, 255}, "a picture made after");
+    EXPECT_EQ(drawn->contentSize(), (engine::Size{8, 8}));
+    engine::PictureCache::shared().setAssetRoot(savedRoot);
+    engine::PictureCache::shared().clear();
+    fs::remove_all(folder);
+}
+
+} // namespace

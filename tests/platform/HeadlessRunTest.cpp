@@ -1,0 +1,94 @@
+// The runner end to end: a headless script against the demo scene writes a screenshot, a
+// tree dump and an event log, and bad scripts fail naming their line.
+#include "Runner.h"
+#include "TempDir.h"
+
+#include <engine/Image.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class HeadlessRunTest : public ::testing::Test {
+protected:
+    std::string write(const std::string& name, const std::string& text) {
+        return temp_.write(name, text);
+    }
+
+    int run(const std::string& script, std::vector<std::string> extra = {}) {
+        std::vector<std::string> args{"--headless", "--demo",
+                                      "--script",   write("s.txt", script),
+                                      "--events",   (dir_ / "events.jsonl").string(),
+                                      "--shots",    (dir_ / "shots").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return runner::runMain(args);
+    }
+
+    std::vector<nlohmann::json> events() const {
+        std::vector<nlohmann::json> lines;
+        std::ifstream in(dir_ / "events.jsonl");
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(nlohmann::json::parse(line));
+        return lines;
+    }
+
+    TempDir temp_{"headless"};
+    const fs::path& dir_ = temp_.path();
+};
+
+TEST_F(HeadlessRunTest, ScriptWritesShotTreeAndEvents) {
+    ASSERT_EQ(run("wait 0.5\ntap 200 560\nshot first\ntree first\nwait 6\nshot night\n",
+                  {"--window", "640x480", "--seed", "7"}),
+              0);
+
+    const auto shot = engine::loadImageFile((dir_ / "shots" / "first.png").string());
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width, 640);
+    EXPECT_EQ(shot->height, 480);
+    EXPECT_TRUE(fs::exists(dir_ / "shots" / "night.png"));
+
+    std::ifstream treeFile(dir_ / "shots" / "first.json");
+    const auto tree = nlohmann::json::parse(treeFile);
+    for (const char* key : {"type", "tag", "name", "file", "x", "y", "z", "sx", "sy", "rotation",
+                            "opacity", "visible", "actions", "box", "children"})
+        EXPECT_TRUE(tree.contains(key)) << key;
+    EXPECT_EQ(tree["children"][0]["type"], "DemoLayer");
+
+    std::set<std::string> kinds;
+    std::vector<std::string> scenes;
+    double lastTime = 0;
+    for (const auto& line : events()) {
+        kinds.insert(line["ev"].get<std::string>());
+        EXPECT_GE(line["t"].get<double>(), lastTime);
+        lastTime = line["t"].get<double>();
+        if (line["ev"] == "scene")
+            scenes.push_back(line["name"]);
+        if (line["ev"] == "touch" && line["phase"] == "down") {
+            EXPECT_EQ(line["x"], 200);
+            EXPECT_EQ(line["id"], 0);
+        }
+    }
+    for (const char* kind : {"scene", "touch", "music", "effect", "asset"})
+        EXPECT_TRUE(kinds.count(kind)) << kind;
+    EXPECT_EQ(scenes, (std::vector<std::string>{"DemoLayer", "DemoNightLayer"}));
+}
+
+TEST_F(HeadlessRunTest, BadScriptLineFailsBeforePlaying) {
+    EXPECT_EQ(run("wait 1\ntap here\n"), 1);
+    EXPECT_FALSE(fs::exists(dir_ / "events.jsonl"));
+}
+
+TEST_F(HeadlessRunTest, ShotWithoutShotsDirectoryFails) {
+    const std::vector<std::string> args{"--headless", "--demo", "--script",
+                                        write("s.txt", "wait 0.1\nshot x\n")};
+    EXPECT_EQ(runner::runMain(args), 1);
+}
+
+} // namespace

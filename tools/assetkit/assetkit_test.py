@@ -1,0 +1,322 @@
+#!/usr/bin/python3
+"""Checks the kit's manifest reader and the built pictures, particles, fonts and skeletons:
+every listed file is there in its size, sprites are see-through outside their shape, the
+jigsaw masks tile the picture, and building again gives the same bytes.
+
+  assetkit_test.py --manifest DIR --words W --out DIR [unittest options]
+"""
+
+import argparse
+import hashlib
+import json
+import os
+import plistlib
+import sys
+import unittest
+
+from PIL import Image
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import assetkit  # noqa: E402
+import kitmanifest  # noqa: E402
+import kitpictures  # noqa: E402
+
+KIT = {}
+
+
+def needs_kit(cls):
+    original = cls.setUpClass
+
+    @classmethod
+    def setUpClass(inner):
+        if not KIT:
+            raise unittest.SkipTest("needs --manifest, --words and --out of a built kit")
+        inner.listed = kitmanifest.read_manifest(KIT["manifest"])
+        original.__func__(inner)
+    cls.setUpClass = setUpClass
+    return cls
+
+
+def picture(name):
+    with Image.open(os.path.join(KIT["out"], name)) as img:
+        return img.convert("RGBA")
+
+
+class ManifestTest(unittest.TestCase):
+    def test_lines_expand_with_size_hint_and_section(self):
+        text = "\n".join([
+            "# Title screen",
+            "btn_play.png\t260x130 play button",
+            "pictures_%d_ (%d).png 1..2 4..5\t250x250 word picture",
+            "",
+            "# Jigsaw (pieces tile the picture)",
+            "jigsaw_piece_%d.png 6..6\tmask of a piece",
+            "Lets Play  Learn.mp3",
+        ])
+        got = [(e.name, e.width, e.height, e.hint, e.section)
+               for e in kitmanifest.parse_group("g", text)]
+        self.assertEqual(got, [
+            ("btn_play.png", 260, 130, "play button", "Title screen"),
+            ("pictures_1_ (4).png", 250, 250, "word picture", "Title screen"),
+            ("pictures_1_ (5).png", 250, 250, "word picture", "Title screen"),
+            ("pictures_2_ (4).png", 250, 250, "word picture", "Title screen"),
+            ("pictures_2_ (5).png", 250, 250, "word picture", "Title screen"),
+            ("jigsaw_piece_6.png", 0, 0, "mask of a piece", "Jigsaw"),
+            ("Lets Play  Learn.mp3", 0, 0, "", "Jigsaw"),
+        ])
+
+    def test_bad_ranges_are_refused(self):
+        for line in ("a_%d.png", "a.png 1..2", "a_%d.png 3..1", "a_%d_%d.png 1..2"):
+            with self.subTest(line=line):
+                with self.assertRaises(ValueError):
+                    kitmanifest.parse_group("g", line)
+
+    def test_the_real_manifest_names_each_file_once(self):
+        here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "manifest")
+        names = [e.name for entries in kitmanifest.read_manifest(here).values() for e in entries]
+        self.assertEqual(len(names), len(set(names)))
+
+
+@needs_kit
+class KitCompleteTest(unittest.TestCase):
+    def test_every_file_of_every_group_is_in_the_kit(self):
+        # The same question the runner's asset check asks, sounds and all.
+        missing = [e.name for entries in self.listed.values() for e in entries
+                   if not os.path.isfile(os.path.join(KIT["out"], e.name))]
+        self.assertEqual(missing[:10], [])
+
+
+@needs_kit
+class BuiltPicturesTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.entries = cls.listed["pictures"]
+
+    def test_every_picture_is_there_in_its_size(self):
+        wrong = []
+        for e in self.entries:
+            path = os.path.join(KIT["out"], e.name)
+            if not os.path.isfile(path):
+                wrong.append("missing " + e.name)
+                continue
+            with Image.open(path) as img:
+                if e.width and img.size != (e.width, e.height):
+                    wrong.append("%s is %dx%d, not %dx%d" % (e.name, *img.size, e.width, e.height))
+        self.assertEqual(wrong, [])
+
+    def test_sprites_are_clear_outside_their_shape_and_backgrounds_opaque(self):
+        # The world map hit-tests its objects pixel by pixel; a sprite drawn on an opaque box
+        # would catch touches meant for what lies behind it.
+        sprites = [e.name for e in self.entries if e.name.startswith(("world_obj", "world_sun",
+                                                                      "world_moon", "world_1",
+                                                                      "world_5", "world_8",
+                                                                      "world_title", "baloon_"))]
+        self.assertGreater(len(sprites), 60)
+        for name in sprites:
+            with self.subTest(name=name):
+                alpha = picture(name).getchannel("A")
+                low, high = alpha.getextrema()
+                self.assertEqual(low, 0)
+                self.assertEqual(alpha.getpixel((0, 0)), 0)
+        for name in ("bg_default.png", "world_sky_bg_day.png", "bg_jigsaw.png", "bg_car_ride.png"):
+            with self.subTest(name=name):
+                self.assertEqual(picture(name).getchannel("A").getextrema(), (255, 255))
+
+    def test_jigsaw_masks_tile_the_picture_around_their_targets(self):
+        (cx, cy), (w, h) = kitpictures.JIGSAW_CENTRE, kitpictures.JIGSAW_SIZE
+        # Cover counts over the board with a margin, in screen pixels (y down).
+        margin = 60
+        left, top = cx - w / 2 - margin, (768 - cy) - h / 2 - margin
+        cover = [[0] * (w + 2 * margin) for _ in range(h + 2 * margin)]
+        for k, (tx, ty) in enumerate(kitpictures.JIGSAW_TARGETS, 1):
+            mask = picture("jigsaw_piece_%d.png" % k).getchannel("A")
+            front = picture("jigsaw_piece_%d_front.png" % k)
+            self.assertEqual(front.size, mask.size)
+            x0 = round(tx - mask.width / 2 - left)
+            y0 = round((768 - ty) - mask.height / 2 - top)
+            data = mask.load()
+            for y in range(mask.height):
+                for x in range(mask.width):
+                    if data[x, y] > 127:
+                        cover[y0 + y][x0 + x] += 1
+        outside, seams, holes = 0, 0, []
+        for y, row in enumerate(cover):
+            for x, count in enumerate(row):
+                if not (margin <= x < margin + w and margin <= y < margin + h):
+                    outside += count != 0
+                elif count != 1:
+                    # Rounding the fractional targets may open or double a seam one pixel
+                    # wide; anything wider is a hole or an overlap.
+                    seams += 1
+                    if all(cover[y + dy][x + dx] != 1 for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
+                        holes.append((x, y))
+        self.assertEqual(outside, 0)
+        self.assertEqual(holes[:5], [])
+        self.assertLess(seams, 3 * h + 2 * w)
+
+    def test_each_word_has_its_own_picture(self):
+        digests = {}
+        for n in range(1, 27):
+            for k in range(1, 6):
+                name = "pictures_%d_ (%d).png" % (n, k)
+                with open(os.path.join(KIT["out"], name), "rb") as f:
+                    digests.setdefault(hashlib.sha256(f.read()).digest(), []).append(name)
+        self.assertEqual([names for names in digests.values() if len(names) > 1], [])
+
+    def test_building_again_gives_the_same_bytes(self):
+        groups = [g for g in assetkit.GROUPS if g in self.listed
+                  and os.path.exists(assetkit.stamp_path(KIT["out"], g))]
+        words = kitmanifest.read_words(KIT["words"])
+        self.assertEqual(assetkit.verify(groups, KIT["manifest"], words, KIT["out"], 4), [])
+
+
+@needs_kit
+class BuiltParticlesTest(unittest.TestCase):
+    # Effects the game shows and hides for as long as it likes; every other one is added to
+    # remove itself when finished, so it must stop emitting.
+    ENDLESS = {"Fountain1.plist", "Fountain2.plist", "Fountain3.plist", "TrainSmoke.plist"}
+
+    def test_every_effect_reads_names_its_texture_and_shows_particles(self):
+        import kitparticles
+        plists = [e.name for e in self.listed["particles"] if e.name.endswith(".plist")]
+        self.assertEqual(len(plists), 10)
+        for name in plists:
+            with self.subTest(name=name):
+                with open(os.path.join(KIT["out"], name), "rb") as f:
+                    spec = plistlib.load(f)
+                self.assertEqual(spec["emitterType"], 0)
+                self.assertTrue(os.path.isfile(os.path.join(KIT["out"], spec["textureFileName"])))
+                if name in self.ENDLESS:
+                    self.assertEqual(spec["duration"], -1)
+                else:
+                    self.assertGreater(spec["duration"], 0)
+                alive = kitparticles.simulate(spec, 0.5)
+                self.assertGreater(len(alive), 5)
+                self.assertTrue(any(colour[3] > 100 and size > 4 for _, _, size, colour in alive))
+
+
+@needs_kit
+class BuiltFontsTest(unittest.TestCase):
+    def test_bitmap_fonts_hold_every_printable_glyph_on_their_page(self):
+        import kitfonts
+        for stem in ("font_1", "font_2"):
+            with self.subTest(stem=stem):
+                font = kitfonts.read_fnt(os.path.join(KIT["out"], stem + ".fnt"))
+                page = picture(font["page"]["file"].strip('"'))
+                common = font["common"]
+                self.assertEqual(page.size, (int(common["scaleW"]), int(common["scaleH"])))
+                self.assertEqual(sorted(font["chars"]), list(range(32, 127)))
+                boxes = []
+                for code, g in font["chars"].items():
+                    if code == 32:
+                        continue
+                    box = (g["x"], g["y"], g["x"] + g["width"], g["y"] + g["height"])
+                    self.assertTrue(box[2] <= page.width and box[3] <= page.height, chr(code))
+                    self.assertIsNotNone(page.crop(box).getchannel("A").getbbox(), chr(code))
+                    # The glyph stays inside its line: no outline pokes above or below it.
+                    self.assertGreaterEqual(g["yoffset"], 0, chr(code))
+                    self.assertLessEqual(g["yoffset"] + g["height"], int(common["lineHeight"]))
+                    boxes.append(box)
+                boxes.sort()
+                for a, b in zip(boxes, boxes[1:]):
+                    overlap = a[2] > b[0] and a[0] < b[2] and a[3] > b[1] and a[1] < b[3]
+                    self.assertFalse(overlap, (a, b))
+
+    def test_the_label_font_is_a_font(self):
+        from PIL import ImageFont
+        font = ImageFont.truetype(os.path.join(KIT["out"], "ARLRDBD.TTF"), 40)
+        self.assertGreater(font.getlength("Parents"), 100)
+
+
+# Every animation name the game sets or queues on the guide.
+GUIDE_ANIMATIONS = (["still_%d" % i for i in range(1, 6)] + ["happy_%d" % i for i in range(1, 8)] +
+                    ["hand_right_2_talk", "hand_right_4_talk", "talk", "hand_right_3",
+                     "hand_right_4", "no"])
+
+
+def read_atlas(path):
+    """{region: (x, y, w, h)} and the page size of a one-page 3.x atlas."""
+    regions, page, name = {}, None, None
+    with open(path, encoding="utf-8") as f:
+        for line in (raw.strip() for raw in f):
+            if not line:
+                continue
+            if ":" not in line:
+                name = line if page else None
+                page = page or line
+                continue
+            key, value = (part.strip() for part in line.split(":", 1))
+            numbers = [int(v) for v in value.split(",")] if key in ("xy", "size") else None
+            if name is None and key == "size":
+                page_size = tuple(numbers)
+            elif name and key == "xy":
+                regions[name] = tuple(numbers)
+            elif name and key == "size":
+                regions[name] += tuple(numbers)
+    return page, page_size, regions
+
+
+@needs_kit
+class BuiltSkeletonsTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.skeletons = {}
+        for stem in ("ilvora", "ilvora_char_leg"):
+            with open(os.path.join(KIT["out"], stem + ".json"), encoding="utf-8") as f:
+                cls.skeletons[stem] = json.load(f)
+
+    def test_attachments_find_their_regions_on_the_page(self):
+        for stem, data in self.skeletons.items():
+            page, page_size, regions = read_atlas(os.path.join(KIT["out"], stem + ".atlas"))
+            with self.subTest(stem=stem):
+                self.assertEqual(page, stem + ".png")
+                self.assertEqual(picture(page).size, page_size)
+                for x, y, w, h in regions.values():
+                    self.assertLessEqual(x + w, page_size[0])
+                    self.assertLessEqual(y + h, page_size[1])
+                bones = {b["name"] for b in data["bones"]}
+                for slot in data["slots"]:
+                    self.assertIn(slot["bone"], bones)
+                for slot, atts in data["skins"][0]["attachments"].items():
+                    for key, att in atts.items():
+                        self.assertIn(att.get("path", key), regions, (slot, key))
+
+    def test_every_animation_is_there_and_each_moves_differently(self):
+        for stem, data in self.skeletons.items():
+            anims = data["animations"]
+            with self.subTest(stem=stem):
+                self.assertEqual(sorted(set(GUIDE_ANIMATIONS) - set(anims)), [])
+                motions = {}
+                for name in GUIDE_ANIMATIONS:
+                    motion = json.dumps(anims[name], sort_keys=True)
+                    self.assertNotIn(motion, motions, "%s moves like %s" % (name, motions.get(motion)))
+                    motions[motion] = name
+
+    def test_talking_moves_the_mouth_no_shakes_the_head_and_dances_leave_the_ground(self):
+        anims = self.skeletons["ilvora"]["animations"]
+        for name in ("talk", "hand_right_2_talk", "hand_right_4_talk"):
+            mouth = {k["name"] for k in anims[name]["slots"]["mouth"]["attachment"]}
+            self.assertEqual(mouth, {"mouth_open", "mouth_closed"}, name)
+        for name in ("hand_right_2_talk", "hand_right_4_talk"):
+            self.assertIn("arm_r", anims[name]["bones"], name)
+        head = [k["angle"] for k in anims["no"]["bones"]["head"]["rotate"]]
+        self.assertLess(min(head), -10)
+        self.assertGreater(max(head), 10)
+        for i in range(1, 8):
+            bones = anims["happy_%d" % i]["bones"]
+            jump = max((k.get("y", 0) for b in ("root", "hip")
+                        for k in bones.get(b, {}).get("translate", [])), default=0)
+            turn = any(k.get("x", 1) < 0 for k in bones.get("root", {}).get("scale", []))
+            spin = any(abs(k["angle"]) >= 270 for b in ("root", "hip")
+                       for k in bones.get(b, {}).get("rotate", []))
+            self.assertTrue(jump >= 40 or turn or spin, "happy_%d stays put" % i)
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    for option in ("--manifest", "--words", "--out"):
+        parser.add_argument(option)
+    args, rest = parser.parse_known_args()
+    if args.out:
+        KIT.update(manifest=args.manifest, words=args.words, out=args.out)
+    unittest.main(argv=[sys.argv[0]] + rest)

@@ -1,0 +1,1406 @@
+"""The kit's placeholder pictures: one drawing rule per family of names, each picture sized
+from the manifest, simple shapes and colours with the letter, word or label it stands for.
+Sprites are transparent outside their shape; backgrounds are opaque."""
+
+import math
+import random
+import re
+
+from PIL import Image, ImageChops, ImageDraw, ImageFilter
+
+import kitdraw as K
+from kitdraw import CLEAR, INK, WHITE
+
+# Which of a letter's five words each game shows with it (the game speaks the same one).
+END_PANEL_WORD = [4, 3, 5, 1, 3, 4, 3, 1, 4, 3, 2, 3, 4, 2, 1, 1, 1, 1, 3, 5, 3, 3, 5, 5, 2, 1]
+MEMORY_WORD = [5, 1, 4, 1, 4, 4, 3, 3, 4, 2, 4, 3, 2, 2, 3, 1, 3, 4, 5, 4, 1, 4, 5, 2, 2, 1]
+JIGSAW_WORD = [5, 5, 1, 5, 1, 4, 4, 5, 5, 2, 2, 5, 5, 2, 3, 4, 3, 2, 1, 5, 4, 1, 3, 5, 2, 1]
+
+BALLOON_COLOURS = [(230, 50, 50), (250, 150, 30), (240, 210, 40), (60, 180, 75), (50, 120, 230),
+                   (170, 80, 210)]
+
+STATIONS = ["Write ABC", "Write abc", "Connect", "Alphabet", "Find", "Touch", "Balloons",
+            "Memory", "Jigsaw", "Car ride"]
+STATION_SIGNS = {"1_ABC_write": "ABC", "2_abc_write": "abc", "3_A_a_connect": "A-a",
+                 "4_alphabet_pictures": "A is", "5_find_pictures": "Find", "6_touch_letter": "Tap A",
+                 "7_balloon_pop": "Pop!", "8_memory_card": "Pairs", "9_jigsaw": "Puzzle",
+                 "10_car_ride": "Ride"}
+
+# The jigsaw picture as the game places it (centre and size) and the six piece targets.
+JIGSAW_CENTRE = (612.0, 467.0)
+JIGSAW_SIZE = (600, 420)
+JIGSAW_TARGETS = [(425.095, 554.496), (612.011, 557.549), (800.3, 583.673), (399.023, 356.01),
+                  (614.226, 355.818), (824.935, 382.299)]
+
+RULES = []
+
+
+def rule(pattern):
+    def register(fn):
+        RULES.append((re.compile("^" + pattern + "$"), fn))
+        return fn
+    return register
+
+
+class Context:
+    def __init__(self, words):
+        self.words = words
+
+
+def draw_picture(entry, ctx):
+    for rx, fn in RULES:
+        m = rx.match(entry.name)
+        if m:
+            return fn(entry, m, ctx)
+    return labelled_box(entry)
+
+
+def rng(name):
+    return random.Random(name)
+
+
+def size(entry, default=(128, 128)):
+    return (entry.width or default[0], entry.height or default[1])
+
+
+def labelled_box(entry):
+    w, h = size(entry)
+    img, d = K.canvas(w, h)
+    c = K.hsv(rng(entry.name).random(), 0.5, 0.9)
+    K.rounded(d, (2, 2, w - 3, h - 3), min(w, h) // 6, c, INK, 3)
+    K.text(d, (w / 2, h / 2), entry.hint or entry.name, box=(w - 12, h / 3))
+    return img
+
+
+def caption(img, label):
+    """A small faint name in the bottom-left corner of a background, for whoever looks."""
+    # Drawn on its own layer and blended in: drawing straight onto the picture would punch
+    # the text's half alpha through an opaque background.
+    layer, d = K.canvas(img.width, img.height)
+    d.text((8, img.height - 8), label, font=K.font(14), fill=(255, 255, 255, 150), anchor="ls",
+           stroke_width=1, stroke_fill=(0, 0, 0, 120))
+    img.alpha_composite(layer)
+
+
+# ---------------------------------------------------------------- backgrounds
+
+BACKGROUNDS = {
+    "bg_default": ((120, 200, 255), (255, 240, 200), "hills"),
+    "loading_bg": ((90, 160, 240), (200, 230, 255), "hills"),
+    "world_sky_bg_day": ((70, 160, 250), (190, 230, 255), "sky"),
+    "world_sky_bg_night": ((10, 15, 60), (40, 50, 110), "stars"),
+    "bg_aplphabet_pictures_letter_select": ((250, 220, 120), (250, 170, 90), "dots"),
+    "bg_abc_write_3": ((110, 190, 250), (220, 240, 255), "sky"),
+    "bg_connect_letters": ((150, 220, 170), (80, 170, 120), "dots"),
+    "bg_aplphabet_pictures": ((255, 230, 180), (240, 190, 140), "room"),
+    "bg_find_pictures": ((240, 220, 190), (200, 160, 120), "room"),
+    "bg_balloon": ((100, 190, 255), (210, 240, 255), "sky"),
+    "bg_memory_card": ((190, 160, 230), (120, 90, 190), "dots"),
+    "bg_jigsaw": ((170, 220, 240), (100, 170, 210), "dots"),
+    "bg_car_ride": ((110, 200, 250), (230, 245, 255), "seaside"),
+    "bg_car_ride_finish": ((255, 220, 150), (240, 160, 90), "dots"),
+}
+
+
+@rule(r"(" + "|".join(BACKGROUNDS) + r")\.png")
+def background(entry, m, ctx):
+    w, h = size(entry, (1024, 768))
+    top, bottom, kind = BACKGROUNDS[m.group(1)]
+    # Drawn in RGB so that the see-through clouds blend into the sky instead of replacing it.
+    img = K.gradient(w, h, top, bottom).convert("RGB")
+    d = ImageDraw.Draw(img, "RGBA")
+    r = rng(entry.name)
+    if kind == "hills":
+        for i, c in enumerate([(120, 200, 110), (90, 170, 90)]):
+            y = h * (0.7 + 0.1 * i)
+            d.ellipse((-w * 0.3 + i * w * 0.4, y - 120, w * 0.9 + i * w * 0.4, y + 400), fill=c)
+    elif kind in ("sky", "seaside"):
+        for _ in range(6):
+            x, y = r.uniform(0, w), r.uniform(20, h * 0.45)
+            cloud(d, x, y, r.uniform(50, 90), (255, 255, 255, 200))
+        if kind == "seaside":
+            d.rectangle((0, h * 0.42, w, h * 0.62), fill=(40, 120, 200))
+            d.rectangle((0, h * 0.62, w, h), fill=(120, 190, 90))
+            d.polygon([(w * 0.3, h), (w * 0.45, h * 0.62), (w * 0.55, h * 0.62), (w * 0.7, h)],
+                      fill=(110, 110, 120))
+            for x in (699, 898):  # the lighthouses carry the two lights
+                d.rectangle((x - 16, 90, x + 16, 330), fill=(245, 245, 245), outline=INK, width=2)
+                for yy in range(110, 330, 50):
+                    d.rectangle((x - 16, yy, x + 16, yy + 22), fill=(220, 50, 50))
+                d.rectangle((x - 22, 62, x + 22, 90), fill=(60, 60, 70))
+    elif kind == "stars":
+        for _ in range(120):
+            x, y, s = r.uniform(0, w), r.uniform(0, h * 0.8), r.choice([1, 1, 2, 3])
+            d.ellipse((x - s, y - s, x + s, y + s), fill=(255, 255, 220))
+    elif kind == "dots":
+        for _ in range(40):
+            x, y, s = r.uniform(0, w), r.uniform(0, h), r.uniform(10, 40)
+            d.ellipse((x - s, y - s, x + s, y + s), fill=K.lighter(top, 0.35)[:3] + (255,))
+    elif kind == "room":
+        d.rectangle((0, h * 0.72, w, h), fill=(170, 120, 80))
+        for x in range(0, w, 64):
+            d.line((x, h * 0.72, x - 40, h), fill=(140, 95, 60), width=3)
+    img = img.convert("RGBA")
+    caption(img, entry.name)
+    return img
+
+
+def cloud(d, x, y, s, fill):
+    for dx, dy, k in ((-0.9, 0.1, 0.6), (0, -0.2, 0.8), (0.9, 0.1, 0.6), (0.3, 0.25, 0.6),
+                      (-0.4, 0.25, 0.6)):
+        K.ellipse(d, x + dx * s, y + dy * s, s * k * 1.2, s * k, fill)
+
+
+@rule(r"overlay\.png")
+def overlay(entry, m, ctx):
+    w, h = size(entry, (1024, 768))
+    return Image.new("RGBA", (w, h), (0, 0, 0, 150))
+
+
+@rule(r"world_ground_bg\.png")
+def world_ground(entry, m, ctx):
+    # The planet top: the discs turn round (512, -1174) with their rim about 1420 out. The
+    # ground is widened 1.25 while the discs are not, hence the narrower horizontal radius.
+    w, h = size(entry, (1024, 768))
+    img, d = K.canvas(w, h)
+    cx, cy, ry = 512, h + 1174.27, 1420
+    rx = ry * 0.8
+    d.ellipse((cx - rx, cy - ry, cx + rx, cy + ry), fill=(110, 190, 90, 255))
+    d.ellipse((cx - rx + 30, cy - ry + 30, cx + rx - 30, cy + ry - 30), fill=(150, 110, 70, 255))
+    d.ellipse((cx - rx + 70, cy - ry + 70, cx + rx - 70, cy + ry - 70), fill=(120, 85, 55, 255))
+    return img
+
+
+@rule(r"bg_abc_write_2\.png")
+def fair_meadow(entry, m, ctx):
+    w, h = size(entry, (1024, 768))
+    img, d = K.canvas(w, h)
+    d.ellipse((-300, h - 420, w + 300, h + 500), fill=(120, 200, 100, 255))
+    d.ellipse((-200, h - 300, w * 0.6, h + 300), fill=(100, 180, 85, 255))
+    return img
+
+
+@rule(r"bg_abc_write_1\.png")
+def fair_front(entry, m, ctx):
+    w, h = size(entry, (1024, 768))
+    img, d = K.canvas(w, h)
+    d.rectangle((0, h - 60, w, h), fill=(90, 160, 70, 255))
+    for i, x in enumerate(range(0, w, 64)):  # bunting along the top
+        d.polygon([(x, 0), (x + 64, 0), (x + 32, 46)], fill=K.letter_colour(i + 1))
+    d.line((0, 2, w, 2), fill=INK, width=4)
+    return img
+
+
+@rule(r"bg_car_ride_front\.png")
+def car_ride_front(entry, m, ctx):
+    w, h = size(entry, (1024, 768))
+    img, d = K.canvas(w, h)
+    d.polygon([(0, h), (0, h * 0.55), (w * 0.22, h)], fill=(80, 150, 60, 255))
+    d.polygon([(w, h), (w, h * 0.55), (w * 0.78, h)], fill=(80, 150, 60, 255))
+    return img
+
+
+# ---------------------------------------------------------------- buttons and controls
+
+def disc_button(w, h, colour, draw_icon):
+    img, d = K.canvas(w, h)
+    r = min(w, h) / 2 - 3
+    K.ellipse(d, w / 2, h / 2, r, r, colour, INK, 4)
+    K.ellipse(d, w / 2, h / 2 - r * 0.1, r * 0.8, r * 0.75, K.lighter(colour, 0.25))
+    draw_icon(d, w, h, r)
+    return img
+
+
+@rule(r"btn_(next|back)\.png")
+def btn_next_back(entry, m, ctx):
+    w, h = size(entry, (110, 110))
+    way = "right" if m.group(1) == "next" else "left"
+    return disc_button(w, h, (60, 180, 80, 255) if way == "right" else (240, 150, 40, 255),
+                       lambda d, w, h, r: K.arrow(d, (w / 2 - r * 0.6, h / 2 - r * 0.55,
+                                                     w / 2 + r * 0.6, h / 2 + r * 0.55),
+                                                  way, WHITE))
+
+
+@rule(r"btn_home\.png")
+def btn_home(entry, m, ctx):
+    w, h = size(entry, (90, 90))
+
+    def house(d, w, h, r):
+        s = r * 0.55
+        d.polygon([(w / 2 - s * 1.2, h / 2), (w / 2, h / 2 - s * 1.1), (w / 2 + s * 1.2, h / 2)],
+                  fill=WHITE, outline=INK)
+        d.rectangle((w / 2 - s * 0.8, h / 2, w / 2 + s * 0.8, h / 2 + s), fill=WHITE, outline=INK)
+    return disc_button(w, h, (50, 130, 230, 255), house)
+
+
+@rule(r"close_button\.png")
+def close_button(entry, m, ctx):
+    w, h = size(entry, (80, 80))
+
+    def cross(d, w, h, r):
+        s = r * 0.45
+        for a, b in (((-s, -s), (s, s)), ((-s, s), (s, -s))):
+            d.line((w / 2 + a[0], h / 2 + a[1], w / 2 + b[0], h / 2 + b[1]), fill=WHITE,
+                   width=max(3, int(r / 4)))
+    return disc_button(w, h, (220, 60, 60, 255), cross)
+
+
+def pill_button(entry, colour, label, icon=None):
+    w, h = size(entry)
+    img, d = K.canvas(w, h)
+    K.rounded(d, (3, 3, w - 4, h - 4), h // 2 - 3, colour, INK, 4)
+    K.rounded(d, (10, 8, w - 11, h // 2), h // 4, K.lighter(colour, 0.3))
+    if icon:
+        icon(d, w, h)
+    else:
+        K.text(d, (w / 2, h / 2), label, box=(w * 0.8, h * 0.55))
+    return img
+
+
+@rule(r"btn_play\.png")
+def btn_play(entry, m, ctx):
+    def triangle(d, w, h):
+        d.polygon([(w * 0.4, h * 0.22), (w * 0.4, h * 0.78), (w * 0.64, h * 0.5)], fill=WHITE,
+                  outline=INK)
+    return pill_button(entry, (60, 190, 80, 255), "", triangle)
+
+
+@rule(r"btn_(for_parents|more|rate|share)\.png")
+def btn_labelled(entry, m, ctx):
+    label, colour = {"for_parents": ("Parents", (120, 120, 200, 255)),
+                     "more": ("More", (240, 150, 40, 255)),
+                     "rate": ("Rate", (240, 190, 40, 255)),
+                     "share": ("Share", (60, 160, 230, 255))}[m.group(1)]
+    return pill_button(entry, colour, label)
+
+
+@rule(r"btn_hold_for_(\d)\.png")
+def btn_hold(entry, m, ctx):
+    w, h = size(entry, (200, 200))
+    img, d = K.canvas(w, h)
+    K.ellipse(d, w / 2, h / 2, w / 2 - 4, h / 2 - 4, (255, 255, 255, 230), INK, 5)
+    K.text(d, (w / 2, h * 0.45), m.group(1), box=(w * 0.5, h * 0.5), fill=(230, 80, 60, 255))
+    K.text(d, (w / 2, h * 0.8), "hold", box=(w * 0.5, h * 0.13), fill=INK, outline=None)
+    return img
+
+
+@rule(r"btn_(\d+)\.png")
+def btn_key(entry, m, ctx):
+    n = int(m.group(1))
+    w, h = size(entry, (96, 96))
+    img, d = K.canvas(w, h)
+    colour = (70, 150, 230, 255) if n <= 10 else ((230, 90, 70, 255) if n == 11 else
+                                                   (70, 190, 90, 255))
+    K.rounded(d, (3, 3, w - 4, h - 4), w // 5, colour, INK, 4)
+    label = str(n % 10) if n <= 10 else ("C" if n == 11 else "OK")
+    K.text(d, (w / 2, h / 2), label, box=(w * 0.65, h * 0.6))
+    return img
+
+
+@rule(r"close_arrow\.png")
+def close_arrow(entry, m, ctx):
+    w, h = size(entry, (700, 60))
+    img, d = K.canvas(w, h)
+    for x in range(0, w - h, h):
+        K.arrow(d, (x + 6, 6, x + h - 6, h - 6), "right", (255, 255, 255, 200), None)
+    K.arrow(d, (w - h * 1.4, 0, w - 1, h - 1), "right", WHITE)
+    return img
+
+
+@rule(r"(loading_empty|loding_full|sound_slider_empty|sound_slider_full)\.png")
+def bar(entry, m, ctx):
+    w, h = size(entry, (620, 50))
+    img, d = K.canvas(w, h)
+    full = "full" in m.group(1)
+    colour = (80, 200, 90, 255) if full else (230, 230, 230, 255)
+    K.rounded(d, (1, 1, w - 2, h - 2), h // 2 - 1, colour, INK, 3)
+    if full:
+        K.rounded(d, (6, 4, w - 7, h // 2), h // 4, K.lighter(colour, 0.4))
+    return img
+
+
+@rule(r"sound_slider_btn\.png")
+def slider_thumb(entry, m, ctx):
+    w, h = size(entry, (56, 56))
+    img, d = K.canvas(w, h)
+    K.ellipse(d, w / 2, h / 2, w / 2 - 3, h / 2 - 3, (250, 200, 50, 255), INK, 4)
+    return img
+
+
+# ---------------------------------------------------------------- letters
+
+def capital(n):
+    return chr(64 + n)
+
+
+def letter_tile(entry, s, colour, shape="rounded", outline=INK, back=None):
+    w, h = size(entry)
+    img, d = K.canvas(w, h)
+    if shape == "rounded":
+        K.rounded(d, (3, 3, w - 4, h - 4), min(w, h) // 5, back or K.lighter(colour, 0.75), INK, 4)
+    elif shape == "circle":
+        K.ellipse(d, w / 2, h / 2, w / 2 - 3, h / 2 - 3, back or K.lighter(colour, 0.75), INK, 4)
+    K.text(d, (w / 2, h / 2), s, box=(w * 0.72, h * 0.72), fill=colour, outline=outline)
+    return img
+
+
+@rule(r"btn_alphabet_pictures_select_(\d+)\.png")
+def picker_capital(entry, m, ctx):
+    n = int(m.group(1))
+    return letter_tile(entry, capital(n), K.letter_colour(n))
+
+
+@rule(r"btn_letter_small_(\d+)\.png")
+def picker_small(entry, m, ctx):
+    n = int(m.group(1))
+    return letter_tile(entry, capital(n).lower(), K.letter_colour(n))
+
+
+@rule(r"(Top_balloon_capital|balloon_capital)_(\d+)\.png")
+def bare_letter(entry, m, ctx):
+    n = int(m.group(2))
+    return letter_tile(entry, capital(n), WHITE if m.group(1) == "balloon_capital" else
+                       K.letter_colour(n), shape=None)
+
+
+@rule(r"connect_letter_(\d)_(\d+)\.png")
+def connect_letter(entry, m, ctx):
+    style, n = int(m.group(1)), int(m.group(2))
+    s = capital(n) if style <= 2 else capital(n).lower()
+    colour = [(220, 60, 60, 255), (50, 110, 220, 255), (50, 110, 220, 255),
+              (220, 60, 60, 255)][style - 1]
+    return letter_tile(entry, s, colour, shape=None)
+
+
+@rule(r"letter_bar_(empty|fill)_(\d+)\.png")
+def letter_bar(entry, m, ctx):
+    n = int(m.group(2))
+    if m.group(1) == "empty":
+        return letter_tile(entry, capital(n), (200, 200, 200, 255), back=(250, 250, 250, 160),
+                           outline=(150, 150, 150, 255))
+    return letter_tile(entry, capital(n), K.letter_colour(n), back=(255, 250, 200, 255))
+
+
+@rule(r"letter_collect_(\d+)\.png")
+def letter_collect(entry, m, ctx):
+    n = int(m.group(1))
+    w, h = size(entry, (150, 150))
+    img, d = K.canvas(w, h)
+    d.polygon(K.star_points(w / 2, h / 2, w / 2 - 3, w / 3.2, 8), fill=(255, 230, 80, 255),
+              outline=INK)
+    K.text(d, (w / 2, h / 2), capital(n), box=(w * 0.45, h * 0.45), fill=K.letter_colour(n))
+    return img
+
+
+@rule(r"letter_finish_fill_(\d+)\.png")
+def letter_finish(entry, m, ctx):
+    n = int(m.group(1))
+    return letter_tile(entry, capital(n), K.letter_colour(n), shape="circle", back=WHITE)
+
+
+# ---------------------------------------------------------------- word pictures
+
+SHAPES = ["circle", "star", "diamond", "square", "drop"]
+
+
+def word_picture(w, h, n, k, word, frame=True):
+    img, d = K.canvas(w, h)
+    colour = K.letter_colour(n)
+    back = K.lighter(K.hsv((n - 1) * 0.382 + k * 0.07, 0.4, 1.0), 0.3)
+    if frame:
+        K.rounded(d, (3, 3, w - 4, h - 4), min(w, h) // 8, back, INK, 4)
+    else:
+        d.rectangle((0, 0, w, h), fill=back)
+    landscape = w > h * 1.2
+    if landscape:
+        cx, cy, r = w * 0.3, h * 0.5, min(w * 0.25, h * 0.4)
+        word_box, word_at = (w * 0.4, h * 0.35), (w * 0.72, h * 0.5)
+    else:
+        cx, cy, r = w / 2, h * 0.4, min(w, h) * 0.3
+        word_box, word_at = (w * 0.88, h * 0.2), (w / 2, h * 0.82)
+    shape = SHAPES[(n + k) % len(SHAPES)]
+    if shape == "circle":
+        K.ellipse(d, cx, cy, r, r, colour, INK, 4)
+    elif shape == "star":
+        d.polygon(K.star_points(cx, cy, r * 1.15, r * 0.6), fill=colour, outline=INK)
+    elif shape == "diamond":
+        d.polygon([(cx, cy - r * 1.1), (cx + r, cy), (cx, cy + r * 1.1), (cx - r, cy)], fill=colour,
+                  outline=INK)
+    elif shape == "square":
+        K.rounded(d, (cx - r * 0.9, cy - r * 0.9, cx + r * 0.9, cy + r * 0.9), r // 4, colour, INK, 4)
+    else:
+        d.polygon([(cx, cy - r * 1.15)] + [(cx + r * 0.85 * math.cos(a), cy + r * 0.25 +
+                                           r * 0.85 * math.sin(a))
+                                          for a in [i * math.pi / 12 - math.pi / 6
+                                                    for i in range(17)]],
+                  fill=colour, outline=INK)
+    K.text(d, (cx, cy), capital(n) + capital(n).lower(), box=(r * 1.1, r * 0.8))
+    K.text(d, word_at, word, box=word_box, fill=INK, outline=WHITE)
+    return img
+
+
+@rule(r"(pictures|pic)_(\d+)_ \((\d)\)\.png")
+def word_pictures(entry, m, ctx):
+    n, k = int(m.group(2)), int(m.group(3))
+    w, h = size(entry)
+    return word_picture(w, h, n, k, ctx.words[(n, k)])
+
+
+# The one word picture a game shows for a letter: (which word of the five, framed or not).
+LETTER_PICTURES = {"touch_letter_obj": (END_PANEL_WORD, True), "memory_card": (MEMORY_WORD, True),
+                   "jigsaw": (JIGSAW_WORD, False)}
+
+
+@rule(r"(touch_letter_obj|memory_card|jigsaw)_(\d+)\.png")
+def letter_picture(entry, m, ctx):
+    table, frame = LETTER_PICTURES[m.group(1)]
+    n = int(m.group(2))
+    w, h = size(entry)
+    return word_picture(w, h, n, table[n - 1], ctx.words[(n, table[n - 1])], frame=frame)
+
+
+@rule(r"touch_letter_label_(\d+)\.png")
+def end_panel_label(entry, m, ctx):
+    n = int(m.group(1))
+    w, h = size(entry, (420, 90))
+    img, d = K.canvas(w, h)
+    word = ctx.words[(n, END_PANEL_WORD[n - 1])]
+    K.text(d, (w / 2, h / 2), f"{capital(n)} is for {word}", box=(w - 10, h * 0.7),
+           fill=K.letter_colour(n))
+    return img
+
+
+@rule(r"memory_card_back\.png")
+def memory_back(entry, m, ctx):
+    w, h = size(entry)
+    img, d = K.canvas(w, h)
+    K.rounded(d, (3, 3, w - 4, h - 4), min(w, h) // 8, (90, 60, 170, 255), INK, 4)
+    K.rounded(d, (14, 14, w - 15, h - 15), min(w, h) // 10, None, (255, 220, 90, 255), 4)
+    K.text(d, (w / 2, h / 2), "?", box=(w * 0.5, h * 0.5), fill=(255, 220, 90, 255))
+    return img
+
+
+# ---------------------------------------------------------------- balloons
+
+@rule(r"baloon_(\d)_(\d)\.png")
+def balloon(entry, m, ctx):
+    c, frame = int(m.group(1)), int(m.group(2))
+    w, h = size(entry, (160, 210))
+    img, d = K.canvas(w, h)
+    colour = BALLOON_COLOURS[(c - 1) % 6] + (255,)
+    cx, cy, rx, ry = w / 2, h * 0.4, w * 0.42, h * 0.37
+    if frame == 1:
+        d.line((cx, cy + ry, cx + 8, h * 0.9, cx - 4, h - 2), fill=INK, width=2)
+        d.polygon([(cx - 8, cy + ry + 8), (cx + 8, cy + ry + 8), (cx, cy + ry - 4)], fill=colour)
+        K.ellipse(d, cx, cy, rx, ry, colour, INK, 3)
+        K.ellipse(d, cx - rx * 0.4, cy - ry * 0.45, rx * 0.18, ry * 0.25, K.lighter(colour, 0.7))
+        return img
+    # Popping: the skin flies apart in bits that grow outwards and fade.
+    t = (frame - 1) / 5
+    r = rng(entry.name)
+    alpha = int(255 * (1 - t * 0.8))
+    for i in range(14):
+        a = i * 2 * math.pi / 14 + r.uniform(-0.2, 0.2)
+        dist = rx * (0.5 + 1.0 * t)
+        px, py = cx + dist * math.cos(a), cy + dist * math.sin(a) * ry / rx
+        s = rx * 0.22 * (1 - t * 0.5)
+        d.polygon([(px + s * math.cos(a + b), py + s * math.sin(a + b)) for b in (0, 2.2, 4.2)],
+                  fill=colour[:3] + (alpha,))
+    return img
+
+
+# ---------------------------------------------------------------- panels and cards
+
+def panel(entry, colour, title=None, default=(400, 300)):
+    w, h = size(entry, default)
+    img, d = K.canvas(w, h)
+    K.rounded(d, (3, 3, w - 4, h - 4), min(w, h) // 10, colour, INK, 5)
+    K.rounded(d, (16, 16, w - 17, h - 17), min(w, h) // 12, None, K.lighter(colour, 0.5), 3)
+    if title:
+        K.text(d, (w / 2, h * 0.12), title, box=(w * 0.7, h * 0.12))
+    return img, d
+
+
+@rule(r"bg_check\.png")
+def check_panel(entry, m, ctx):
+    img, d = panel(entry, (250, 230, 190, 255), None, (640, 560))
+    w, h = img.size
+    # The sum's labels sit at y 568 (design), the panel's centre at (512, 402.7).
+    left, top = 512 - w / 2, 402.739 + h / 2
+    at = lambda x, y: (x - left, top - y)
+    K.text(d, at(512, 640), "Parents only: solve", box=(w * 0.8, 34), fill=INK, outline=None)
+    K.text(d, at(594, 566), "=", size=56, fill=INK, outline=None)
+    x, y = at(663.5, 568)
+    K.rounded(d, (x - 55, y - 38, x + 55, y + 38), 12, WHITE, INK, 3)
+    return img
+
+
+@rule(r"bg_for_parents\.png")
+def parents_panel(entry, m, ctx):
+    img, d = panel(entry, (200, 230, 250, 255), "For parents", (760, 580))
+    w, h = img.size
+    left, top = 512 - w / 2, 402.739 + h / 2
+    # The sliders hang at (802, 325) music and (802, 216) sound; their tracks start near 367.
+    for label, y in (("Music", 325), ("Sound", 216)):
+        K.text(d, (250 - left, top - y), label, box=(170, 40), fill=INK, outline=None)
+    return img
+
+
+@rule(r"bg_panel_touch_letter\.png")
+def touch_panel(entry, m, ctx):
+    return panel(entry, (255, 245, 210, 255), None, (720, 560))[0]
+
+
+@rule(r"bg_car_ride_letters\.png")
+def finish_board(entry, m, ctx):
+    img, d = panel(entry, (120, 80, 50, 255), None, (720, 560))
+    w, h = img.size
+    left, top = 532.647 - w / 2, 384 + h / 2
+    rows = [(594.231, [265.121, 374.121, 484.018, 593.018, 698.887, 805.194]),
+            (493.574, [332.168, 439.791, 545.983, 649.817, 765.956]),
+            (393.918, [345.469, 447.592, 556.794, 666.505, 774.162]),
+            (291.888, [388.912, 494.802, 601.568, 708.773, 823.535]),
+            (185.765, [395.133, 514.82, 609.542, 719.439, 829.337])]
+    n = 1
+    for y, xs in rows:
+        for x in xs:
+            K.ellipse(d, x - left, top - y, 40, 40, (90, 60, 40, 255), (160, 120, 90, 255), 2)
+            K.text(d, (x - left, top - y), capital(n), size=40, fill=(140, 100, 70, 255),
+                   outline=None)
+            n += 1
+    return img
+
+
+@rule(r"touch_letter_top_panel\.png")
+def top_panel(entry, m, ctx):
+    return panel(entry, (255, 240, 160, 255), None, (560, 130))[0]
+
+
+@rule(r"board\.png")
+def board(entry, m, ctx):
+    return panel(entry, (255, 230, 150, 255), None, (420, 200))[0]
+
+
+@rule(r"car_ride_bottom_panel\.png")
+def bottom_panel(entry, m, ctx):
+    w, h = size(entry, (1024, 76))
+    img, d = K.canvas(w, h)
+    d.rectangle((0, 0, w, h), fill=(90, 60, 40, 230))
+    d.line((0, 2, w, 2), fill=(200, 160, 100, 255), width=4)
+    return img
+
+
+@rule(r"(default_title|select_letter_title)\.png")
+def title_banner(entry, m, ctx):
+    w, h = size(entry)
+    img, d = K.canvas(w, h)
+    if m.group(1) == "default_title":
+        K.rounded(d, (4, 4, w - 5, h - 5), h // 4, (255, 250, 230, 230), INK, 5)
+        K.text(d, (w / 2, h * 0.42), "Ilvora", box=(w * 0.8, h * 0.42), fill=(230, 80, 60, 255))
+        x = w * 0.3
+        for i, ch in enumerate("ABC"):
+            K.text(d, (x + i * w * 0.2, h * 0.78), ch, box=(w * 0.18, h * 0.3),
+                   fill=K.letter_colour(i + 1))
+    else:
+        # Hangs from above the screen: only its lower part shows.
+        K.rounded(d, (4, -40, w - 5, h - 5), 30, (230, 90, 70, 255), INK, 5)
+        K.text(d, (w / 2, h * 0.7), "Select a letter", box=(w * 0.85, h * 0.3))
+    return img
+
+
+@rule(r"(connect_bg|connected_bg)\.png")
+def connect_card(entry, m, ctx):
+    w, h = size(entry, (150, 180))
+    img, d = K.canvas(w, h)
+    colour = (255, 255, 255, 255) if m.group(1) == "connect_bg" else (170, 240, 170, 255)
+    K.rounded(d, (3, 3, w - 4, h - 4), 18, colour, INK, 4)
+    return img
+
+
+@rule(r"connect_lines_(\d)\.png")
+def connect_line(entry, m, ctx):
+    w, h = size(entry, (100, 18))
+    img, d = K.canvas(w, h)
+    d.rectangle((0, h * 0.25, w, h * 0.75), fill=(255, 255, 255, 255))
+    shift = 0 if m.group(1) == "1" else 12
+    for x in range(-24 + shift, w, 24):
+        d.rectangle((x, h * 0.25, x + 12, h * 0.75), fill=(240, 120, 30, 255))
+    d.line((0, h * 0.25, w, h * 0.25), fill=INK, width=2)
+    d.line((0, h * 0.75, w, h * 0.75), fill=INK, width=2)
+    return img
+
+
+@rule(r"find_picture_(right|cross)\.png")
+def tick_cross(entry, m, ctx):
+    w, h = size(entry, (110, 110))
+    img, d = K.canvas(w, h)
+    wide = max(8, w // 8)
+    if m.group(1) == "right":
+        pts = [(w * 0.18, h * 0.52), (w * 0.42, h * 0.78), (w * 0.84, h * 0.22)]
+        d.line(pts, fill=INK, width=wide + 6, joint="curve")
+        d.line(pts, fill=(60, 200, 80, 255), width=wide, joint="curve")
+    else:
+        for a, b in (((0.2, 0.2), (0.8, 0.8)), ((0.2, 0.8), (0.8, 0.2))):
+            line = (w * a[0], h * a[1], w * b[0], h * b[1])
+            d.line(line, fill=INK, width=wide + 6)
+            d.line(line, fill=(230, 50, 50, 255), width=wide)
+    return img
+
+
+@rule(r"drawer_1_(close|open)\.png")
+def drawer(entry, m, ctx):
+    w, h = size(entry, (230, 250))
+    img, d = K.canvas(w, h)
+    wood, dark = (190, 130, 70, 255), (120, 80, 40, 255)
+    K.rounded(d, (3, 3, w - 4, h - 4), 14, wood, INK, 4)
+    if m.group(1) == "close":
+        K.rounded(d, (18, 18, w - 19, h - 19), 10, (210, 150, 90, 255), dark, 3)
+        K.ellipse(d, w / 2, h / 2, 14, 14, (240, 210, 90, 255), INK, 3)
+    else:
+        # The word picture lies behind: the opening shows it.
+        d.rounded_rectangle((18, 18, w - 19, h - 19), 10, fill=CLEAR, outline=dark, width=4)
+    return img
+
+
+@rule(r"window_(\d)\.png")
+def room_window(entry, m, ctx):
+    w, h = size(entry, (200, 220))
+    img, d = K.canvas(w, h)
+    K.rounded(d, (3, 3, w - 4, h - 4), 10, (240, 240, 240, 255), INK, 4)
+    d.rectangle((14, 14, w - 15, h - 15), fill=(150, 210, 250, 255))
+    if m.group(1) == "1":
+        d.line((w / 2, 14, w / 2, h - 15), fill=INK, width=5)
+        d.line((14, h / 2, w - 15, h / 2), fill=INK, width=5)
+    else:
+        for x0, x1 in ((14, 40), (w - 41, w - 15)):
+            d.rectangle((x0, 14, x1, h - 15), fill=(220, 230, 240, 255), outline=INK, width=3)
+        cloud(d, w / 2, h * 0.4, 26, (255, 255, 255, 255))
+    return img
+
+
+@rule(r"tree_frame\.png")
+def tree_frame(entry, m, ctx):
+    w, h = size(entry, (220, 330))
+    img, d = K.canvas(w, h)
+    d.line((w / 2, 0, w / 2, h * 0.2), fill=INK, width=4)
+    K.rounded(d, (10, h * 0.2, w - 11, h - 4), 12, (150, 100, 60, 255), INK, 4)
+    d.rectangle((26, h * 0.2 + 16, w - 27, h - 20), fill=(230, 245, 230, 255))
+    d.rectangle((w / 2 - 8, h * 0.6, w / 2 + 8, h - 30), fill=(120, 80, 40, 255))
+    K.ellipse(d, w / 2, h * 0.5, w * 0.3, h * 0.16, (70, 170, 70, 255), INK, 2)
+    return img
+
+
+@rule(r"dummyChar\.png")
+def dummy_char(entry, m, ctx):
+    # Drawn at opacity 0 by the game; it only gives the guide's spot a body.
+    w, h = size(entry, (300, 560))
+    img, d = K.canvas(w, h)
+    K.rounded(d, (2, 2, w - 3, h - 3), 40, (200, 200, 200, 120), INK, 2)
+    return img
+
+
+@rule(r"abc_write_hand\.png")
+def hint_hand(entry, m, ctx):
+    # A pointing hand: index finger up, thumb out, the other fingers curled over the palm;
+    # drawn upright at twice the size, then leant to the left and scaled down.
+    w, h = size(entry, (100, 120))
+    big, d = K.canvas(w * 2, h * 2)
+    skin, line = (255, 210, 170, 255), 5
+    W, H = w * 2, h * 2
+    K.rounded(d, (W * 0.38, H * 0.04, W * 0.56, H * 0.62), W * 0.09, skin, INK, line)  # index
+    K.rounded(d, (W * 0.12, H * 0.5, W * 0.4, H * 0.66), H * 0.08, skin, INK, line)  # thumb
+    K.rounded(d, (W * 0.26, H * 0.46, W * 0.86, H * 0.96), W * 0.16, skin, INK, line)  # palm
+    K.rounded(d, (W * 0.38, H * 0.04, W * 0.56, H * 0.5), W * 0.09, skin)  # finger over palm
+    d.arc((W * 0.38, H * 0.02, W * 0.56, H * 0.2), 180, 360, fill=INK, width=line)
+    d.line((W * 0.38, H * 0.1, W * 0.38, H * 0.5), fill=INK, width=line)
+    d.line((W * 0.56, H * 0.1, W * 0.56, H * 0.5), fill=INK, width=line)
+    for x in (0.56, 0.71):  # knuckles of the curled fingers
+        K.rounded(d, (W * x, H * 0.46, W * (x + 0.15), H * 0.62), W * 0.07, skin, INK, line)
+    d.ellipse((W * 0.43, H * 0.06, W * 0.51, H * 0.14), fill=(255, 235, 215, 255))  # nail
+    big = big.rotate(14, resample=Image.BICUBIC, center=(W * 0.56, H * 0.5), translate=(-W * 0.06, 0))
+    return big.resize((w, h), Image.LANCZOS)
+
+
+@rule(r"touchImgae\.png")
+def touch_marker(entry, m, ctx):
+    w, h = size(entry, (60, 60))
+    img, d = K.canvas(w, h)
+    K.ellipse(d, w / 2, h / 2, w / 2 - 3, h / 2 - 3, (255, 255, 255, 120), (255, 120, 0, 255), 4)
+    return img
+
+
+# ---------------------------------------------------------------- world map
+
+@rule(r"world_(sun|moon)\.png")
+def sun_moon(entry, m, ctx):
+    w, h = size(entry, (140, 140))
+    img, d = K.canvas(w, h)
+    r = min(w, h) / 2
+    if m.group(1) == "sun":
+        d.polygon(K.star_points(w / 2, h / 2, r - 2, r * 0.72, 12), fill=(255, 180, 30, 255))
+        K.ellipse(d, w / 2, h / 2, r * 0.62, r * 0.62, (255, 220, 60, 255), (230, 140, 20, 255), 3)
+    else:
+        K.ellipse(d, w / 2, h / 2, r * 0.8, r * 0.8, (240, 240, 210, 255))
+        K.ellipse(d, w / 2 + r * 0.4, h / 2 - r * 0.25, r * 0.7, r * 0.7, CLEAR)
+    return img
+
+
+@rule(r"(world_cloud|abcbg_cloud)_(\d)\.png")
+def cloud_picture(entry, m, ctx):
+    w, h = size(entry, (260, 120))
+    img, d = K.canvas(w, h)
+    cloud(d, w / 2, h * 0.55, h * 0.45, (255, 255, 255, 240))
+    return img
+
+
+def house(w, h, r, lit=False):
+    img, d = K.canvas(w, h)
+    wall = K.hsv(r.random(), 0.35, 0.95)
+    roof = K.hsv(r.random(), 0.7, 0.75)
+    top = h * 0.42
+    if r.random() < 0.6:  # a chimney behind the roof
+        x = w * r.uniform(0.6, 0.72)
+        d.rectangle((x, h * 0.1, x + w * 0.1, top), fill=(150, 80, 60, 255), outline=INK, width=2)
+    d.rectangle((w * 0.15, top, w * 0.85, h - 1), fill=wall, outline=INK, width=3)
+    d.polygon([(w * 0.05, top + 4), (w / 2, h * 0.06), (w * 0.95, top + 4)], fill=roof,
+              outline=INK)
+    d.rectangle((w * 0.42, h * 0.68, w * 0.58, h - 1), fill=(140, 90, 50, 255), outline=INK,
+                width=2)
+    glass = (255, 230, 90, 255) if lit else (170, 220, 250, 255)
+    K.ellipse(d, w / 2, h * 0.3, w * 0.06, w * 0.06, glass, INK, 2)  # attic window
+    for x in (0.22, 0.64):
+        d.rectangle((w * x, h * 0.5, w * (x + 0.14), h * 0.62), fill=glass, outline=INK, width=2)
+    return img, d
+
+
+@rule(r"world_obj_(\d+)(?:_(\d))?\.png")
+def world_object(entry, m, ctx):
+    n, frame = int(m.group(1)), int(m.group(2) or 0)
+    w, h = size(entry, (200, 230))
+    r = rng(f"world_obj_{n}")
+    if n == 8:
+        return rocket(w, h, frame)
+    if n in (11, 12, 28, 29):
+        img, d = K.canvas(w, h)
+        c = K.hsv(0.6 + r.uniform(-0.05, 0.05), 0.3, 0.6 + r.uniform(0, 0.2))
+        d.polygon([(0, h - 1), (w * r.uniform(0.35, 0.6), 4), (w - 1, h - 1)], fill=c, outline=INK)
+        d.polygon([(w * 0.38, h * 0.25), (w * r.uniform(0.35, 0.6), 4), (w * 0.62, h * 0.25)],
+                  fill=WHITE)
+        return img
+    if 14 <= n <= 27:
+        img, d = K.canvas(w, h)
+        if n % 2:
+            d.rectangle((w * 0.44, h * 0.5, w * 0.56, h - 1), fill=(130, 85, 45, 255), outline=INK)
+            K.ellipse(d, w / 2, h * 0.35, w * 0.42, h * 0.33, K.hsv(0.3 + r.uniform(-0.05, 0.08),
+                                                                    0.7, 0.7), INK, 3)
+        else:
+            d.pieslice((0, h * 0.3, w - 1, h * 1.7), 180, 360, fill=(100, 180, 80, 255),
+                       outline=INK)
+        return img
+    if n == 1:  # windmill: a tower with four sails that turn between the two frames
+        img, d = K.canvas(w, h)
+        cx, hub = w / 2, h * 0.4
+        d.polygon([(w * 0.28, h - 1), (w * 0.38, hub), (w * 0.62, hub), (w * 0.72, h - 1)],
+                  fill=(235, 225, 200, 255), outline=INK)
+        d.polygon([(w * 0.33, hub + 4), (cx, hub - h * 0.12), (w * 0.67, hub + 4)],
+                  fill=(200, 70, 60, 255), outline=INK)
+        d.rectangle((w * 0.44, h * 0.82, w * 0.56, h - 1), fill=(140, 90, 50, 255), outline=INK)
+        for i in range(4):
+            a = math.radians(i * 90 + (45 if frame == 2 else 0))
+            c, s_ = math.cos(a), math.sin(a)
+            length, near, half = w * 0.42, w * 0.08, w * 0.07
+            # each sail: a slim frame from the hub outwards, offset to one side of its arm
+            pts = [(cx + c * near, hub + s_ * near), (cx + c * length, hub + s_ * length),
+                   (cx + c * length - s_ * half * 2, hub + s_ * length + c * half * 2),
+                   (cx + c * near - s_ * half * 2, hub + s_ * near + c * half * 2)]
+            d.polygon(pts, fill=(250, 250, 245, 255), outline=INK)
+            d.line((cx, hub, cx + c * length, hub + s_ * length), fill=(110, 70, 40, 255), width=5)
+        K.ellipse(d, cx, hub, 9, 9, (200, 60, 60, 255), INK, 2)
+        return img
+    if n == 2 and frame == 2:  # lit windows blinking over the house
+        img, d = K.canvas(w, h)
+        for x in (0.22, 0.64):
+            d.rectangle((w * x, h * 0.5, w * (x + 0.14), h * 0.62), fill=(255, 230, 90, 255),
+                        outline=INK, width=2)
+        return img
+    if n == 7:
+        return fountain(w, h)
+    img, d = house(w, h, r)
+    if n == 3:  # flower house: flowers sway between the frames
+        for i in range(4):
+            x = w * (0.2 + i * 0.2) + (4 if frame == 2 else -4)
+            d.line((w * (0.2 + i * 0.2), h - 1, x, h * 0.82), fill=(40, 140, 40, 255), width=3)
+            K.ellipse(d, x, h * 0.8, 9, 9, K.hsv(i * 0.25, 0.8, 1.0), INK, 2)
+    return img
+
+
+# Where the world map hangs its three water jets on the fountain (x, y up from bottom-left).
+FOUNTAIN_SPOUTS = [(205, 365), (140, 317), (240, 257)]
+
+
+def fountain(w, h):
+    img, d = K.canvas(w, h)
+    stone, water = (170, 170, 190, 255), (90, 170, 240, 255)
+    K.rounded(d, (6, h - 70, w - 7, h - 1), 16, stone, INK, 3)  # the basin
+    d.rectangle((18, h - 62, w - 19, h - 44), fill=water)
+    cx = w * 0.68
+    d.rectangle((cx - 14, h - 372, cx + 14, h - 66), fill=stone, outline=INK, width=3)
+    for x, y in FOUNTAIN_SPOUTS:
+        sx, sy = x, h - y
+        d.line((cx, sy + 14, sx, sy + 14, sx, sy + 4), fill=INK, width=10)
+        d.line((cx, sy + 14, sx, sy + 14, sx, sy + 4), fill=stone, width=6)
+        K.ellipse(d, sx, sy + 14, 24, 8, stone, INK, 2)  # a small bowl under each spout
+        K.ellipse(d, sx, sy, 6, 6, water, INK, 2)
+    return img
+
+
+def rocket(w, h, frame):
+    img, d = K.canvas(w, h)
+    if frame == 1:  # the launch pad
+        d.rectangle((w * 0.1, h * 0.55, w * 0.9, h - 1), fill=(150, 150, 160, 255), outline=INK,
+                    width=3)
+        d.rectangle((w * 0.15, h * 0.1, w * 0.25, h * 0.55), fill=(200, 60, 60, 255), outline=INK)
+        return img
+    # Frames 2..9 carry the rocket up its tall picture, with a growing flame.
+    lift = (frame - 2) / 7
+    bottom = h - 1 - lift * (h - 220)
+    rw = w * 0.5
+    cx = w / 2
+    if frame > 2:
+        d.polygon([(cx - rw * 0.3, bottom - 30), (cx + rw * 0.3, bottom - 30),
+                   (cx, bottom + 20 + 60 * lift)], fill=(255, 160, 30, 255))
+    d.rectangle((cx - rw / 2, bottom - 150, cx + rw / 2, bottom - 30), fill=(240, 240, 250, 255),
+                outline=INK, width=3)
+    d.polygon([(cx - rw / 2, bottom - 150), (cx, bottom - 200), (cx + rw / 2, bottom - 150)],
+              fill=(220, 50, 50, 255), outline=INK)
+    for s in (-1, 1):
+        d.polygon([(cx + s * rw / 2, bottom - 80), (cx + s * rw, bottom - 20),
+                   (cx + s * rw / 2, bottom - 30)], fill=(220, 50, 50, 255), outline=INK)
+    K.ellipse(d, cx, bottom - 110, rw * 0.22, rw * 0.22, (120, 200, 250, 255), INK, 3)
+    return img
+
+
+@rule(r"world_(\d+_[A-Za-z_]+?)(?:_(\d))?\.png")
+def station(entry, m, ctx):
+    key, frame = m.group(1), int(m.group(2) or 1)
+    w, h = size(entry, (260, 280))
+    if key == "5_find_pictures" and frame >= 3:  # the magnifying glass beside the station
+        img, d = K.canvas(w, h)
+        d.line((w * 0.5, h * 0.55, w * 0.5, h - 1), fill=(120, 80, 40, 255), width=14)
+        K.ellipse(d, w / 2, h * 0.35, w * 0.3, w * 0.3, (180, 230, 250, 200 if frame == 3 else 255),
+                  INK, 10)
+        return img
+    if key == "7_balloon_pop" and frame == 2:  # the bunch of balloons that swings
+        img, d = K.canvas(w, h)
+        for i, (x, y) in enumerate(((0.3, 0.2), (0.7, 0.22), (0.5, 0.35))):
+            d.line((w * x, h * y + 30, w / 2, h - 1), fill=INK, width=2)
+            K.ellipse(d, w * x, h * y, w * 0.2, h * 0.13, BALLOON_COLOURS[i] + (255,), INK, 3)
+        return img
+    if key == "8_memory_card" and frame in (1, 2):  # two cards leaning on the station
+        img, d = K.canvas(w, h)
+        x = w * (0.15 if frame == 1 else 0.55)
+        K.rounded(d, (x, h * 0.55, x + w * 0.3, h - 2), 10,
+                  (90, 60, 170, 255) if frame == 1 else (255, 230, 120, 255), INK, 3)
+        return img
+    number = int(key.split("_")[0])
+    sign = STATION_SIGNS.get(key, key)
+    img, d = K.canvas(w, h)
+    colour = K.hsv(number * 0.1, 0.65, 0.95)
+    roof = K.hsv(number * 0.1 + 0.5, 0.6, 0.9) if frame == 1 else K.lighter(colour, 0.2)
+    d.rectangle((w * 0.12, h * 0.4, w * 0.88, h - 1), fill=colour, outline=INK, width=4)
+    d.polygon([(2, h * 0.42), (w / 2, h * 0.08), (w - 3, h * 0.42)], fill=roof, outline=INK)
+    K.rounded(d, (w * 0.2, h * 0.48, w * 0.8, h * 0.78), 14, WHITE, INK, 3)
+    K.text(d, (w / 2, h * 0.63), sign, box=(w * 0.52, h * 0.2), fill=colour)
+    K.text(d, (w / 2, h * 0.89), str(number), box=(w * 0.2, h * 0.12))
+    return img
+
+
+@rule(r"world_title_(\d+)\.png")
+def station_board(entry, m, ctx):
+    n = int(m.group(1))
+    w, h = size(entry, (220, 90))
+    img, d = K.canvas(w, h)
+    d.rectangle((w * 0.46, h * 0.6, w * 0.54, h - 1), fill=(120, 80, 40, 255), outline=INK)
+    K.rounded(d, (3, 3, w - 4, h * 0.66), 12, (250, 230, 170, 255), INK, 3)
+    K.text(d, (w / 2, h * 0.34), STATIONS[n - 1], box=(w * 0.86, h * 0.4), fill=INK, outline=None)
+    return img
+
+
+# ---------------------------------------------------------------- train
+
+TRAIN_LEFT, TRAIN_TOP = 529.379 - 380, 230.024 + 130  # screen position of the train pictures
+
+# The wheels as the world map places them (screen points): the train stands on the top of the
+# planet, so it follows a gentle arch and every car leans to its own wheels.
+CAR_WHEELS = [((545.046, 192.33), (610.209, 190.753)), ((371.565, 186.401), (436.585, 190.978)),
+              ((198.16, 158.533), (262.045, 171.468))]
+ENGINE_WHEELS = ((727.065, 181.092), (844.982, 155.359))
+CAR_COLOURS = [(230, 70, 60, 255), (60, 150, 230, 255), (250, 190, 40, 255)]
+ENGINE_GREEN = (60, 170, 90, 255)
+
+
+def train_canvas(w, h):
+    img, d = K.canvas(w, h)
+    return img, d, (lambda x, y: (x - TRAIN_LEFT, TRAIN_TOP - y))
+
+
+def leaning(at, wheels, centre_shift=0.0):
+    """Maps (u, v) along and above the line through two wheels to picture pixels."""
+    (ax, ay), (bx, by) = wheels
+    angle = math.atan2(by - ay, bx - ax)
+    mx, my = (ax + bx) / 2 + centre_shift, (ay + by) / 2
+    c, s = math.cos(angle), math.sin(angle)
+    return lambda u, v: at(mx + u * c - v * s, my + u * s + v * c)
+
+
+def quad(d, place, u0, v0, u1, v1, **kw):
+    d.polygon([place(u0, v0), place(u1, v0), place(u1, v1), place(u0, v1)], **kw)
+
+
+@rule(r"train(_back|_front)?\.png")
+def train_part(entry, m, ctx):
+    # Drawn as it shows on screen (engine on the right), then mirrored: the game mirrors
+    # every train picture back so the train faces right.
+    w, h = size(entry, (760, 260))
+    img, d, at = train_canvas(w, h)
+    part = m.group(1) or ""
+    engine = leaning(at, ENGINE_WHEELS, -8)
+    if part == "_back":  # the seat backs the passengers sit against
+        for wheels, c in zip(CAR_WHEELS, CAR_COLOURS):
+            quad(d, leaning(at, wheels), -62, 40, 62, 108, fill=K.darker(c, 0.55), outline=INK)
+        quad(d, engine, -66, 20, 6, 175, fill=(50, 50, 60, 255))  # inside the cab
+    elif part == "":
+        for wheels, c in zip(CAR_WHEELS, CAR_COLOURS):
+            car = leaning(at, wheels)
+            quad(d, car, -72, 4, 72, 68, fill=c, outline=INK, width=3)
+            quad(d, car, -60, 24, 60, 46, fill=K.lighter(c, 0.4))
+        quad(d, engine, -72, 4, 80, 100, fill=ENGINE_GREEN, outline=INK, width=3)  # boiler
+        quad(d, engine, -72, 4, 10, 60, fill=ENGINE_GREEN, outline=INK, width=3)  # cab wall
+        for u0, u1 in ((-72, -60), (-2, 10)):  # the cab: posts round an open window
+            quad(d, engine, u0, 4, u1, 178, fill=ENGINE_GREEN, outline=INK, width=2)
+        quad(d, engine, -80, 176, 18, 194, fill=(200, 60, 60, 255), outline=INK, width=2)
+        quad(d, engine, 50, 100, 72, 150, fill=(60, 60, 70, 255), outline=INK, width=2)
+        quad(d, engine, 44, 146, 78, 158, fill=(60, 60, 70, 255), outline=INK, width=2)
+    else:
+        d.polygon([engine(80, 40), engine(104, -6), engine(80, -6)], fill=(200, 60, 60, 255),
+                  outline=INK)
+        lx, ly = engine(84, 70)
+        K.ellipse(d, lx, ly, 9, 9, (255, 240, 120, 255), INK, 2)
+        cars = [leaning(at, wheels) for wheels in CAR_WHEELS]
+        for front, back in ((engine, cars[0]), (cars[0], cars[1]), (cars[1], cars[2])):
+            # a coupling bar from the back of one car to the front of the next
+            d.line([back(72, 14), front(-72, 14)], fill=(70, 70, 80, 255), width=8)
+    return img.transpose(Image.FLIP_LEFT_RIGHT)
+
+
+@rule(r"train_(compartment_\d|engine)_wheel_(\d)\.png")
+def train_wheel(entry, m, ctx):
+    w, h = size(entry, (60, 60))
+    img, d = K.canvas(w, h)
+    r = min(w, h) / 2 - 2
+    K.ellipse(d, w / 2, h / 2, r, r, (60, 60, 70, 255), INK, 2)
+    K.ellipse(d, w / 2, h / 2, r * 0.7, r * 0.7, (200, 200, 210, 255))
+    for i in range(3):  # spokes, so the turning shows
+        a = math.radians(i * 60 + int(m.group(2)) * 15)
+        d.line((w / 2 - math.cos(a) * r * 0.7, h / 2 - math.sin(a) * r * 0.7,
+                w / 2 + math.cos(a) * r * 0.7, h / 2 + math.sin(a) * r * 0.7), fill=INK, width=3)
+    return img
+
+
+ANIMALS = {1: ((170, 120, 70), "dog"), 2: ((235, 235, 235), "rabbit"), 3: ((250, 160, 60), "cat")}
+
+
+@rule(r"train_animals_(m_)?(\d)_(\d+)\.png")
+def train_animal(entry, m, ctx):
+    kind, frame = int(m.group(2)), int(m.group(3))
+    tapped = bool(m.group(1))
+    w, h = size(entry, (110, 110))
+    img, d = K.canvas(w, h)
+    fur, _ = ANIMALS[kind]
+    fur = fur + (255,)
+    tilt = math.sin(frame * math.pi / 5) * 6 if not tapped else (10 if frame == 1 else -10)
+    cx, cy, r = w / 2 + tilt, h * 0.55, w * 0.32
+    if kind == 1:  # floppy ears
+        for s in (-1, 1):
+            K.ellipse(d, cx + s * r * 0.95, cy, r * 0.3, r * 0.6, K.darker(fur), INK, 2)
+    elif kind == 2:  # long ears
+        for s in (-1, 1):
+            K.ellipse(d, cx + s * r * 0.45, cy - r * 1.3, r * 0.22, r * 0.7, fur, INK, 2)
+    else:  # pointed ears
+        for s in (-1, 1):
+            d.polygon([(cx + s * r * 0.9, cy - r * 0.3), (cx + s * r * 0.75, cy - r * 1.25),
+                       (cx + s * r * 0.2, cy - r * 0.8)], fill=fur, outline=INK)
+    K.ellipse(d, cx, cy, r, r, fur, INK, 3)
+    blink = frame % 5 == 0
+    for s in (-1, 1):
+        if blink:
+            d.line((cx + s * r * 0.45 - 6, cy - r * 0.2, cx + s * r * 0.45 + 6, cy - r * 0.2),
+                   fill=INK, width=3)
+        else:
+            K.ellipse(d, cx + s * r * 0.4, cy - r * 0.2, 5, 6, INK)
+    K.ellipse(d, cx, cy + r * 0.15, 6, 4, (60, 30, 30, 255))
+    if tapped:
+        K.ellipse(d, cx, cy + r * 0.5, r * 0.3, r * 0.2 * frame, (180, 40, 50, 255), INK, 2)
+    return img.transpose(Image.FLIP_LEFT_RIGHT)
+
+
+@rule(r"train_track_(\d)\.png")
+def train_track(entry, m, ctx):
+    # Centred at (526.7, 4.7) and mirrored like the train: the rails follow the arch the
+    # wheels stand on, and the sleepers shift half a step between the two frames.
+    w, h = size(entry, (1200, 320))
+    img, d, _ = train_canvas(w, h)
+    left, top = 526.73 - w / 2, 4.724 + h / 2
+    radius, peak_x, peak_y = 1900.0, 560.0, 162.0
+
+    def rail_y(x):  # screen y of the rail top at screen x
+        return peak_y - radius + math.sqrt(max(0.0, radius * radius - (x - peak_x) ** 2))
+
+    xs = list(range(0, w + 1, 8))
+    rail = [(x, top - rail_y(x + left)) for x in xs]
+    d.polygon(rail + [(w, h), (0, h)], fill=(150, 120, 80, 255))
+    shift = 0 if m.group(1) == "1" else 20
+    for x in range(-40 + shift, w + 40, 40):
+        y = top - rail_y(x + 9 + left)
+        d.polygon([(x, y + 2), (x + 18, y + 2), (x + 18, y + 20), (x, y + 20)],
+                  fill=(110, 75, 40, 255))
+    d.line(rail, fill=(120, 120, 130, 255), width=8)
+    d.line([(x, y - 4) for x, y in rail], fill=INK, width=2)
+    return img.transpose(Image.FLIP_LEFT_RIGHT)
+
+
+# ---------------------------------------------------------------- tracing fairground
+
+@rule(r"(abcbg_tree_obj|bg_tree|tree)_(\d+)\.png")
+def tree(entry, m, ctx):
+    w, h = size(entry, (140, 240))
+    img, d = K.canvas(w, h)
+    r = rng(entry.name)
+    d.rectangle((w * 0.42, h * 0.55, w * 0.58, h - 1), fill=(130, 85, 45, 255), outline=INK,
+                width=2)
+    green = K.hsv(0.28 + r.uniform(-0.04, 0.06), 0.7, 0.75)
+    if r.random() < 0.5:
+        d.polygon([(w * 0.05, h * 0.7), (w / 2, 3), (w * 0.95, h * 0.7)], fill=green, outline=INK)
+    else:
+        K.ellipse(d, w / 2, h * 0.35, w * 0.46, h * 0.32, green, INK, 3)
+    return img
+
+
+WHEEL_HOOKS = [(10.58, 140.982), (10.714, 235.645), (57.71, 319.263), (137.353, 364.284),
+               (233.206, 369.142), (316.656, 318.627), (365.216, 235.539), (365.644, 140.685),
+               (317.278, 56.988), (233.158, 10.741), (139.429, 10.837), (56.523, 57.558)]
+
+
+@rule(r"abcbg_merry_go_wheel_(back|front)\.png")
+def big_wheel(entry, m, ctx):
+    # The seats hang from the hooks measured on this picture (x, H - y from the top).
+    w, h = size(entry, (376, 380))
+    img, d = K.canvas(w, h)
+    cx, cy = w / 2, h / 2
+    r = min(w, h) / 2 - 12
+    if m.group(1) == "back":
+        K.ellipse(d, cx, cy, r, r, None, (200, 60, 60, 255), 10)
+        for x, y in WHEEL_HOOKS:
+            K.ellipse(d, x, y, 6, 6, (80, 80, 90, 255))
+    else:
+        for x, y in WHEEL_HOOKS:
+            d.line((cx, cy, x, y), fill=(240, 240, 250, 255), width=5)
+        K.ellipse(d, cx, cy, 22, 22, (250, 200, 50, 255), INK, 3)
+    return img
+
+
+@rule(r"abcbg_merry_go_(back|front)\.png")
+def wheel_stand(entry, m, ctx):
+    # The stand's top meets the wheel hub at (880.2, 647.0); its feet are on the ground.
+    w, h = size(entry, (440, 460))
+    img, d = K.canvas(w, h)
+    left, top = 874.367 - w / 2, 526.814 + h / 2
+    hub = (880.243 - left, top - 646.987)
+    spread = 0.3 if m.group(1) == "back" else 0.42
+    colour = (120, 120, 140, 255) if m.group(1) == "back" else (90, 90, 110, 255)
+    for s in (-1, 1):
+        d.line((hub[0], hub[1], w / 2 + s * w * spread, h - 4), fill=colour, width=14)
+    if m.group(1) == "front":
+        d.rectangle((w * 0.05, h - 24, w * 0.95, h - 1), fill=(150, 100, 60, 255), outline=INK)
+    return img
+
+
+@rule(r"abcbg_merry_go_obj_(\d+)\.png")
+def wheel_seat(entry, m, ctx):
+    n = int(m.group(1))
+    w, h = size(entry, (56, 64))
+    img, d = K.canvas(w, h)
+    d.line((w / 2, 0, w / 2, h * 0.4), fill=INK, width=3)
+    K.rounded(d, (3, h * 0.35, w - 4, h - 3), 10, K.letter_colour(n * 2), INK, 3)
+    return img
+
+
+@rule(r"abcbg_flag_(\d)\.png")
+def flag(entry, m, ctx):
+    w, h = size(entry, (90, 70))
+    img, d = K.canvas(w, h)
+    d.line((4, 0, 4, h - 1), fill=INK, width=4)
+    wave = 8 if m.group(1) == "1" else -8
+    d.polygon([(6, 4), (w / 2, 4 + wave), (w - 2, 4), (w - 2, h * 0.6), (w / 2, h * 0.6 + wave),
+               (6, h * 0.6)], fill=(230, 60, 60, 255), outline=INK)
+    return img
+
+
+@rule(r"abcbg_obj_1\.png")
+def lamp_post(entry, m, ctx):
+    w, h = size(entry, (160, 320))
+    img, d = K.canvas(w, h)
+    d.rectangle((w * 0.45, h * 0.2, w * 0.55, h - 1), fill=(70, 70, 90, 255), outline=INK)
+    K.ellipse(d, w / 2, h * 0.15, w * 0.3, h * 0.1, (255, 230, 120, 255), INK, 3)
+    return img
+
+
+# ---------------------------------------------------------------- toys
+
+def toy_canvas(entry):
+    w, h = size(entry)
+    img, d = K.canvas(w, h)
+    return img, d, w, h
+
+
+@rule(r"alphabet_picture_toy_(\d)_(\d+)\.png")
+def alphabet_toy(entry, m, ctx):
+    toy, frame = int(m.group(1)), int(m.group(2))
+    img, d, w, h = toy_canvas(entry)
+    if toy == 1:  # jack-in-the-box: the clown rises frame by frame
+        rise = (frame - 1) / 5
+        head_y = h * (0.55 - 0.4 * rise)
+        d.line((w / 2, h * 0.6, w / 2, head_y), fill=INK, width=4)
+        K.ellipse(d, w / 2, head_y, w * 0.16, w * 0.16, (255, 210, 170, 255), INK, 3)
+        K.rounded(d, (w * 0.15, h * 0.55, w * 0.85, h - 3), 8, (230, 70, 60, 255), INK, 3)
+        d.polygon([(w * 0.15, h * 0.55), (w * 0.85, h * 0.55), (w * 0.95, h * 0.55 - 30 * rise)],
+                  fill=(250, 200, 60, 255), outline=INK)
+    elif toy == 2:  # cymbals: apart and together
+        gap = abs(math.sin(frame * math.pi / 5)) * w * 0.3
+        for s in (-1, 1):
+            K.ellipse(d, w / 2 + s * (gap / 2 + 12), h / 2, 12, h * 0.4, (240, 200, 60, 255), INK, 3)
+    elif toy == 3:  # aeroplane on its stand
+        d.line((w / 2, h * 0.6, w / 2, h - 1), fill=INK, width=4)
+        K.ellipse(d, w / 2, h * 0.45, w * 0.42, h * 0.14, (70, 140, 230, 255), INK, 3)
+        d.polygon([(w * 0.4, h * 0.45), (w * 0.55, h * 0.05), (w * 0.62, h * 0.45)],
+                  fill=(230, 70, 60, 255), outline=INK)
+        d.polygon([(w * 0.1, h * 0.45), (w * 0.05, h * 0.2), (w * 0.2, h * 0.42)],
+                  fill=(230, 70, 60, 255), outline=INK)
+    elif toy == 4 and frame == 2:  # the car's wheel
+        K.ellipse(d, w / 2, h / 2, w / 2 - 3, h / 2 - 3, (50, 50, 60, 255), INK, 2)
+        K.ellipse(d, w / 2, h / 2, w / 5, h / 5, (200, 200, 210, 255))
+    elif toy == 4:  # the car; its wheels (children) sit at y 122 from the bottom
+        axle = h - 122.7
+        K.rounded(d, (10, axle - 60, w - 10, axle + 10), 18, (230, 60, 60, 255), INK, 3)
+        K.rounded(d, (50, axle - 110, w - 70, axle - 55), 14, (170, 220, 250, 255), INK, 3)
+    elif toy == 5:  # alien ship: its lights run round
+        K.ellipse(d, w / 2, h * 0.42, w * 0.2, h * 0.25, (170, 230, 250, 230), INK, 3)
+        K.ellipse(d, w / 2, h * 0.6, w * 0.47, h * 0.18, (140, 200, 90, 255), INK, 3)
+        for i in range(5):
+            on = (i + frame) % 3 == 0
+            K.ellipse(d, w * (0.2 + i * 0.15), h * 0.62, 6, 6,
+                      (255, 240, 80, 255) if on else (90, 110, 60, 255))
+    elif toy == 6:  # xylophone: one bar lights per frame
+        for i in range(7):
+            x = w * 0.08 + i * w * 0.12
+            bh = h * (0.85 - i * 0.06)
+            c = K.hsv(i / 7, 0.75, 1.0 if i == frame - 1 else 0.75)
+            K.rounded(d, (x, (h - bh) / 2, x + w * 0.1, (h + bh) / 2), 4, c, INK, 2)
+    elif toy == 7:  # dog: wags its tail
+        fur = (170, 120, 70, 255)
+        a = math.radians(-60 + 30 * math.sin(frame * math.pi / 4))
+        d.line((w * 0.2, h * 0.5, w * 0.2 - math.cos(a) * 30, h * 0.5 + math.sin(a) * 30),
+               fill=INK, width=6)
+        K.ellipse(d, w * 0.45, h * 0.6, w * 0.28, h * 0.2, fur, INK, 3)
+        K.ellipse(d, w * 0.75, h * 0.38, w * 0.17, h * 0.18, fur, INK, 3)
+        K.ellipse(d, w * 0.8, h * 0.34, 4, 4, INK)
+        for x in (0.3, 0.6):
+            d.line((w * x, h * 0.75, w * x, h - 3), fill=INK, width=6)
+    return img
+
+
+FIND_TOYS = {1: "top", 2: "skate", 3: "maracas", 4: "car", 5: "drum", 6: "teddy", 7: "car",
+             8: "boat", 9: "boat", 10: "ball"}
+
+
+@rule(r"find_pictures_toy_(\d+)\.png")
+def find_toy(entry, m, ctx):
+    n = int(m.group(1))
+    kind = FIND_TOYS.get(n, "ball")
+    img, d, w, h = toy_canvas(entry)
+    c = K.hsv(n * 0.13, 0.7, 0.95)
+    if kind == "top":
+        d.polygon([(w * 0.15, h * 0.4), (w * 0.85, h * 0.4), (w / 2, h - 3)], fill=c, outline=INK)
+        d.line((w / 2, 3, w / 2, h * 0.4), fill=INK, width=5)
+    elif kind == "skate":
+        K.rounded(d, (5, h * 0.45, w - 6, h * 0.62), 10, c, INK, 3)
+        for x in (0.25, 0.75):
+            K.ellipse(d, w * x, h * 0.72, 9, 9, INK)
+    elif kind == "maracas":
+        for s in (-1, 1):
+            d.line((w / 2 + s * 12, h * 0.55, w / 2 + s * 28, h - 5), fill=(120, 80, 40, 255),
+                   width=6)
+            K.ellipse(d, w / 2 + s * 12, h * 0.35, w * 0.18, h * 0.24, c, INK, 3)
+    elif kind == "car":
+        K.rounded(d, (5, h * 0.4, w - 6, h * 0.72), 12, c, INK, 3)
+        for x in (0.27, 0.73):
+            K.ellipse(d, w * x, h * 0.75, 11, 11, INK)
+    elif kind == "drum":
+        d.rectangle((w * 0.15, h * 0.35, w * 0.85, h * 0.85), fill=c, outline=INK, width=3)
+        K.ellipse(d, w / 2, h * 0.35, w * 0.35, h * 0.1, (250, 250, 240, 255), INK, 3)
+    elif kind == "teddy":
+        for s in (-1, 1):
+            K.ellipse(d, w / 2 + s * w * 0.22, h * 0.2, 12, 12, (170, 120, 70, 255), INK, 2)
+        K.ellipse(d, w / 2, h * 0.35, w * 0.25, h * 0.22, (170, 120, 70, 255), INK, 3)
+        K.ellipse(d, w / 2, h * 0.72, w * 0.3, h * 0.25, (170, 120, 70, 255), INK, 3)
+    elif kind == "boat":
+        d.polygon([(5, h * 0.6), (w - 6, h * 0.6), (w * 0.8, h * 0.85), (w * 0.2, h * 0.85)],
+                  fill=c, outline=INK)
+        d.polygon([(w / 2, h * 0.1), (w / 2, h * 0.55), (w * 0.85, h * 0.55)], fill=WHITE,
+                  outline=INK)
+    else:
+        K.ellipse(d, w / 2, h / 2, w * 0.42, h * 0.42, c, INK, 3)
+        d.arc((w * 0.08, h * 0.3, w * 0.92, h * 0.7), 0, 180, fill=WHITE, width=5)
+    return img
+
+
+# ---------------------------------------------------------------- car ride
+
+def car_body(w, h, d, part):
+    if part == "back":
+        K.rounded(d, (w * 0.15, h * 0.15, w * 0.85, h * 0.6), 24, (250, 200, 60, 255), INK, 4)
+    else:
+        K.rounded(d, (6, h * 0.45, w - 7, h * 0.8), 26, (230, 60, 60, 255), INK, 4)
+        K.ellipse(d, w - 26, h * 0.58, 10, 10, (255, 240, 120, 255), INK, 2)
+
+
+@rule(r"car_wheel_(\d)\.png")
+def car_wheels(entry, m, ctx):
+    w, h = size(entry, (320, 220))
+    img, d = K.canvas(w, h)
+    for x in (0.25, 0.75):
+        cx, cy, r = w * x, h * 0.8, h * 0.18
+        K.ellipse(d, cx, cy, r, r, (50, 50, 60, 255), INK, 2)
+        a = math.radians(0 if m.group(1) == "1" else 45)
+        d.line((cx - math.cos(a) * r * 0.7, cy - math.sin(a) * r * 0.7,
+                cx + math.cos(a) * r * 0.7, cy + math.sin(a) * r * 0.7), fill=(200, 200, 210, 255),
+               width=4)
+    return img
+
+
+@rule(r"(finish_)?car_(back|front)\.png")
+def car_part(entry, m, ctx):
+    w, h = size(entry, (320, 220))
+    img, d = K.canvas(w, h)
+    car_body(w, h, d, m.group(2))
+    if m.group(1) and m.group(2) == "front":
+        for x in (0.25, 0.75):
+            K.ellipse(d, w * x, h * 0.82, h * 0.16, h * 0.16, (50, 50, 60, 255), INK, 2)
+    return img
+
+
+@rule(r"char_car_ride\.png")
+def car_rider(entry, m, ctx):
+    w, h = size(entry, (120, 150))
+    img, d = K.canvas(w, h)
+    K.rounded(d, (w * 0.2, h * 0.45, w * 0.8, h - 2), 20, (120, 90, 200, 255), INK, 3)
+    K.ellipse(d, w / 2, h * 0.3, w * 0.28, w * 0.28, (255, 210, 170, 255), INK, 3)
+    for s in (-1, 1):
+        K.ellipse(d, w / 2 + s * w * 0.1, h * 0.28, 4, 5, INK)
+    return img
+
+
+@rule(r"light_house_light_(\d)\.png")
+def lighthouse_light(entry, m, ctx):
+    w, h = size(entry, (70, 70))
+    img, d = K.canvas(w, h)
+    for i, a in enumerate((60, 120, 255)):
+        r = w / 2 - 2 - i * w / 8
+        K.ellipse(d, w / 2, h / 2, r, r, (255, 240, 130, a))
+    return img
+
+
+# ---------------------------------------------------------------- jigsaw
+
+def jigsaw_cells():
+    """The six piece shapes in design coordinates: a 3 x 2 grid over the picture, with a round
+    tab on every inside edge so the pieces interlock and tile the picture exactly."""
+    (cx, cy), (w, h) = JIGSAW_CENTRE, JIGSAW_SIZE
+    xs = [cx - w / 2 + i * w / 3 for i in range(4)]
+    ys = [cy + h / 2 - j * h / 2 for j in range(3)]  # top to bottom, y up
+    cells = []
+    for j in range(2):
+        for i in range(3):
+            cells.append((xs[i], ys[j + 1], xs[i + 1], ys[j]))
+    return cells
+
+
+def jigsaw_masks():
+    """Per piece: (mask image, its centre = the target). A vertical edge between columns i and
+    i+1 carries a tab owned by the left piece when (i + row) is even; horizontal edges
+    alternate likewise, so every pixel of the picture belongs to exactly one piece."""
+    cells = jigsaw_cells()
+    tab = 40
+    # Rasterise ownership on the design grid: 1 pixel = 1 point.
+    (cx, cy), (w, h) = JIGSAW_CENTRE, JIGSAW_SIZE
+    left, bottom = cx - w / 2, cy - h / 2
+    owner = Image.new("L", (w, h), 0)
+    od = ImageDraw.Draw(owner)
+    img_y = lambda y: (cy + h / 2) - y
+    for k, (x0, y0, x1, y1) in enumerate(cells, 1):
+        od.rectangle((x0 - left, img_y(y1), x1 - left - 1, img_y(y0) - 1), fill=k)
+    for k, (x0, y0, x1, y1) in enumerate(cells, 1):
+        i, j = (k - 1) % 3, (k - 1) // 3
+        if i < 2:  # right edge
+            owner_k = k if (i + j) % 2 == 0 else k + 1
+            ex, ey = x1 - left, img_y((y0 + y1) / 2)
+            offset = tab * 0.3 if owner_k == k else -tab * 0.3
+            od.ellipse((ex + offset - tab / 2, ey - tab / 2, ex + offset + tab / 2, ey + tab / 2),
+                       fill=owner_k)
+        if j == 0:  # bottom edge of the top row
+            owner_k = k if i % 2 == 0 else k + 3
+            ex, ey = (x0 + x1) / 2 - left, img_y(y0)
+            offset = tab * 0.3 if owner_k == k else -tab * 0.3
+            od.ellipse((ex - tab / 2, ey + offset - tab / 2, ex + tab / 2, ey + offset + tab / 2),
+                       fill=owner_k)
+    masks = []
+    for k, target in enumerate(JIGSAW_TARGETS, 1):
+        shape = owner.point(lambda v, k=k: 255 if v == k else 0)
+        bx0, by0, bx1, by1 = shape.getbbox()
+        # The mask is centred on the target: pad the shape's box symmetrically around it.
+        tx, ty = target[0] - left, img_y(target[1])
+        half_w = math.ceil(max(tx - bx0, bx1 - tx)) + 1
+        half_h = math.ceil(max(ty - by0, by1 - ty)) + 1
+        mask = Image.new("L", (2 * half_w, 2 * half_h), 0)
+        mask.paste(shape, (round(half_w - tx), round(half_h - ty)))
+        masks.append(mask)
+    return masks
+
+
+_MASKS = None
+
+
+def jigsaw_mask(k):
+    global _MASKS
+    if _MASKS is None:
+        _MASKS = jigsaw_masks()
+    return _MASKS[k - 1]
+
+
+@rule(r"jigsaw_piece_(\d)\.png")
+def jigsaw_piece(entry, m, ctx):
+    mask = jigsaw_mask(int(m.group(1)))
+    img = Image.new("RGBA", mask.size, (255, 255, 255, 255))
+    img.putalpha(mask)
+    return img
+
+
+@rule(r"jigsaw_piece_(\d)_front\.png")
+def jigsaw_front(entry, m, ctx):
+    # The piece's outline, drawn over the cut piece so the shapes read while dragging.
+    mask = jigsaw_mask(int(m.group(1)))
+    inner = mask.filter(ImageFilter.MinFilter(7))
+    edge = ImageChops.subtract(mask, inner)
+    img = Image.new("RGBA", mask.size, (90, 60, 30, 255))
+    img.putalpha(edge)
+    return img
