@@ -49,8 +49,8 @@ TEST(CheckQuestion, SumOrProductOfTwoDigitsFromTwoToNine) {
         smallest = std::min(smallest, check->expectedAnswer());
         std::vector<std::string> texts;
         for (const auto& child : check->children())
-            if (auto* label = dynamic_cast<TextLabel*>(child.get()))
-                texts.push_back(label->getString());
+            if (auto* label = dynamic_cast<engine::Label*>(child.get()))
+                texts.push_back(label->string());
         ASSERT_EQ(texts.size(), 4u);
         const int a = std::stoi(texts[0]), b = std::stoi(texts[2]);
         EXPECT_TRUE(a >= 2 && a <= 9 && b >= 2 && b <= 9) << a << " " << b;

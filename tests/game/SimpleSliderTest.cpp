@@ -133,7 +133,7 @@ TEST_F(Slider, LabelTextFollowsTheValueAndIsNeverSeen) {
     for (const Case& c : cases) {
         auto labelled = make(c.format, c.atZero, c.atHalf, c.atFull);
         labelled->updateBarWith(c.value);
-        EXPECT_EQ(labelled->valueLabel().getString(), c.text) << c.value;
+        EXPECT_EQ(labelled->valueLabel().string(), c.text) << c.value;
         EXPECT_EQ(labelled->valueLabel().scale(), 0.0f);
         EXPECT_TRUE(labelled->valueLabel().boundingBox().size.width == 0);
     }
