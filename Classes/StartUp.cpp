@@ -9,6 +9,8 @@
 #include "engine/Scheduler.h"
 
 void startGame(engine::Application& app, engine::Size windowSize) {
+    // A process starts only once, but tools and tests may start the game again in one.
+    resetGameState();
     NativeInterface::setUpServices();
 
     const bool wide = windowSize.width > windowSize.height;
