@@ -3,10 +3,10 @@
 // 4-byte UTF-8, and a checking VM aborts on it.
 #include "JniHost.h"
 
-#include "HostTaskQueue.h"
 #include "NativeAlert.h"
 #include "NativeInterface.h"
 
+#include "engine/Director.h"
 #include "engine/Log.h"
 
 #include <utility>
@@ -297,7 +297,7 @@ extern "C" {
 JNIEXPORT void JNICALL Java_org_ilvora_abc_IlvoraActivity_nativeImageDownloaded(JNIEnv*, jclass,
                                                                                 jboolean ok) {
     const bool saved = ok != JNI_FALSE;
-    postHostTask([saved] { NativeInterface::onImageDownloaded(saved); });
+    engine::Director::shared().post([saved] { NativeInterface::onImageDownloaded(saved); });
 }
 
 JNIEXPORT void JNICALL Java_org_ilvora_abc_IlvoraAlert_alertDidDismiss(JNIEnv* env, jclass,
@@ -305,7 +305,8 @@ JNIEXPORT void JNICALL Java_org_ilvora_abc_IlvoraAlert_alertDidDismiss(JNIEnv* e
                                                                        jint buttonIndex) {
     std::string text = javaStringToUtf8(env, key);
     const int index = buttonIndex;
-    postHostTask([text = std::move(text), index] { NativeAlert::alertDidDismiss(text, index); });
+    engine::Director::shared().post(
+        [text = std::move(text), index] { NativeAlert::alertDidDismiss(text, index); });
 }
 
 } // extern "C"

@@ -1,12 +1,13 @@
 #include "HostBridge.h"
 #include "DesktopHost.h"
-#include "HostTaskQueue.h"
 #include "IntegerSettings.h"
 #include "NativeAlert.h"
 #include "NativeInterface.h"
 #include "RecordingHost.h"
 
 #include "engine/EventLog.h"
+
+#include "GameFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ struct Bridge : ::testing::Test {
     }
     void TearDown() override {
         setCurrentHost(nullptr);
-        runHostTasks();
+        gametest::runPostedTasks();
         engine::EventLog::shared().setCapturing(false);
         engine::EventLog::shared().clearCaptured();
     }
@@ -203,20 +204,6 @@ TEST_F(Bridge, AlertCallbackMayOpenTheNextAlert) {
     NativeAlert::alertDidDismiss("first", -1);
     NativeAlert::alertDidDismiss("second", -1);
     EXPECT_EQ(tags, (std::vector<int>{1, 2}));
-}
-
-TEST(HostTaskQueue, PostedTasksRunInOrderAndTheirOwnPostsWaitATick) {
-    std::vector<int> order;
-    postHostTask([&order] {
-        order.push_back(1);
-        postHostTask([&order] { order.push_back(3); });
-    });
-    postHostTask([&order] { order.push_back(2); });
-    postHostTask(nullptr);
-    EXPECT_EQ(runHostTasks(), 2u);
-    EXPECT_EQ(order, (std::vector<int>{1, 2}));
-    EXPECT_EQ(runHostTasks(), 1u);
-    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
 
 } // namespace

@@ -2,11 +2,12 @@
 // under host/ (compiled by javac in the build). -Xcheck:jni makes the VM verify every call.
 #include "JniHost.h"
 
-#include "HostTaskQueue.h"
 #include "NativeAlert.h"
 #include "NativeInterface.h"
 
 #include "engine/EventLog.h"
+
+#include "GameFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +82,7 @@ struct Jvm : ::testing::Test {
     }
     void TearDown() override {
         setCurrentHost(nullptr);
-        runHostTasks();
+        gametest::runPostedTasks();
         engine::EventLog::shared().setCapturing(false);
     }
 
@@ -185,7 +186,7 @@ TEST_F(Jvm, ImageDownloadedFromAJavaThreadShowsItsMessageOnTheMainThread) {
     callJava(kHostActivityClass, "fireImageDownloaded", "(Z)V", JNI_TRUE);
     callJava(kHostActivityClass, "fireImageDownloaded", "(Z)V", JNI_FALSE);
     EXPECT_EQ(takeCalls(), "") << "nothing runs before the main thread's task run";
-    EXPECT_EQ(runHostTasks(), 2u);
+    gametest::runPostedTasks();
     EXPECT_EQ(takeCalls(),
               "showMessageBox Image Downloaded...|Image has been downloaded to Gallery...\n"
               "showMessageBox |There is some problem in downloading the Image. Please try after "
@@ -213,7 +214,7 @@ TEST_F(Jvm, AlertKeyFromTheHostComesBackThroughAlertDidDismiss) {
     callJava(kHostAlertClass, "fireDismiss", "(Ljava/lang/String;I)V", javaKey, jint{-2});
     env->DeleteLocalRef(javaKey);
     EXPECT_TRUE(answers.empty());
-    runHostTasks();
+    gametest::runPostedTasks();
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].first, 9);
     EXPECT_EQ(answers[0].second, AlertButton::Negative);
