@@ -19,11 +19,3 @@ void startGame(engine::Application& app, engine::Size windowSize) {
 
     app.runWithScene(MainScene::createScene());
 }
-
-void gameDidEnterBackground(engine::Application& app) {
-    app.enterBackground();
-}
-
-void gameWillEnterForeground(engine::Application& app) {
-    app.enterForeground();
-}

@@ -11,11 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Settings.h"
+
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -24,7 +29,7 @@ struct Bridge : ::testing::Test {
 
     void SetUp() override {
         setCurrentHost(host);
-        setCurrentIntegerSettings(nullptr);
+        setCurrentIntegerSettings(std::make_shared<MemoryIntegerSettings>());
         engine::EventLog::shared().setCapturing(true);
         engine::EventLog::shared().clearCaptured();
     }
@@ -132,6 +137,20 @@ TEST_F(Bridge, CountersStartAtZeroGoBelowItAndStopAtTheIntLimits) {
     NativeInterface::DeductCoin(std::numeric_limits<int>::max());
     NativeInterface::DeductCoin(5);
     EXPECT_EQ(NativeInterface::GetCoin(), std::numeric_limits<int>::min());
+}
+
+TEST_F(Bridge, CountersAreStoredOnDiskByDefault) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("ilvora-counters-" + std::to_string(static_cast<long>(getpid())));
+    engine::Settings::shared().setDirectory(dir.string());
+    setCurrentIntegerSettings(nullptr);
+    NativeInterface::AddCoin(4);
+    NativeInterface::DeductCoin(1);
+    engine::Settings::shared().reload(); // read back from the file
+    EXPECT_EQ(NativeInterface::GetCoin(), 3);
+    EXPECT_EQ(NativeInterface::GetLife(), 0);
+    engine::Settings::shared().setDirectory("");
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(Bridge, ImageDownloadedShowsTheMatchingMessageBox) {

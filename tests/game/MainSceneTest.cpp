@@ -68,6 +68,20 @@ TEST_F(Title, BuildSpeaksTheTitleWithTheGuideTalkingAndStartsTheTheme) {
     EXPECT_GT(node("btn_play.png").scale(), 1.0f);
 }
 
+TEST_F(Title, BackgroundFreezesTheScreenWhereItIsAndLeavesSoundsAlone) {
+    seconds(1.0);
+    engine::EventLog::shared().clearCaptured();
+    app->enterBackground();
+    seconds(5.0);
+    EXPECT_TRUE(events("effect").empty());
+    EXPECT_TRUE(events("music").empty());
+    app->enterForeground();
+    seconds(1.3);
+    EXPECT_TRUE(events("effect", "\"op\":\"stop\"").empty()) << "the title has 0.1 s to go";
+    seconds(0.15);
+    EXPECT_EQ(events("effect", "\"op\":\"stop\"").size(), 1u);
+}
+
 TEST_F(Title, ThemeAlreadyPlayingIsLeftAlone) {
     isMusicOn = true;
     engine::EventLog::shared().clearCaptured();
