@@ -146,6 +146,17 @@ void Animation::apply(Skeleton& skeleton, float timeSeconds) const {
         for (size_t i = 0; i < slot.deform.size(); ++i)
             slot.deform[i] += (to[i] - from[i]) * along;
     }
+    for (const IkTimeline& timeline : ik) {
+        const int key = keyAt(timeline.mix.times, timeSeconds);
+        if (key < 0)
+            continue;
+        IkPose& pose = skeleton.ik()[static_cast<size_t>(timeline.constraint)];
+        timeline.mix.sample(timeSeconds, &pose.mix);
+        const size_t k = static_cast<size_t>(key);
+        pose.bendPositive = timeline.bendPositive[k];
+        pose.compress = timeline.compress[k];
+        pose.stretch = timeline.stretch[k];
+    }
     const int key = keyAt(drawOrder.times, timeSeconds);
     if (key >= 0) {
         const std::vector<int>& order = drawOrder.orders[static_cast<size_t>(key)];

@@ -140,7 +140,8 @@ public:
         readHeader(member(root, "skeleton"), root);
         if (!readBones(member(root, "bones"), error) || !readSlots(member(root, "slots"), error))
             return false;
-        for (const char* constraint : {"ik", "transform", "path", "physics"})
+        readIkConstraints(member(root, "ik"));
+        for (const char* constraint : {"transform", "path", "physics"})
             if (nonEmpty(member(root, constraint)))
                 note(std::string(constraint) + " constraints are not applied (the pose may differ "
                                                "from the editor)",
@@ -200,6 +201,55 @@ private:
         major_ = static_cast<int>(std::strtol(version, nullptr, 10));
         if (data_.version.empty())
             major_ = member(root, "skins").is_object() ? 3 : 4; // best guess from the skin shape
+    }
+
+    void readIkConstraints(const Json& constraints) {
+        if (!constraints.is_array())
+            return;
+        for (const Json& c : constraints) {
+            if (!c.is_object())
+                continue;
+            IkConstraintData ik;
+            ik.name = text(c, "name");
+            ik.order = static_cast<int>(std::clamp(number(c, "order", 0), -1e6f, 1e6f));
+            const Json& bones = member(c, "bones");
+            if (bones.is_array())
+                for (const Json& bone : bones)
+                    ik.bones.push_back(bone.is_string() ? data_.findBone(bone.get<std::string>())
+                                                        : -1);
+            ik.target = data_.findBone(text(c, "target"));
+            const bool chain =
+                ik.bones.size() == 1 ||
+                (ik.bones.size() == 2 && ik.bones[1] >= 0 &&
+                 data_.bones[static_cast<size_t>(ik.bones[1])].parent == ik.bones[0]);
+            if (!chain || ik.target < 0 ||
+                std::any_of(ik.bones.begin(), ik.bones.end(), [](int b) { return b < 0; })) {
+                note("ik constraints that are not one bone or a parent and child are not applied",
+                     ik.name);
+                continue;
+            }
+            bool targetBelow = false;
+            for (int b = ik.target; b >= 0; b = data_.bones[static_cast<size_t>(b)].parent)
+                targetBelow = targetBelow || b == ik.bones[0];
+            if (targetBelow) {
+                note("ik constraints whose target hangs from their own bones are not applied",
+                     ik.name);
+                continue;
+            }
+            ik.mix = number(c, "mix", 1);
+            ik.bendPositive = !member(c, "bendPositive").is_boolean() || flag(c, "bendPositive");
+            ik.compress = flag(c, "compress");
+            ik.stretch = flag(c, "stretch");
+            ik.uniform = flag(c, "uniform");
+            if (number(c, "softness", 0) != 0)
+                note("ik softness is not applied (the joint snaps straight)", ik.name);
+            if (flag(c, "skin"))
+                note("skin-dependent bones and constraints are ignored", ik.name);
+            data_.ikConstraints.push_back(std::move(ik));
+        }
+        std::stable_sort(
+            data_.ikConstraints.begin(), data_.ikConstraints.end(),
+            [](const IkConstraintData& a, const IkConstraintData& b) { return a.order < b.order; });
     }
 
     bool readBones(const Json& bones, std::string& error) {
@@ -550,7 +600,8 @@ private:
         // sequence keys: {skin: {slot: {attachment: {"deform": [...], "sequence": [...]}}}}.
         readDeforms(member(a, "deform"), false, animation);
         readDeforms(member(a, "attachments"), true, animation);
-        for (const char* ignored : {"events", "ik", "transform", "path", "physics"}) {
+        readIkTimelines(member(a, "ik"), animation);
+        for (const char* ignored : {"events", "transform", "path", "physics"}) {
             const Json& timelines = member(a, ignored);
             if (!nonEmpty(timelines))
                 continue;
@@ -562,6 +613,8 @@ private:
         }
         for (const DeformTimeline& t : animation.deforms)
             duration = std::max(duration, t.progress.times.back());
+        for (const IkTimeline& t : animation.ik)
+            duration = std::max(duration, t.mix.times.back());
         for (const CurveTimeline& t : animation.curves)
             duration = std::max(duration, t.times.empty() ? 0.0f : t.times.back());
         for (const AttachmentTimeline& t : animation.attachments)
@@ -569,6 +622,35 @@ private:
         if (!animation.drawOrder.times.empty())
             duration = std::max(duration, animation.drawOrder.times.back());
         animation.durationSeconds = duration;
+    }
+
+    void readIkTimelines(const Json& constraints, Animation& animation) {
+        if (!constraints.is_object())
+            return;
+        for (const auto& entry : constraints.items()) {
+            const auto& all = data_.ikConstraints;
+            const auto found = std::find_if(all.begin(), all.end(), [&](const IkConstraintData& c) {
+                return c.name == entry.key();
+            });
+            if (found == all.end()) {
+                note("animation keys for unknown ik constraints are skipped", entry.key());
+                continue;
+            }
+            IkTimeline timeline;
+            timeline.constraint = static_cast<int>(found - all.begin());
+            // Only the curve machinery is shared; the property it names is never applied.
+            timeline.mix = readCurves(entry.value(), TimelineProperty::TranslateX, 0, 1,
+                                      [&](const Json& key, float* out) {
+                                          out[0] = number(key, "mix", 1);
+                                          timeline.bendPositive.push_back(
+                                              !member(key, "bendPositive").is_boolean() ||
+                                              flag(key, "bendPositive"));
+                                          timeline.compress.push_back(flag(key, "compress"));
+                                          timeline.stretch.push_back(flag(key, "stretch"));
+                                      });
+            if (!timeline.mix.times.empty())
+                animation.ik.push_back(std::move(timeline));
+        }
     }
 
     void readDeforms(const Json& skins, bool nested, Animation& animation) {

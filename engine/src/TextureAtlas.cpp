@@ -249,6 +249,21 @@ bool staysInFolder(const std::string& page) {
     return true;
 }
 
+// Every Image holds straight alpha, so renderers need no premultiplied blending. The cached
+// picture stays as it is: another atlas may share the file.
+ImagePtr straightAlphaCopy(const Image& premultiplied) {
+    auto image = std::make_shared<Image>(premultiplied);
+    std::vector<std::uint8_t>& px = image->rgba;
+    for (size_t i = 0; i + 3 < px.size(); i += 4) {
+        const unsigned alpha = px[i + 3];
+        for (size_t c = 0; c < 3; ++c)
+            px[i + c] = alpha == 0 ? 0
+                                   : static_cast<std::uint8_t>(
+                                         std::min(255u, (px[i + c] * 255u + alpha / 2) / alpha));
+    }
+    return image;
+}
+
 } // namespace
 
 std::shared_ptr<TextureAtlas> parseTextureAtlas(std::string_view text, std::string* error) {
@@ -282,6 +297,8 @@ std::shared_ptr<TextureAtlas> loadTextureAtlas(const std::string& name, std::str
             continue;
         }
         page.image = PictureCache::shared().get(folder + page.name);
+        if (page.premultipliedAlpha && !page.image->empty())
+            page.image = straightAlphaCopy(*page.image);
     }
     return atlas;
 }

@@ -38,6 +38,10 @@ add_custom_command(
   COMMENT "Drawing the asset kit's contact sheets"
   VERBATIM)
 add_custom_target(assetkit_contact ALL DEPENDS ${ASSETKIT_SHEETS}/.contact.stamp)
+# The group targets build their stamps first, so a parallel build never runs one group's
+# generator twice at once.
+add_dependencies(assetkit_contact assetkit_pictures assetkit_particles assetkit_fonts
+                 assetkit_skeletons)
 
 add_test(NAME assetkit
          COMMAND ${ASSETKIT_PYTHON} ${ASSETKIT_DIR}/assetkit_test.py ${ASSETKIT_ARGS})

@@ -47,6 +47,24 @@ struct BoneData {
     BoneInherit inherit = BoneInherit::Normal;
 };
 
+/// Inverse kinematics: turns one bone, or a bone and its child, so the chain reaches the
+/// target bone. Applied after the bones' world transforms, in `order`.
+struct IkConstraintData {
+    std::string name;
+    int order = 0;
+    /// One bone, or a parent and its direct child (indices checked at load).
+    std::vector<int> bones;
+    int target = 0;
+    /// 0 = the animated pose, 1 = fully solved.
+    float mix = 1;
+    /// Two bones: the child turns counter-clockwise from the parent (the joint bends that way).
+    bool bendPositive = true;
+    /// One bone: scale along its length so its tip reaches a nearer / farther target.
+    bool compress = false, stretch = false;
+    /// With compress or stretch, scale across the length too.
+    bool uniform = false;
+};
+
 /// How a slot's pixels combine with what is behind them.
 enum class SlotBlend { Normal, Additive, Multiply, Screen };
 
@@ -171,6 +189,13 @@ struct DeformTimeline {
     std::vector<std::vector<float>> offsets;
 };
 
+/// Keys of one IK constraint: mix eases like any curve, the flags switch at each key.
+struct IkTimeline {
+    int constraint = 0;
+    CurveTimeline mix;
+    std::vector<bool> bendPositive, compress, stretch;
+};
+
 /// A named animation. Its duration is the latest key time of any timeline (0 for a pose).
 struct Animation {
     std::string name;
@@ -179,6 +204,7 @@ struct Animation {
     std::vector<AttachmentTimeline> attachments;
     DrawOrderTimeline drawOrder;
     std::vector<DeformTimeline> deforms;
+    std::vector<IkTimeline> ik;
 
     /// Poses `skeleton` at `timeSeconds` (already wrapped for looping) over its current pose:
     /// keyed properties are set from the setup pose, unkeyed ones are left alone.
@@ -194,11 +220,13 @@ struct SkeletonData {
     float x = 0, y = 0, width = 0, height = 0;
     std::vector<BoneData> bones;
     std::vector<SlotData> slots;
+    /// Sorted by order.
+    std::vector<IkConstraintData> ikConstraints;
     std::vector<SkinData> skins;
     std::vector<Attachment> attachments;
     std::vector<Animation> animations;
-    /// Every feature of the file that was read but is not played (constraints, clipping, deform
-    /// keys, events, …), one line each.
+    /// Every feature of the file that was read but is not played (some constraints, clipping,
+    /// events, …), one line each.
     std::vector<std::string> warnings;
     /// Keeps the regions the attachments point at alive.
     std::shared_ptr<const TextureAtlas> atlas;
