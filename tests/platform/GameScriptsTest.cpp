@@ -128,6 +128,9 @@ TEST(GameScripts, EachScriptShowsWhatItWalksThrough) {
         SCOPED_TRACE(c.script);
         const Replay r = replay(c.script);
         ASSERT_EQ(r.status, 0);
+        // Every picture, clip, font and skeleton the screens name is one the kit has.
+        for (const auto& missing : r.find("asset", {{"missing", true}}))
+            ADD_FAILURE() << missing.dump();
         c.check(r);
     }
 }
