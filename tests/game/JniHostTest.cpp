@@ -13,6 +13,9 @@
 
 #include <dlfcn.h>
 
+#include <cstdarg>
+#include <cstdio>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,15 +23,30 @@
 
 namespace {
 
+// What the VM printed: -Xcheck:jni reports each misuse of JNI there as a warning.
+std::string& vmOutput() {
+    static std::string text;
+    return text;
+}
+
+jint JNICALL captureVmOutput(FILE*, const char* format, va_list args) {
+    char line[2048];
+    const int length = std::vsnprintf(line, sizeof line, format, args);
+    vmOutput() += line;
+    return length;
+}
+
 JavaVM* sharedVm() {
     static JavaVM* vm = [] {
         std::string classPath = std::string("-Djava.class.path=") + ILVORA_HOST_CLASSES;
-        JavaVMOption options[] = {{const_cast<char*>(classPath.c_str()), nullptr},
-                                  {const_cast<char*>("-Xcheck:jni"), nullptr},
-                                  {const_cast<char*>("-Xrs"), nullptr}};
+        JavaVMOption options[] = {
+            {const_cast<char*>(classPath.c_str()), nullptr},
+            {const_cast<char*>("-Xcheck:jni"), nullptr},
+            {const_cast<char*>("-Xrs"), nullptr},
+            {const_cast<char*>("vfprintf"), reinterpret_cast<void*>(&captureVmOutput)}};
         JavaVMInitArgs args{};
         args.version = JNI_VERSION_1_8;
-        args.nOptions = 3;
+        args.nOptions = 4;
         args.options = options;
         JavaVM* created = nullptr;
         JNIEnv* env = nullptr;
@@ -81,6 +99,8 @@ struct Jvm : ::testing::Test {
         takeCalls();
     }
     void TearDown() override {
+        EXPECT_EQ(vmOutput().find("WARNING"), std::string::npos) << vmOutput();
+        vmOutput().clear();
         setCurrentHost(nullptr);
         gametest::runPostedTasks();
         engine::EventLog::shared().setCapturing(false);
