@@ -294,6 +294,11 @@ void JniHost::showMessageBox(const std::string& title, const std::string& messag
 
 extern "C" {
 
+JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+    setCurrentHost(std::make_shared<JniHost>(vm));
+    return JNI_VERSION_1_6;
+}
+
 JNIEXPORT void JNICALL Java_org_ilvora_abc_IlvoraActivity_nativeImageDownloaded(JNIEnv*, jclass,
                                                                                 jboolean ok) {
     const bool saved = ok != JNI_FALSE;

@@ -179,6 +179,14 @@ TEST_F(Jvm, EveryCallReachesTheHostMethodWithItsSignature) {
     }
 }
 
+TEST_F(Jvm, LoadingTheLibraryInstallsTheJniHost) {
+    setCurrentHost(nullptr);
+    EXPECT_EQ(JNI_OnLoad(sharedVm(), nullptr), JNI_VERSION_1_6);
+    EXPECT_NE(dynamic_cast<JniHost*>(&currentHost()), nullptr);
+    NativeInterface::ShowMoreAppsList();
+    EXPECT_EQ(takeCalls(), "showMoreButton 0");
+}
+
 TEST_F(Jvm, AThrowingHostMethodIsClearedAndTheNextCallGoesThrough) {
     NativeInterface::unzipResources("throw");
     NativeInterface::hideMoreButton();
