@@ -1,0 +1,44 @@
+// The parental check laid over the title screen: a sum or a product of two one-digit numbers
+// and a keypad. A right answer lets the title screen open the parents' page; a wrong one
+// shakes the panel and clears the entry. One question per opening.
+#pragma once
+
+#include "TextLabel.h"
+
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/Touch.h"
+
+#include <array>
+#include <memory>
+
+class PopUpScene final : public engine::Layer {
+public:
+    /// Draws the question and builds the keypad.
+    static std::shared_ptr<PopUpScene> create();
+
+    std::string className() const override { return "PopUpScene"; }
+
+    /// The expected answer (A + B or A × B, 4 … 81).
+    int expectedAnswer() const { return answer_; }
+    /// The entry as shown: the digits typed so far.
+    const std::string& entryText() const { return entry_->getString(); }
+
+    /// Key tags: the digits 1 … 9 on keys 1 … 9, 0 on key 10, then clear and check.
+    static constexpr int kClearKey = 11;
+    static constexpr int kCheckKey = 12;
+
+private:
+    void init();
+    bool touchBegan(const engine::Touch& touch);
+    void bounce(engine::Node& key) const;
+    void clearEntry();
+
+    engine::Vec2 scaleFactor; // window width / 1024, window height / 768
+    int operandA_ = 0, operandB_ = 0, operation_ = 0, answer_ = 0;
+    std::array<int, 2> digits_{};
+    int digitCount_ = 0;
+    std::shared_ptr<TextLabel> entry_;
+    std::array<std::shared_ptr<engine::Sprite>, 12> keys_;
+    std::shared_ptr<engine::Sprite> closeButton_;
+};

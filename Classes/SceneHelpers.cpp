@@ -1,0 +1,46 @@
+#include "SceneHelpers.h"
+
+#include "engine/Actions.h"
+#include "engine/Audio.h"
+
+std::shared_ptr<ParticleEffect> AddParticle(engine::Node& parent, const std::string& plistFile,
+                                            engine::Vec2 position, bool stopAtOnce, bool autoRemove,
+                                            int z) {
+    auto effect = ParticleEffect::create(plistFile);
+    effect->setPosition(position);
+    parent.addChild(effect, z);
+    effect->setAutoRemoveOnFinish(autoRemove);
+    if (stopAtOnce)
+        effect->stopSystem();
+    return effect;
+}
+
+std::shared_ptr<engine::Sprite> createSprite(engine::Node& parent, const std::string& file,
+                                             engine::Vec2 position, int tag, int z) {
+    auto sprite = engine::Sprite::create(file);
+    sprite->setPosition(position);
+    parent.addChild(sprite, z, tag);
+    return sprite;
+}
+
+unsigned playClip(const std::string& file) {
+    return engine::Audio::shared().playEffect(file, false, 1.0f, 0.0f, 1.0f);
+}
+
+engine::ActionPtr buttonPulse(float restScale) {
+    using engine::EaseCurve;
+    auto up = [restScale] {
+        return engine::Ease::create(engine::ScaleTo::create(0.3f, 1.1f * restScale),
+                                    EaseCurve::BounceOut);
+    };
+    auto down = [restScale] {
+        return engine::Ease::create(engine::ScaleTo::create(0.3f, restScale), EaseCurve::BounceIn);
+    };
+    return engine::RepeatForever::create(
+        engine::Sequence::create({engine::Delay::create(4.0f), up(), down(), up(), down()}));
+}
+
+engine::ActionPtr buttonPress(float restScale) {
+    return engine::Sequence::create({engine::ScaleTo::create(0.1f, 0.9f * restScale),
+                                     engine::ScaleTo::create(0.1f, restScale)});
+}

@@ -1,0 +1,33 @@
+// The two helpers every screen builds with: a particle effect placed on a parent, and a
+// picture placed on a parent, plus the plain way every clip is played.
+#pragma once
+
+#include "ParticleEffect.h"
+
+#include "engine/Action.h"
+#include "engine/Node.h"
+#include "engine/Sprite.h"
+
+#include <memory>
+#include <string>
+
+/// Adds the effect from `plistFile` to `parent` at `position` (parent's space) and z-order
+/// `z`. `autoRemove`: it leaves the scene once finished. `stopAtOnce`: it emits nothing, so
+/// with `autoRemove` as well it is gone at its next frame.
+std::shared_ptr<ParticleEffect> AddParticle(engine::Node& parent, const std::string& plistFile,
+                                            engine::Vec2 position, bool stopAtOnce, bool autoRemove,
+                                            int z);
+
+/// Adds the picture `file` to `parent` at `position` with `tag` and z-order `z`.
+std::shared_ptr<engine::Sprite> createSprite(engine::Node& parent, const std::string& file,
+                                             engine::Vec2 position, int tag, int z);
+
+/// The pulse buttons run forever to draw the eye: wait 4 s, then twice a bounce up to
+/// 1.1 × `restScale` and back (0.3 s each way); one round lasts 5.2 s.
+engine::ActionPtr buttonPulse(float restScale);
+
+/// A tap's press: scale to 0.9 × `restScale` and back, 0.1 s each way.
+engine::ActionPtr buttonPress(float restScale);
+
+/// Plays a clip once as an effect with pitch 1, pan 0 and gain 1; returns its id.
+unsigned playClip(const std::string& file);

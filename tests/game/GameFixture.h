@@ -1,0 +1,71 @@
+// A running scene with one layer, ticked in exact 1/60 s frames, with the event log captured
+// so that a test can read back what was played, animated and called.
+#pragma once
+
+#include "../engine/EventCapture.h"
+
+#include "engine/Application.h"
+#include "engine/Audio.h"
+#include "engine/EventLog.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace gametest {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Event lookups over the engine tests' capture (lines(ev) gives one event's lines).
+struct EventsMixin {
+    static std::vector<std::string> events(const std::string& ev) {
+        return EventCapture::lines(ev);
+    }
+    /// Captured lines of event `ev` that contain `part`.
+    static std::vector<std::string> events(const std::string& ev, const std::string& part) {
+        std::vector<std::string> found;
+        for (const std::string& line : events(ev))
+            if (line.find(part) != std::string::npos)
+                found.push_back(line);
+        return found;
+    }
+    /// The captured time stamp ("t") of the first line holding `part`; -1 when none.
+    static double timeOf(const std::string& part) {
+        for (const std::string& line : engine::EventLog::shared().captured())
+            if (line.find(part) != std::string::npos)
+                return std::atof(line.c_str() + line.find("\"t\":") + 4);
+        return -1;
+    }
+    static void startCapture() {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        engine::resetLogOnce();
+        engine::EventLog::shared().setCapturing(true);
+        engine::EventLog::shared().clearCaptured();
+    }
+    static void stopCapture() {
+        engine::EventLog::shared().setCapturing(false);
+        engine::EventLog::shared().clearCaptured();
+    }
+};
+
+struct RunningLayer : ::testing::Test, EventsMixin {
+    engine::Application app;
+    engine::ScenePtr scene = engine::Scene::create();
+    std::shared_ptr<engine::Layer> layer = engine::Layer::create();
+
+    void SetUp() override {
+        engine::PictureCache::shared().setAssetRoot(ILVORA_TEST_DATA);
+        startCapture();
+        scene->addChild(layer);
+        app.runWithScene(scene);
+        app.tick(); // the scene enters at this frame
+    }
+    void TearDown() override { stopCapture(); }
+};
+
+} // namespace gametest

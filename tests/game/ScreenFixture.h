@@ -1,0 +1,83 @@
+// The game started as the runner starts it, over the stand-in screen assets, with a recording
+// host and a fixed seed; helpers find nodes by picture and tap them where they are on screen.
+#pragma once
+
+#include "GameFixture.h"
+#include "ScreenAssets.h"
+
+#include "GameState.h"
+#include "HostBridge.h"
+#include "RecordingHost.h"
+#include "StartUp.h"
+
+#include "engine/Application.h"
+#include "engine/Director.h"
+#include "engine/Random.h"
+
+#include <memory>
+#include <string>
+
+namespace gametest {
+
+/// The first node under `root` (depth first) showing `file`; null when none.
+inline engine::Node* findByFile(engine::Node& root, const std::string& file) {
+    if (root.fileName() == file)
+        return &root;
+    for (const engine::NodePtr& child : root.children())
+        if (engine::Node* found = findByFile(*child, file))
+            return found;
+    return nullptr;
+}
+
+struct GameScreens : ::testing::Test, EventsMixin {
+    std::unique_ptr<engine::Application> app;
+    std::shared_ptr<RecordingHost> host = std::make_shared<RecordingHost>();
+
+    void SetUp() override {
+        resetGameState();
+        engine::PictureCache::shared().setAssetRoot(screenAssets());
+        startCapture();
+        setCurrentHost(host);
+        engine::seedRandom(5);
+        app = std::make_unique<engine::Application>();
+        startGame(*app);
+        app->tick(); // the title enters
+    }
+    void TearDown() override {
+        app.reset();
+        setCurrentHost(nullptr);
+        stopCapture();
+    }
+
+    engine::Node& scene() const { return *engine::Director::shared().runningScene(); }
+    /// The running screen's root layer.
+    engine::Node& screen() const { return *scene().children().front(); }
+    engine::Node& node(const std::string& file) const {
+        engine::Node* found = findByFile(scene(), file);
+        if (!found)
+            throw std::runtime_error("no node shows " + file);
+        return *found;
+    }
+    bool has(const std::string& file) const { return findByFile(scene(), file) != nullptr; }
+
+    /// Where `n`'s centre is on screen.
+    static engine::Vec2 centreOf(const engine::Node& n) {
+        return n.convertToWorldSpace({n.contentSize().width / 2, n.contentSize().height / 2});
+    }
+    void down(engine::Vec2 at, int id = 0) {
+        app->injectTouch(engine::TouchPhase::Began, at, id);
+        app->tick();
+    }
+    void up(engine::Vec2 at, int id = 0) {
+        app->injectTouch(engine::TouchPhase::Ended, at, id);
+        app->tick();
+    }
+    void tap(engine::Vec2 at) {
+        down(at);
+        up(at);
+    }
+    void tap(const std::string& file) { tap(centreOf(node(file))); }
+    void seconds(double s) { app->advanceSeconds(s); }
+};
+
+} // namespace gametest
