@@ -1,6 +1,9 @@
 // Each game, once built, replaces its stand-in below with its own scene factory.
 #include "GameScenes.h"
 
+#include "AbcWriteCapital.h"
+#include "AbcWriteSmall.h"
+
 namespace {
 
 // An empty screen in place of a game still to come.
@@ -42,6 +45,14 @@ const char* gameClassName(Game game) {
 }
 
 engine::ScenePtr createGameScene(Game game) {
+    switch (game) {
+    case Game::AbcWriteCapital:
+        return AbcWriteCapital::createScene();
+    case Game::AbcWriteSmall:
+        return AbcWriteSmall::createScene();
+    default:
+        break;
+    }
     auto scene = engine::Scene::create();
     scene->addChild(std::make_shared<PendingGameLayer>(gameClassName(game)));
     return scene;
