@@ -3,11 +3,15 @@
 
 #include "DemoScene.h"
 
+#include "StartUp.h"
+
 namespace runner {
 
 void startScene(engine::Application& app, bool demo) {
-    (void)demo; // the game's title screen is not in yet: the demo is all there is to show
-    app.runWithScene(createDemoScene());
+    if (demo)
+        app.runWithScene(createDemoScene());
+    else
+        startGame(app, app.director().designSize());
 }
 
 } // namespace runner
