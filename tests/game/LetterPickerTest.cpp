@@ -35,9 +35,8 @@ TEST_F(Pickers, EachBuildsItsGridWithItsOwnPicturesAndMusic) {
         SCOPED_TRACE(picker.name);
         open(picker.create);
         EXPECT_EQ(screenName(), picker.name);
-        ASSERT_FALSE(events("music").empty());
-        EXPECT_EQ(events("music").back(), std::string(R"({"ev":"music","op":"play","file":")") +
-                                              picker.music + R"(","loop":true})");
+        EXPECT_EQ(lastEvent("music"), std::string(R"({"ev":"music","op":"play","file":")") +
+                                          picker.music + R"(","loop":true})");
         EXPECT_EQ(plays("Please select a letter.mp3") + plays("Choose a letter.mp3") +
                       plays("Lets Play  Learn.mp3"),
                   1u);
