@@ -1,0 +1,41 @@
+// The slide-to-leave control every game carries at the top of its screen: a half-transparent
+// knob that must be dragged all the way onto a target, so that a young child does not leave
+// a game by an accidental tap. Where it leads back to depends on the game that is running.
+#pragma once
+
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/Touch.h"
+
+#include <memory>
+
+/// A game whose own looping sounds the overlay must stop before it leaves (the car ride).
+class CarSoundOwner {
+public:
+    virtual ~CarSoundOwner() = default;
+    virtual void CarSoundStopAll() = 0;
+};
+
+class CloseClass final : public engine::Layer {
+public:
+    /// A ready overlay for the game to add to its own layer (z-order 111). Hide it for good
+    /// by scaling it to 0.
+    static std::shared_ptr<CloseClass> create();
+
+    std::string className() const override { return "CloseClass"; }
+
+private:
+    void init();
+    bool touchBegan(const engine::Touch& touch);
+    void touchMoved(const engine::Touch& touch);
+    void touchEnded(const engine::Touch& touch);
+    void leave();
+    void snapBack();
+    float knobRestX() const;
+    float targetX() const;
+
+    engine::Size winSize;
+    engine::Vec2 scaleFactor; // window width / 1024, window height / 768
+    std::shared_ptr<engine::Sprite> dimmer, closeArrow, closeTarget, closeKnob;
+    bool dragging = false;
+};
