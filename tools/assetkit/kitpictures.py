@@ -701,24 +701,43 @@ def dummy_char(entry, m, ctx):
 
 @rule(r"abc_write_hand\.png")
 def hint_hand(entry, m, ctx):
-    # A pointing hand: index finger up, thumb out, the other fingers curled over the palm;
-    # drawn upright at twice the size, then leant to the left and scaled down.
+    # A pointing hand: index finger up, thumb out, the other fingers curled over the palm,
+    # drawn upright on a roomy canvas, leant to point up and to the right, then framed so
+    # that the fingertip is the picture's top-right corner: the game hangs the hand from
+    # that corner on the path the child is shown.
     w, h = size(entry, (100, 120))
-    big, d = K.canvas(w * 2, h * 2)
-    skin, line = (255, 210, 170, 255), 5
     W, H = w * 2, h * 2
-    K.rounded(d, (W * 0.38, H * 0.04, W * 0.56, H * 0.62), W * 0.09, skin, INK, line)  # index
-    K.rounded(d, (W * 0.12, H * 0.5, W * 0.4, H * 0.66), H * 0.08, skin, INK, line)  # thumb
-    K.rounded(d, (W * 0.26, H * 0.46, W * 0.86, H * 0.96), W * 0.16, skin, INK, line)  # palm
-    K.rounded(d, (W * 0.38, H * 0.04, W * 0.56, H * 0.5), W * 0.09, skin)  # finger over palm
-    d.arc((W * 0.38, H * 0.02, W * 0.56, H * 0.2), 180, 360, fill=INK, width=line)
-    d.line((W * 0.38, H * 0.1, W * 0.38, H * 0.5), fill=INK, width=line)
-    d.line((W * 0.56, H * 0.1, W * 0.56, H * 0.5), fill=INK, width=line)
+    big, d = K.canvas(W * 2, H * 2)
+    ox, oy = W / 2, H / 2  # the upright hand's box inside the roomy canvas
+    skin, line = (255, 210, 170, 255), 5
+
+    def box(x0, y0, x1, y1):
+        return (ox + W * x0, oy + H * y0, ox + W * x1, oy + H * y1)
+
+    K.rounded(d, box(0.38, 0.04, 0.56, 0.62), W * 0.09, skin, INK, line)  # index
+    K.rounded(d, box(0.12, 0.5, 0.4, 0.66), H * 0.08, skin, INK, line)  # thumb
+    K.rounded(d, box(0.26, 0.46, 0.86, 0.96), W * 0.16, skin, INK, line)  # palm
+    K.rounded(d, box(0.38, 0.04, 0.56, 0.5), W * 0.09, skin)  # finger over palm
+    d.arc(box(0.38, 0.02, 0.56, 0.2), 180, 360, fill=INK, width=line)
+    d.line(box(0.38, 0.1, 0.38, 0.5), fill=INK, width=line)
+    d.line(box(0.56, 0.1, 0.56, 0.5), fill=INK, width=line)
     for x in (0.56, 0.71):  # knuckles of the curled fingers
-        K.rounded(d, (W * x, H * 0.46, W * (x + 0.15), H * 0.62), W * 0.07, skin, INK, line)
-    d.ellipse((W * 0.43, H * 0.06, W * 0.51, H * 0.14), fill=(255, 235, 215, 255))  # nail
-    big = big.rotate(14, resample=Image.BICUBIC, center=(W * 0.56, H * 0.5), translate=(-W * 0.06, 0))
-    return big.resize((w, h), Image.LANCZOS)
+        K.rounded(d, box(x, 0.46, x + 0.15, 0.62), W * 0.07, skin, INK, line)
+    d.ellipse(box(0.43, 0.06, 0.51, 0.14), fill=(255, 235, 215, 255))  # nail
+    # Lean 35 degrees clockwise about the palm and follow where the fingertip goes.
+    degrees = -35
+    cx, cy = ox + W * 0.56, oy + H * 0.7
+    big = big.rotate(degrees, resample=Image.BICUBIC, center=(cx, cy))
+    a = math.radians(degrees)
+    dx, dy = ox + W * 0.47 - cx, oy + H * 0.03 - cy
+    tip_x = cx + dx * math.cos(a) + dy * math.sin(a)
+    tip_y = cy - dx * math.sin(a) + dy * math.cos(a)
+    # The smallest frame of the picture's shape that ends at the fingertip and holds the hand.
+    left, _, _, bottom = big.getchannel("A").getbbox()
+    frame_w = max(tip_x - left, (bottom - tip_y) * w / h) + 6
+    frame = (round(tip_x + 3 - frame_w), round(tip_y - 3),
+             round(tip_x + 3), round(tip_y - 3 + frame_w * h / w))
+    return big.crop(frame).resize((w, h), Image.LANCZOS)
 
 
 @rule(r"touchImgae\.png")
