@@ -1,9 +1,13 @@
 // Each game, once built, replaces its stand-in below with its own scene factory.
 #include "GameScenes.h"
 
+#include "CloseClass.h"
+#include "GameState.h"
+
 namespace {
 
-// An empty screen in place of a game still to come.
+// An empty screen in place of a game still to come; like every game it is squeezed for the
+// wide screen and carries the leave overlay, so the way back can be walked too.
 class PendingGameLayer final : public engine::Layer {
 public:
     explicit PendingGameLayer(const char* className) : className_(className) {}
@@ -42,7 +46,11 @@ const char* gameClassName(Game game) {
 }
 
 engine::ScenePtr createGameScene(Game game) {
+    auto layer = std::make_shared<PendingGameLayer>(gameClassName(game));
+    if (isIphone)
+        layer->setScaleX(0.85f);
+    layer->addChild(CloseClass::create(), 111);
     auto scene = engine::Scene::create();
-    scene->addChild(std::make_shared<PendingGameLayer>(gameClassName(game)));
+    scene->addChild(layer);
     return scene;
 }
