@@ -1,8 +1,7 @@
 // Loads the crash-report library with dlopen on the main thread and forwards to it.
 #include "CrashlyticsSdk.h"
 
-#include "HostTaskQueue.h"
-
+#include "engine/Director.h"
 #include "engine/Log.h"
 
 #include <dlfcn.h>
@@ -48,7 +47,7 @@ CrashlyticsSdk* CrashlyticsSdk::getInstance() {
 
 CrashlyticsSdk::CrashlyticsSdk(std::string libraryName) : state_(std::make_shared<State>()) {
     state_->libraryName = std::move(libraryName);
-    postHostTask([weak = std::weak_ptr<State>(state_)] {
+    engine::Director::shared().post([weak = std::weak_ptr<State>(state_)] {
         if (const std::shared_ptr<State> state = weak.lock())
             load(*state);
     });

@@ -21,7 +21,7 @@ public:
     static constexpr const char* kLibraryName = "libcrashlytics.so";
 
     /// The process-wide instance, made on the first call; it loads the library on the main
-    /// thread's next runHostTasks(), not at once.
+    /// thread's next frame (a task posted to the director), not at once.
     static CrashlyticsSdk* getInstance();
 
     /// An instance over `libraryName` (a bare name goes through the dynamic loader's search,

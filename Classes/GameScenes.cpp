@@ -1,6 +1,8 @@
 // Each game, once built, replaces its stand-in below with its own scene factory.
 #include "GameScenes.h"
 
+#include "AbcWriteCapital.h"
+#include "AbcWriteSmall.h"
 #include "CloseClass.h"
 #include "GameState.h"
 
@@ -46,6 +48,14 @@ const char* gameClassName(Game game) {
 }
 
 engine::ScenePtr createGameScene(Game game) {
+    switch (game) {
+    case Game::AbcWriteCapital:
+        return AbcWriteCapital::createScene();
+    case Game::AbcWriteSmall:
+        return AbcWriteSmall::createScene();
+    default:
+        break;
+    }
     auto layer = std::make_shared<PendingGameLayer>(gameClassName(game));
     if (isIphone)
         layer->setScaleX(0.85f);

@@ -1,5 +1,5 @@
-// Stored integer settings as the host bridge needs them. The engine's stored settings take this
-// place once they exist; until then the process keeps the values in memory only.
+// Stored integer settings as the host bridge needs them: the engine's settings file by default,
+// or values kept in memory only (tests).
 #pragma once
 
 #include <map>
@@ -16,6 +16,13 @@ public:
     virtual void setInteger(const std::string& key, int value) = 0;
 };
 
+/// The engine's stored settings: each value is on disk before the call returns.
+class StoredIntegerSettings final : public IntegerSettings {
+public:
+    int getInteger(const std::string& key, int defaultValue) const override;
+    void setInteger(const std::string& key, int value) override;
+};
+
 /// Settings that live only as long as the process.
 class MemoryIntegerSettings final : public IntegerSettings {
 public:
@@ -26,7 +33,7 @@ private:
     std::map<std::string, int> values_;
 };
 
-/// The process's settings; in-memory ones until setCurrentIntegerSettings() installs others.
+/// The process's settings; the stored ones until setCurrentIntegerSettings() installs others.
 IntegerSettings& currentIntegerSettings();
-/// Installs `settings`; nullptr goes back to fresh in-memory settings.
+/// Installs `settings`; nullptr goes back to the stored settings.
 void setCurrentIntegerSettings(std::shared_ptr<IntegerSettings> settings);

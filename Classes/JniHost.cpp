@@ -3,10 +3,10 @@
 // 4-byte UTF-8, and a checking VM aborts on it.
 #include "JniHost.h"
 
-#include "HostTaskQueue.h"
 #include "NativeAlert.h"
 #include "NativeInterface.h"
 
+#include "engine/Director.h"
 #include "engine/Log.h"
 
 #include <utility>
@@ -294,10 +294,15 @@ void JniHost::showMessageBox(const std::string& title, const std::string& messag
 
 extern "C" {
 
+JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+    setCurrentHost(std::make_shared<JniHost>(vm));
+    return JNI_VERSION_1_6;
+}
+
 JNIEXPORT void JNICALL Java_org_ilvora_abc_IlvoraActivity_nativeImageDownloaded(JNIEnv*, jclass,
                                                                                 jboolean ok) {
     const bool saved = ok != JNI_FALSE;
-    postHostTask([saved] { NativeInterface::onImageDownloaded(saved); });
+    engine::Director::shared().post([saved] { NativeInterface::onImageDownloaded(saved); });
 }
 
 JNIEXPORT void JNICALL Java_org_ilvora_abc_IlvoraAlert_alertDidDismiss(JNIEnv* env, jclass,
@@ -305,7 +310,8 @@ JNIEXPORT void JNICALL Java_org_ilvora_abc_IlvoraAlert_alertDidDismiss(JNIEnv* e
                                                                        jint buttonIndex) {
     std::string text = javaStringToUtf8(env, key);
     const int index = buttonIndex;
-    postHostTask([text = std::move(text), index] { NativeAlert::alertDidDismiss(text, index); });
+    engine::Director::shared().post(
+        [text = std::move(text), index] { NativeAlert::alertDidDismiss(text, index); });
 }
 
 } // extern "C"

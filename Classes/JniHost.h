@@ -57,6 +57,9 @@ jstring newJavaString(JNIEnv* env, const std::string& text);
 std::string javaStringToUtf8(JNIEnv* env, jstring text);
 
 extern "C" {
+/// The game's library was loaded by the host (System.loadLibrary): installs the JNI host, whose
+/// class lookup needs this thread's view of the application's classes.
+JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* reserved);
 /// Host's answer to saveImageToLibrary (any thread); the message box follows on the main thread.
 JNIEXPORT void JNICALL Java_org_ilvora_abc_IlvoraActivity_nativeImageDownloaded(JNIEnv* env,
                                                                                 jclass activity,

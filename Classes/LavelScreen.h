@@ -4,7 +4,7 @@
 // game. A loading bar covers the first 4 s while the world is built.
 #pragma once
 
-#include "ParticleEffect.h"
+#include "engine/ParticleEffect.h"
 
 #include "engine/ProgressBar.h"
 #include "engine/Scene.h"
@@ -75,11 +75,11 @@ private:
     std::shared_ptr<engine::Layer> farDisc, midDisc, worldDisc, cloudRingA, cloudRingB;
     std::shared_ptr<engine::Sprite> worldObjects[39]; // 1 … 38
     std::shared_ptr<engine::Sprite> trainParts[16];   // 0 back, 1-3 passengers, 5-14 wheels
-    std::shared_ptr<ParticleEffect> trainSmoke;
+    std::shared_ptr<engine::ParticleEffect> trainSmoke;
     std::shared_ptr<engine::Sprite> trainTrack, rideMarker;
     std::shared_ptr<engine::SkeletonNode> guide;
     std::shared_ptr<engine::Sprite> rideForwardButton, rideBackButton, titleButton, holdPicture;
-    std::shared_ptr<ParticleEffect> fountains[3];
+    std::shared_ptr<engine::ParticleEffect> fountains[3];
 
     bool ready = false; // the world is complete; touches are ignored until then
     engine::Vec2 touchPoint, touchStart;

@@ -147,9 +147,7 @@ bool MainScene::touchBegan(const engine::Touch& touch) {
     if (parentsButton_->boundingBox().contains(p) &&
         parentsButton_->numberOfRunningActions() == 0 && !IsCheckAns) {
         IsPopUpScene = true;
-        auto check = PopUpScene::create();
-        Popup = check;
-        addChild(check, kPopUpZOrder);
+        addChild(PopUpScene::create(), kPopUpZOrder);
     }
     return true;
 }
@@ -173,9 +171,7 @@ void MainScene::update(float) {
 
 void MainScene::PopUpSoundCall() {
     isParentScene = true;
-    auto page = SoundSetting::create();
-    SoundPopup = page;
-    addChild(page, kSoundSettingZOrder);
+    addChild(SoundSetting::create(), kSoundSettingZOrder);
 }
 
 void MainScene::OpenMoreApp() {

@@ -10,9 +10,6 @@
 
 #include <memory>
 
-class PopUpScene;
-class SoundSetting;
-
 class MainScene final : public engine::Layer {
 public:
     /// A scene holding a newly built title screen.
@@ -43,7 +40,4 @@ private:
     std::shared_ptr<engine::Sprite> background_, title_, playButton_, parentsButton_, moreButton_,
         holdPicture_;
     std::shared_ptr<engine::SkeletonNode> guide;
-    /// The parental check and the parents' page while they are on screen.
-    std::weak_ptr<PopUpScene> Popup;
-    std::weak_ptr<SoundSetting> SoundPopup;
 };

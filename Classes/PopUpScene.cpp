@@ -52,11 +52,8 @@ void PopUpScene::init() {
     panel->setScaleX(sx);
     panel->setScaleY(sy);
 
-    engine::TrueTypeStyle style;
-    style.fontFile = kFont;
-    style.fontSize = kFontSize;
     auto addLabel = [&](const std::string& text, engine::Vec2 position) {
-        auto label = TextLabel::create(text, style);
+        auto label = engine::Label::create(text, kFont, kFontSize);
         label->setPosition(position);
         label->setScale(sx);
         addChild(label, 0);
@@ -110,7 +107,7 @@ bool PopUpScene::touchBegan(const engine::Touch& touch) {
         clearEntry();
     } else if (tag == kCheckKey) {
         bounce(*key);
-        const int entered = std::atoi(entry_->getString().c_str());
+        const int entered = std::atoi(entry_->string().c_str());
         engine::log("%d", entered);
         if (entered == answer_) {
             engine::log("Ans IS Right");

@@ -3,8 +3,7 @@
 // shakes the panel and clears the entry. One question per opening.
 #pragma once
 
-#include "TextLabel.h"
-
+#include "engine/Label.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
@@ -22,7 +21,7 @@ public:
     /// The expected answer (A + B or A × B, 4 … 81).
     int expectedAnswer() const { return answer_; }
     /// The entry as shown: the digits typed so far.
-    const std::string& entryText() const { return entry_->getString(); }
+    const std::string& entryText() const { return entry_->string(); }
 
     /// Key tags: the digits 1 … 9 on keys 1 … 9, 0 on key 10, then clear and check.
     static constexpr int kClearKey = 11;
@@ -38,7 +37,7 @@ private:
     int operandA_ = 0, operandB_ = 0, operation_ = 0, answer_ = 0;
     std::array<int, 2> digits_{};
     int digitCount_ = 0;
-    std::shared_ptr<TextLabel> entry_;
+    std::shared_ptr<engine::Label> entry_;
     std::array<std::shared_ptr<engine::Sprite>, 12> keys_;
     std::shared_ptr<engine::Sprite> closeButton_;
 };

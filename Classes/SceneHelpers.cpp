@@ -3,15 +3,19 @@
 #include "engine/Actions.h"
 #include "engine/Audio.h"
 
-std::shared_ptr<ParticleEffect> AddParticle(engine::Node& parent, const std::string& plistFile,
-                                            engine::Vec2 position, bool stopAtOnce, bool autoRemove,
-                                            int z) {
-    auto effect = ParticleEffect::create(plistFile);
+std::shared_ptr<engine::ParticleEffect> AddParticle(engine::Node& parent,
+                                                    const std::string& plistFile,
+                                                    engine::Vec2 position, bool stopAtOnce,
+                                                    bool autoRemove, int z) {
+    auto effect = engine::ParticleEffect::create(plistFile);
+    if (!effect) // unreadable file (already logged): an empty emitter keeps the caller simple
+        effect = engine::ParticleEffect::createWithData(std::make_shared<engine::ParticleData>(),
+                                                        plistFile);
     effect->setPosition(position);
     parent.addChild(effect, z);
     effect->setAutoRemoveOnFinish(autoRemove);
     if (stopAtOnce)
-        effect->stopSystem();
+        effect->stop();
     return effect;
 }
 

@@ -2,21 +2,22 @@
 // picture placed on a parent, plus the plain way every clip is played.
 #pragma once
 
-#include "ParticleEffect.h"
-
 #include "engine/Action.h"
 #include "engine/Node.h"
+#include "engine/ParticleEffect.h"
 #include "engine/Sprite.h"
 
 #include <memory>
 #include <string>
 
 /// Adds the effect from `plistFile` to `parent` at `position` (parent's space) and z-order
-/// `z`. `autoRemove`: it leaves the scene once finished. `stopAtOnce`: it emits nothing, so
-/// with `autoRemove` as well it is gone at its next frame.
-std::shared_ptr<ParticleEffect> AddParticle(engine::Node& parent, const std::string& plistFile,
-                                            engine::Vec2 position, bool stopAtOnce, bool autoRemove,
-                                            int z);
+/// `z`. A file that cannot be read gives an effect that emits nothing. `autoRemove`: it leaves the
+/// scene once finished. `stopAtOnce`: it emits nothing, so with `autoRemove` as well it is gone at
+/// its next frame.
+std::shared_ptr<engine::ParticleEffect> AddParticle(engine::Node& parent,
+                                                    const std::string& plistFile,
+                                                    engine::Vec2 position, bool stopAtOnce,
+                                                    bool autoRemove, int z);
 
 /// Adds the picture `file` to `parent` at `position` with `tag` and z-order `z`.
 std::shared_ptr<engine::Sprite> createSprite(engine::Node& parent, const std::string& file,

@@ -48,14 +48,12 @@ void SimpleSlider::init(const std::string& trackFile, const std::string& fillFil
     addChild(thumb_, 10);
 
     const float trackEnd = track_->position().x + track_->contentSize().width;
-    engine::TrueTypeStyle style;
-    style.fontFile = fontFile;
-    style.fontSize = std::max(1.0f, thumb_->contentSize().height * 0.8f);
-    style.box = {(content.width - trackEnd) * 0.85f, thumb_->contentSize().height};
-    style.align = engine::TextAlign::Center;
-    style.verticalAlign = engine::VerticalAlign::Center;
-    style.shrinkToFit = true;
-    valueLabel_ = TextLabel::create("0%", style);
+    valueLabel_ =
+        engine::Label::create("0%", fontFile, std::max(1.0f, thumb_->contentSize().height * 0.8f));
+    valueLabel_->setAnchorPoint({0.5f, 0.5f});
+    valueLabel_->setBox({(content.width - trackEnd) * 0.85f, thumb_->contentSize().height});
+    valueLabel_->setAlignment(engine::TextAlign::Center, engine::VerticalAlign::Center);
+    valueLabel_->setShrinkToFit(true);
     valueLabel_->setPosition((trackEnd + content.width) / 2, track_->position().y);
     valueLabel_->setScale(0);
     addChild(valueLabel_, 0);

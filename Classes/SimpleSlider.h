@@ -3,8 +3,7 @@
 // them) and reports the start of a drag, every update and the end of the drag.
 #pragma once
 
-#include "TextLabel.h"
-
+#include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
@@ -56,7 +55,7 @@ public:
     const engine::Sprite& thumb() const { return *thumb_; }
     const engine::Sprite& track() const { return *track_; }
     const engine::Sprite& fillBar() const { return *fillBar_; }
-    const TextLabel& valueLabel() const { return *valueLabel_; }
+    const engine::Label& valueLabel() const { return *valueLabel_; }
 
     bool touchBegan(const engine::Touch& touch);
     void touchMoved(const engine::Touch& touch);
@@ -68,7 +67,7 @@ private:
     float clampedThumbX(float x) const;
 
     std::shared_ptr<engine::Sprite> track_, fillBar_, thumb_;
-    std::shared_ptr<TextLabel> valueLabel_;
+    std::shared_ptr<engine::Label> valueLabel_;
     SSLabelFormatTypes labelFormat_ = SSLabelFormatPercent;
     int value_ = 0;
     bool enabled_ = false;

@@ -24,9 +24,9 @@ public:
     const SimpleSlider& musicSlider() const { return *musicSlider_; }
     const SimpleSlider& soundSlider() const { return *soundSlider_; }
 
-    virtual bool onTouchBegan(const engine::Touch& touch);
-    virtual void onTouchMoved(const engine::Touch& touch);
-    virtual void onTouchEnded(const engine::Touch& touch);
+    bool onTouchBegan(const engine::Touch& touch);
+    void onTouchMoved(const engine::Touch& touch);
+    void onTouchEnded(const engine::Touch& touch);
 
 private:
     void init();

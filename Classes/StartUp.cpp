@@ -1,14 +1,14 @@
 #include "StartUp.h"
 
 #include "GameState.h"
-#include "HostTaskQueue.h"
 #include "MainScene.h"
 #include "NativeInterface.h"
 
 #include "engine/Director.h"
-#include "engine/Scheduler.h"
 
 void startGame(engine::Application& app, engine::Size windowSize) {
+    // A process starts only once, but tools and tests may start the game again in one.
+    resetGameState();
     NativeInterface::setUpServices();
 
     const bool wide = windowSize.width > windowSize.height;
@@ -17,17 +17,5 @@ void startGame(engine::Application& app, engine::Size windowSize) {
     isIphone = true;
     I5Width = 44.0f;
 
-    // Host answers queued from other threads are handed to the game once per frame.
-    engine::Scheduler::shared().schedule(
-        nullptr, "host tasks", [](float) { runHostTasks(); }, 0, engine::kRepeatForever, 0);
-
     app.runWithScene(MainScene::createScene());
-}
-
-void gameDidEnterBackground(engine::Application& app) {
-    app.enterBackground();
-}
-
-void gameWillEnterForeground(engine::Application& app) {
-    app.enterForeground();
 }

@@ -1,5 +1,6 @@
-// Start-up: what happens once when the application starts, and when it goes to the
-// background and comes back.
+// Start-up: what happens once when the application starts. Going to the background and back
+// is the application's own business (Application::enterBackground / enterForeground): the
+// frame loop stops and starts again, and the game itself touches nothing, not even sounds.
 #pragma once
 
 #include "engine/Application.h"
@@ -10,8 +11,3 @@
 /// and runs the title screen as the first scene. Call once, after the window exists; the
 /// runner then drives `app` frame by frame.
 void startGame(engine::Application& app, engine::Size windowSize = {1024, 768});
-
-/// The application went to the background: the frame loop stops; sounds are left alone.
-void gameDidEnterBackground(engine::Application& app);
-/// The application is back: the frame loop starts again where it stopped.
-void gameWillEnterForeground(engine::Application& app);

@@ -126,6 +126,37 @@ void Animation::apply(Skeleton& skeleton, float timeSeconds) const {
         skeleton.slots()[static_cast<size_t>(timeline.slot)].attachment =
             name ? skeleton.findAttachment(timeline.slot, *name) : -1;
     }
+    for (const DeformTimeline& timeline : deforms) {
+        const int key = keyAt(timeline.progress.times, timeSeconds);
+        SlotPose& slot = skeleton.slots()[static_cast<size_t>(timeline.slot)];
+        if (key < 0 || slot.attachment < 0 ||
+            data.attachments[static_cast<size_t>(slot.attachment)].deformSource !=
+                timeline.attachment)
+            continue;
+        float progress = 0;
+        timeline.progress.sample(timeSeconds, &progress);
+        const size_t k = static_cast<size_t>(key);
+        const std::vector<float>& from = timeline.offsets[k];
+        slot.deform.assign(from.begin(), from.end());
+        slot.deformAttachment = timeline.attachment;
+        if (k + 1 == timeline.offsets.size())
+            continue;
+        const std::vector<float>& to = timeline.offsets[k + 1];
+        const float along = progress - static_cast<float>(k);
+        for (size_t i = 0; i < slot.deform.size(); ++i)
+            slot.deform[i] += (to[i] - from[i]) * along;
+    }
+    for (const IkTimeline& timeline : ik) {
+        const int key = keyAt(timeline.mix.times, timeSeconds);
+        if (key < 0)
+            continue;
+        IkPose& pose = skeleton.ik()[static_cast<size_t>(timeline.constraint)];
+        timeline.mix.sample(timeSeconds, &pose.mix);
+        const size_t k = static_cast<size_t>(key);
+        pose.bendPositive = timeline.bendPositive[k];
+        pose.compress = timeline.compress[k];
+        pose.stretch = timeline.stretch[k];
+    }
     const int key = keyAt(drawOrder.times, timeSeconds);
     if (key >= 0) {
         const std::vector<int>& order = drawOrder.orders[static_cast<size_t>(key)];

@@ -32,10 +32,13 @@ AnimationState::AnimationState(std::shared_ptr<const SkeletonData> data, std::st
     : data_(std::move(data)), nodeName_(std::move(nodeName)) {}
 
 std::shared_ptr<TrackEntry> AnimationState::makeEntry(const char* op, int track,
-                                                      const std::string& name, bool loop) {
-    EventLog::shared().record(
-        "anim",
-        {{"op", op}, {"track", track}, {"name", name}, {"loop", loop}, {"node", nodeName_}});
+                                                      const std::string& name, bool loop,
+                                                      float delaySeconds) {
+    std::vector<EventField> fields = {
+        {"op", op}, {"track", track}, {"name", name}, {"loop", loop}, {"node", nodeName_}};
+    if (std::string_view(op) == "add")
+        fields.emplace_back("delay", delaySeconds);
+    EventLog::shared().record("anim", fields);
     const Animation* animation = data_ ? data_->findAnimation(name) : nullptr;
     if (!animation) {
         logOnce("animation:" + nodeName_ + ":" + name,
@@ -83,7 +86,7 @@ TrackEntryPtr AnimationState::setAnimation(int track, const std::string& name, b
 
 TrackEntryPtr AnimationState::addAnimation(int track, const std::string& name, bool loop,
                                            float delaySeconds) {
-    auto entry = makeEntry("add", track, name, loop);
+    auto entry = makeEntry("add", track, name, loop, delaySeconds);
     if (!entry)
         return nullptr;
     Track& t = *trackAt(track, true);

@@ -216,8 +216,10 @@ AssetComparison AssetManifest::compareWith(const std::string& assetDir) const {
     std::error_code error;
     for (std::filesystem::directory_iterator it(assetDir, error), end; !error && it != end;
          it.increment(error)) {
-        if (it->is_regular_file(error)) {
-            files.push_back(it->path().filename().string());
+        // Hidden files (the kit's build stamps, an editor's leftovers) are never assets.
+        const std::string name = it->path().filename().string();
+        if (it->is_regular_file(error) && name[0] != '.') {
+            files.push_back(name);
         }
     }
     if (error) {

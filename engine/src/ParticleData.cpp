@@ -9,6 +9,7 @@
 #include <tinyxml2.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -454,6 +455,23 @@ void applyDict(const PlistDict& dict, const std::string& directory, ParticleData
     data.blend.destination =
         readBlendFactor(dict, "blendFuncDestination", data.blend.destination, data);
     data.texture = loadTexture(dict, directory, data);
+
+    // Keys the player ignores, named so that a file relying on them does not fail silently.
+    static const char* const kOtherKeys[] = {"configName",           "textureFileName",
+                                             "textureImageData",     "blendFuncSource",
+                                             "blendFuncDestination", "absolutePosition"};
+    std::string unknown;
+    for (const auto& entry : dict) {
+        const std::string& key = entry.first;
+        const bool known = std::any_of(numberKeys().begin(), numberKeys().end(),
+                                       [&](const auto& number) { return key == number.first; }) ||
+                           std::any_of(std::begin(kOtherKeys), std::end(kOtherKeys),
+                                       [&](const char* other) { return key == other; });
+        if (!known)
+            unknown += (unknown.empty() ? "" : ", ") + key;
+    }
+    if (!unknown.empty())
+        data.warnings.push_back("unknown keys ignored: " + unknown);
 }
 
 } // namespace

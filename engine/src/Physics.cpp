@@ -37,6 +37,9 @@ struct PhysicsBody::Native {
     float borderWidth = 0;
     Vec2 offset;
     PhysicsMaterial material;
+    // Set by placeShape() when a node's scale and content centre shape the body.
+    Vec2 shapeScale{1, 1};
+    Vec2 shapeShift;
 
     bool dynamic = true;
     Vec2 position;
@@ -128,19 +131,21 @@ struct PhysicsWorld::Native final : b2ContactFilter, b2ContactListener {
         fixture.restitution = n.material.restitution;
         fixture.friction = n.material.friction;
         fixture.restitutionThreshold = kRestitutionThresholdMetresPerSecond;
+        const Vec2 offset =
+            Vec2{n.offset.x * n.shapeScale.x, n.offset.y * n.shapeScale.y} + n.shapeShift;
         if (n.kind == PhysicsBody::Native::Kind::Circle) {
             b2CircleShape circle;
-            circle.m_radius = std::max(n.radius, 0.01f) / kPpm;
-            circle.m_p = toMetres(n.offset);
+            circle.m_radius = std::max(n.radius * n.shapeScale.x, 0.01f) / kPpm;
+            circle.m_p = toMetres(offset);
             fixture.shape = &circle;
             n.body->CreateFixture(&fixture);
             return;
         }
-        const float halfWidth = std::max(0.0f, n.size.width / 2 - n.borderWidth);
-        const float halfHeight = std::max(0.0f, n.size.height / 2 - n.borderWidth);
+        const float halfWidth = std::max(0.0f, n.size.width * n.shapeScale.x / 2 - n.borderWidth);
+        const float halfHeight = std::max(0.0f, n.size.height * n.shapeScale.y / 2 - n.borderWidth);
         const Vec2 corners[4] = {
-            n.offset + Vec2{-halfWidth, -halfHeight}, n.offset + Vec2{halfWidth, -halfHeight},
-            n.offset + Vec2{halfWidth, halfHeight}, n.offset + Vec2{-halfWidth, halfHeight}};
+            offset + Vec2{-halfWidth, -halfHeight}, offset + Vec2{halfWidth, -halfHeight},
+            offset + Vec2{halfWidth, halfHeight}, offset + Vec2{-halfWidth, halfHeight}};
         for (int i = 0; i < 4; ++i) {
             // Two-sided edges: a one-sided chain wound the wrong way lets bodies out.
             b2EdgeShape edge;
@@ -196,6 +201,11 @@ std::shared_ptr<PhysicsBody> PhysicsBody::edgeBox(Size size, PhysicsMaterial mat
     n.offset = offset;
     n.dynamic = false;
     return body;
+}
+
+void PhysicsBody::placeShape(Vec2 shift, Vec2 scale) {
+    native_->shapeShift = shift;
+    native_->shapeScale = {std::fabs(scale.x), std::fabs(scale.y)};
 }
 
 void PhysicsBody::setDynamic(bool dynamic) {
@@ -256,9 +266,9 @@ float PhysicsBody::mass() const {
     if (native_->body)
         return native_->body->GetMass() * kPpm * kPpm;
     const float pi = 3.14159265358979f;
-    return native_->kind == Native::Kind::Circle
-               ? native_->material.density * pi * native_->radius * native_->radius
-               : 0.0f;
+    const float radius = native_->radius * native_->shapeScale.x;
+    return native_->kind == Native::Kind::Circle ? native_->material.density * pi * radius * radius
+                                                 : 0.0f;
 }
 
 void PhysicsBody::setCategoryBitmask(std::uint32_t bits) {

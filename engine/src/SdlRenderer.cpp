@@ -16,6 +16,11 @@ namespace {
 // A texture not drawn for this many frames is freed (it is made again on its next draw).
 constexpr std::uint64_t kTextureIdleFrames = 120;
 constexpr int kLargestTarget = 16384;
+// Pictures up to this side share atlas pages, each placed with a border of copied edge
+// texels so that filtering never picks up a neighbour.
+constexpr int kAtlasLargest = 256;
+constexpr int kAtlasGutter = 2;
+constexpr int kAtlasSide = 2048;
 
 bool blendFactor(int glFactor, SDL_BlendFactor& factor) {
     switch (glFactor) {
@@ -84,13 +89,23 @@ void setDrawColor(SDL_Renderer* renderer, Color4 color, bool premultiply) {
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, Size designSize)
     : renderer_(renderer), surface_(surface), designSize_(designSize) {
     SDL_RendererInfo info;
-    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        software_ = info.flags & SDL_RENDERER_SOFTWARE;
+        const int largest =
+            std::min(info.max_texture_width > 0 ? info.max_texture_width : kAtlasSide,
+                     info.max_texture_height > 0 ? info.max_texture_height : kAtlasSide);
+        atlasSide_ =
+            std::min(largest, kAtlasSide) >= 4 * kAtlasLargest ? std::min(largest, kAtlasSide) : 0;
+    }
     useMapping();
 }
 
 SdlRenderer::~SdlRenderer() {
     for (auto& [id, entry] : textures_)
-        SDL_DestroyTexture(entry.texture);
+        if (entry.page < 0)
+            SDL_DestroyTexture(entry.texture);
+    for (auto& [id, page] : pages_)
+        SDL_DestroyTexture(page.texture);
     for (const Target& target : targets_)
         if (target.texture)
             SDL_DestroyTexture(target.texture);
@@ -126,13 +141,13 @@ void SdlRenderer::beginFrame(Color4 clear) {
     SDL_RenderClear(renderer_);
 }
 
-SDL_Texture* SdlRenderer::textureFor(const Image& image) {
+const SdlRenderer::Texture* SdlRenderer::textureFor(const Image& image) {
     const std::uint64_t key = image.identity.value();
     auto found = textures_.find(key);
     if (found != textures_.end() && found->second.revision == image.revision &&
         found->second.width == image.width && found->second.height == image.height) {
         found->second.lastFrame = frame_;
-        return found->second.texture;
+        return &found->second;
     }
     if (image.rgba.size() < size_t(image.width) * size_t(image.height) * 4 ||
         image.width > INT_MAX / 4) {
@@ -140,35 +155,124 @@ SDL_Texture* SdlRenderer::textureFor(const Image& image) {
                 image.name.c_str());
         return nullptr;
     }
-    if (found == textures_.end())
-        found = textures_.emplace(key, Texture{}).first;
-    Texture& entry = found->second;
-    // The gathered draw must still show the pixels it was given.
-    if (entry.texture && entry.texture == batchTexture_)
-        flush();
-    if (entry.texture && (entry.width != image.width || entry.height != image.height)) {
-        SDL_DestroyTexture(entry.texture);
-        entry.texture = nullptr;
-    }
-    if (!entry.texture) {
-        entry.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
-                                          SDL_TEXTUREACCESS_STATIC, image.width, image.height);
-        if (!entry.texture) {
-            logOnce("texture:" + image.name, "warning: no texture for picture \"%s\" (%s)",
-                    image.name.c_str(), SDL_GetError());
-            textures_.erase(found);
-            return nullptr;
+    if (found != textures_.end()) {
+        Texture& old = found->second;
+        // The gathered draw must still show the pixels it was given.
+        if (old.texture == batchTexture_)
+            flush();
+        if (old.width == image.width && old.height == image.height) {
+            upload(old, image);
+            old.revision = image.revision;
+            old.lastFrame = frame_;
+            return &old;
         }
-        // The software renderer samples the nearest texel: exact, repeatable pixels.
-        if (!software_)
-            SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+        release(old);
+        textures_.erase(found);
     }
-    SDL_UpdateTexture(entry.texture, nullptr, image.rgba.data(), image.width * 4);
-    entry.revision = image.revision;
+    Texture entry;
     entry.width = image.width;
     entry.height = image.height;
+    entry.revision = image.revision;
     entry.lastFrame = frame_;
-    return entry.texture;
+    if (!placeInAtlas(image, entry) && !makeOwnTexture(image, entry)) {
+        logOnce("texture:" + image.name, "warning: no texture for picture \"%s\" (%s)",
+                image.name.c_str(), SDL_GetError());
+        return nullptr;
+    }
+    upload(entry, image);
+    return &textures_.emplace(key, entry).first->second;
+}
+
+bool SdlRenderer::placeInAtlas(const Image& image, Texture& entry) {
+    if (atlasSide_ == 0 || image.width > kAtlasLargest || image.height > kAtlasLargest)
+        return false;
+    const int w = image.width + 2 * kAtlasGutter, h = image.height + 2 * kAtlasGutter;
+    auto place = [&](int id, AtlasPage& page) {
+        Shelf* shelf = nullptr;
+        for (Shelf& s : page.shelves)
+            if (h <= s.height && s.height <= 2 * h && s.x + w <= atlasSide_) {
+                shelf = &s;
+                break;
+            }
+        if (!shelf) {
+            if (page.nextY + h > atlasSide_)
+                return false;
+            page.shelves.push_back({page.nextY, h, 0});
+            page.nextY += h;
+            shelf = &page.shelves.back();
+        }
+        entry.texture = page.texture;
+        entry.page = id;
+        entry.x = shelf->x + kAtlasGutter;
+        entry.y = shelf->y + kAtlasGutter;
+        entry.border = kAtlasGutter;
+        entry.textureWidth = entry.textureHeight = atlasSide_;
+        shelf->x += w;
+        ++page.live;
+        return true;
+    };
+    for (auto& [id, page] : pages_)
+        if (place(id, page))
+            return true;
+    AtlasPage page;
+    page.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                     atlasSide_, atlasSide_);
+    if (!page.texture)
+        return false;
+    if (!software_)
+        SDL_SetTextureScaleMode(page.texture, SDL_ScaleModeLinear);
+    const int id = nextPage_++;
+    return place(id, pages_.emplace(id, page).first->second);
+}
+
+bool SdlRenderer::makeOwnTexture(const Image& image, Texture& entry) {
+    // On the software renderer a border keeps its triangles from reading past the pixels.
+    entry.border = software_ ? 1 : 0;
+    entry.x = entry.y = entry.border;
+    entry.textureWidth = image.width + 2 * entry.border;
+    entry.textureHeight = image.height + 2 * entry.border;
+    entry.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                      entry.textureWidth, entry.textureHeight);
+    if (!entry.texture)
+        return false;
+    // The software renderer samples the nearest texel: exact, repeatable pixels.
+    if (!software_)
+        SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+    return true;
+}
+
+// Writes the image at its place, with its border of copied edge texels.
+void SdlRenderer::upload(const Texture& entry, const Image& image) {
+    const int w = image.width, h = image.height, b = entry.border;
+    if (b == 0) {
+        const SDL_Rect place{entry.x, entry.y, w, h};
+        SDL_UpdateTexture(entry.texture, &place, image.rgba.data(), w * 4);
+        return;
+    }
+    const int bw = w + 2 * b, bh = h + 2 * b;
+    padded_.resize(size_t(bw) * bh * 4);
+    for (int row = 0; row < bh; ++row) {
+        const std::uint8_t* from = &image.rgba[size_t(std::clamp(row - b, 0, h - 1)) * w * 4];
+        std::uint8_t* to = &padded_[size_t(row) * bw * 4];
+        for (int k = 0; k < b; ++k) {
+            std::copy(from, from + 4, to + k * 4);
+            std::copy(from + (w - 1) * 4, from + w * 4, to + (b + w + k) * 4);
+        }
+        std::copy(from, from + size_t(w) * 4, to + b * 4);
+    }
+    const SDL_Rect place{entry.x - b, entry.y - b, bw, bh};
+    SDL_UpdateTexture(entry.texture, &place, padded_.data(), bw * 4);
+}
+
+void SdlRenderer::release(const Texture& entry) {
+    if (entry.page < 0) {
+        SDL_DestroyTexture(entry.texture);
+    } else if (auto page = pages_.find(entry.page);
+               page != pages_.end() && --page->second.live == 0) {
+        SDL_DestroyTexture(page->second.texture);
+        pages_.erase(page);
+    }
+    lastTexture_ = nullptr;
 }
 
 SDL_BlendMode SdlRenderer::blendModeFor(BlendFunc blend) {
@@ -197,6 +301,91 @@ SDL_BlendMode SdlRenderer::blendModeFor(BlendFunc blend) {
     return mode;
 }
 
+// On the software renderer an upright, evenly coloured quad is drawn as a rectangle copy:
+// much faster than two triangles, and exact. False when the quad is anything else.
+bool SdlRenderer::copyUprightQuad(const Texture& entry, const Vertex* v, const int* indices,
+                                  SDL_BlendMode mode) {
+    SDL_Texture* texture = entry.texture;
+    for (int k = 1; k < 4; ++k)
+        if (v[k].color != v[0].color)
+            return false;
+    const int* a = indices;
+    const int* b = indices + 3;
+    if (a[0] == a[1] || a[1] == a[2] || a[0] == a[2] || b[0] == b[1] || b[1] == b[2] ||
+        b[0] == b[2])
+        return false;
+    int shared[2], sharedCount = 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (a[i] == b[j] && sharedCount < 2)
+                shared[sharedCount++] = a[i];
+    if (sharedCount != 2)
+        return false;
+    float px[4], py[4];
+    for (int k = 0; k < 4; ++k) {
+        px[k] = (v[k].position.x - left_) * sx_;
+        py[k] = (top_ - v[k].position.y) * sy_;
+    }
+    const float minX = *std::min_element(px, px + 4), maxX = *std::max_element(px, px + 4);
+    const float minY = *std::min_element(py, py + 4), maxY = *std::max_element(py, py + 4);
+    constexpr float eps = 1e-3f;
+    if (maxX - minX < eps || maxY - minY < eps)
+        return false;
+    // Corner k: bit 0 = right, bit 1 = bottom. u must follow the column, v the row.
+    int corner[4], seen = 0;
+    float u[2] = {-1, -1}, vt[2] = {-1, -1};
+    for (int k = 0; k < 4; ++k) {
+        const bool left = std::fabs(px[k] - minX) < eps, right = std::fabs(px[k] - maxX) < eps;
+        const bool up = std::fabs(py[k] - minY) < eps, down = std::fabs(py[k] - maxY) < eps;
+        if ((!left && !right) || (!up && !down))
+            return false;
+        corner[k] = (right ? 1 : 0) | (down ? 2 : 0);
+        seen |= 1 << corner[k];
+        const int column = corner[k] & 1, line = corner[k] >> 1;
+        if (u[column] < 0)
+            u[column] = v[k].texCoord.x;
+        else if (std::fabs(u[column] - v[k].texCoord.x) > 1e-6f)
+            return false;
+        if (vt[line] < 0)
+            vt[line] = v[k].texCoord.y;
+        else if (std::fabs(vt[line] - v[k].texCoord.y) > 1e-6f)
+            return false;
+    }
+    if (seen != 15 || (corner[shared[0]] ^ corner[shared[1]]) != 3)
+        return false;
+    for (float t : {u[0], u[1], vt[0], vt[1]})
+        if (t < 0 || t > 1)
+            return false;
+    const int left = int(std::lround(std::min(u[0], u[1]) * entry.width));
+    const int right = int(std::lround(std::max(u[0], u[1]) * entry.width));
+    const int top = int(std::lround(std::min(vt[0], vt[1]) * entry.height));
+    const int bottom = int(std::lround(std::max(vt[0], vt[1]) * entry.height));
+    if (right <= left || bottom <= top)
+        return false;
+    const SDL_Rect from{entry.x + left, entry.y + top, right - left, bottom - top};
+    const SDL_FRect to{minX, minY, maxX - minX, maxY - minY};
+    const int flip =
+        (u[0] > u[1] ? SDL_FLIP_HORIZONTAL : 0) | (vt[0] > vt[1] ? SDL_FLIP_VERTICAL : 0);
+    flush();
+    const Color4 c = v[0].color;
+    SDL_SetTextureBlendMode(texture, mode);
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    if (flip == SDL_FLIP_NONE)
+        SDL_RenderCopyF(renderer_, texture, &from, &to);
+    else
+        SDL_RenderCopyExF(renderer_, texture, &from, &to, 0, nullptr, SDL_RendererFlip(flip));
+    // The copy took the colour when it was queued; triangles use their vertex colours.
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    ++stats_.draws;
+    ++stats_.quads;
+    if (texture != lastTexture_)
+        ++stats_.textureSwitches;
+    lastTexture_ = texture;
+    return true;
+}
+
 void SdlRenderer::drawTriangles(const Image* image, const Vertex* vertices, std::size_t vertexCount,
                                 const int* indices, std::size_t indexCount, BlendFunc blend) {
     if (!vertices || vertexCount == 0 || vertexCount > size_t(INT_MAX / 2))
@@ -213,13 +402,17 @@ void SdlRenderer::drawTriangles(const Image* image, const Vertex* vertices, std:
                                           "was skipped");
                 return;
             }
-    SDL_Texture* texture = nullptr;
+    const Texture* entry = nullptr;
     if (image && !image->empty()) {
-        texture = textureFor(*image);
-        if (!texture)
+        entry = textureFor(*image);
+        if (!entry)
             return;
     }
+    SDL_Texture* texture = entry ? entry->texture : nullptr;
     const SDL_BlendMode mode = blendModeFor(blend);
+    if (software_ && texture && indices && vertexCount == 4 && count == 6 &&
+        copyUprightQuad(*entry, vertices, indices, mode))
+        return;
     if (!batchOpen_ || texture != batchTexture_ || mode != batchBlend_ ||
         batchVertices_.size() + vertexCount > size_t(INT_MAX / 2)) {
         flush();
@@ -228,11 +421,19 @@ void SdlRenderer::drawTriangles(const Image* image, const Vertex* vertices, std:
         batchBlend_ = mode;
     }
     const int base = static_cast<int>(batchVertices_.size());
+    // The image's part of its texture (an atlas page, or one with a border).
+    float su = 1, sv = 1, ou = 0, ov = 0;
+    if (entry) {
+        su = float(entry->width) / float(entry->textureWidth);
+        sv = float(entry->height) / float(entry->textureHeight);
+        ou = float(entry->x) / float(entry->textureWidth);
+        ov = float(entry->y) / float(entry->textureHeight);
+    }
     for (std::size_t n = 0; n < vertexCount; ++n) {
         const Vertex& v = vertices[n];
         batchVertices_.push_back({{(v.position.x - left_) * sx_, (top_ - v.position.y) * sy_},
                                   {v.color.r, v.color.g, v.color.b, v.color.a},
-                                  {v.texCoord.x, v.texCoord.y}});
+                                  {ou + v.texCoord.x * su, ov + v.texCoord.y * sv}});
     }
     const std::size_t firstIndex = batchIndices_.size();
     for (std::size_t n = 0; n < count; ++n)
@@ -312,7 +513,7 @@ void SdlRenderer::endFrame() {
 void SdlRenderer::dropUnusedTextures() {
     for (auto entry = textures_.begin(); entry != textures_.end();) {
         if (entry->second.lastFrame + kTextureIdleFrames < frame_) {
-            SDL_DestroyTexture(entry->second.texture);
+            release(entry->second);
             entry = textures_.erase(entry);
         } else {
             ++entry;

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -16,6 +17,8 @@ namespace engine {
 /// Draws through an SDL_Renderer it owns (and the surface under it, for the software
 /// renderer). Textures are made from an image's CPU pixels on its first draw and kept by the
 /// image's identity; a texture not drawn for a while is let go and made again when needed.
+/// Small pictures share atlas pages, so that consecutive draws of different small pictures
+/// still go to SDL as one call.
 ///
 /// Stats count what reaches SDL: `draws` the geometry and fill calls after merging,
 /// `textureSwitches` the calls whose texture differs from the previous call's, `quads`
@@ -44,12 +47,26 @@ public:
     SDL_Renderer* sdlRenderer() const { return renderer_; }
 
 private:
+    // Where an image's pixels are on the GPU: a texture of its own, or a place on an atlas
+    // page shared with other small pictures (so that their draws merge).
     struct Texture {
         SDL_Texture* texture = nullptr;
+        int page = -1;    ///< atlas page id, or -1 for a texture of its own
+        int x = 0, y = 0; ///< the image's top-left texel in the texture
+        int border = 0;   ///< copies of the edge texels around it
+        int textureWidth = 0, textureHeight = 0;
         std::uint32_t revision = 0;
-        int width = 0;
-        int height = 0;
+        int width = 0, height = 0;
         std::uint64_t lastFrame = 0;
+    };
+    struct Shelf {
+        int y = 0, height = 0, x = 0;
+    };
+    struct AtlasPage {
+        SDL_Texture* texture = nullptr;
+        std::vector<Shelf> shelves;
+        int nextY = 0;
+        int live = 0; ///< images placed on it and not yet let go
     };
     struct Target {
         SDL_Texture* texture = nullptr;
@@ -58,11 +75,17 @@ private:
         Rect area;
     };
 
-    SDL_Texture* textureFor(const Image& image);
+    const Texture* textureFor(const Image& image);
+    bool placeInAtlas(const Image& image, Texture& entry);
+    bool makeOwnTexture(const Image& image, Texture& entry);
+    void upload(const Texture& entry, const Image& image);
+    void release(const Texture& entry);
     SDL_BlendMode blendModeFor(BlendFunc blend);
     void useMapping();
     void flush();
     void unsquareTurnedPictures(std::size_t firstIndex);
+    bool copyUprightQuad(const Texture& entry, const Vertex* vertices, const int* indices,
+                         SDL_BlendMode mode);
     std::shared_ptr<Image> readPixels(int width, int height, bool opaque);
     void dropUnusedTextures();
 
@@ -71,6 +94,9 @@ private:
     bool software_ = false;
     Size designSize_;
     std::unordered_map<std::uint64_t, Texture> textures_;
+    std::map<int, AtlasPage> pages_;
+    int nextPage_ = 0;
+    int atlasSide_ = 0; ///< 0: no atlas
     std::unordered_map<std::uint64_t, SDL_BlendMode> blendModes_;
     std::vector<Target> targets_;
 
@@ -83,8 +109,8 @@ private:
     SDL_BlendMode batchBlend_ = SDL_BLENDMODE_BLEND;
     std::vector<SDL_Vertex> batchVertices_;
     std::vector<int> batchIndices_;
+    std::vector<std::uint8_t> padded_;
     SDL_Texture* lastTexture_ = nullptr;
-    bool anyDraw_ = false;
 
     RenderStats stats_;
     std::uint64_t frame_ = 0;

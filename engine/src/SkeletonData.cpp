@@ -140,7 +140,8 @@ public:
         readHeader(member(root, "skeleton"), root);
         if (!readBones(member(root, "bones"), error) || !readSlots(member(root, "slots"), error))
             return false;
-        for (const char* constraint : {"ik", "transform", "path", "physics"})
+        readIkConstraints(member(root, "ik"));
+        for (const char* constraint : {"transform", "path", "physics"})
             if (nonEmpty(member(root, constraint)))
                 note(std::string(constraint) + " constraints are not applied (the pose may differ "
                                                "from the editor)",
@@ -160,6 +161,7 @@ private:
         int slot;
         std::string parentKey;
         std::string parentSkin;
+        bool sharesDeform;
     };
 
     static bool fail(std::string& error, std::string problem) {
@@ -199,6 +201,55 @@ private:
         major_ = static_cast<int>(std::strtol(version, nullptr, 10));
         if (data_.version.empty())
             major_ = member(root, "skins").is_object() ? 3 : 4; // best guess from the skin shape
+    }
+
+    void readIkConstraints(const Json& constraints) {
+        if (!constraints.is_array())
+            return;
+        for (const Json& c : constraints) {
+            if (!c.is_object())
+                continue;
+            IkConstraintData ik;
+            ik.name = text(c, "name");
+            ik.order = static_cast<int>(std::clamp(number(c, "order", 0), -1e6f, 1e6f));
+            const Json& bones = member(c, "bones");
+            if (bones.is_array())
+                for (const Json& bone : bones)
+                    ik.bones.push_back(bone.is_string() ? data_.findBone(bone.get<std::string>())
+                                                        : -1);
+            ik.target = data_.findBone(text(c, "target"));
+            const bool chain =
+                ik.bones.size() == 1 ||
+                (ik.bones.size() == 2 && ik.bones[1] >= 0 &&
+                 data_.bones[static_cast<size_t>(ik.bones[1])].parent == ik.bones[0]);
+            if (!chain || ik.target < 0 ||
+                std::any_of(ik.bones.begin(), ik.bones.end(), [](int b) { return b < 0; })) {
+                note("ik constraints that are not one bone or a parent and child are not applied",
+                     ik.name);
+                continue;
+            }
+            bool targetBelow = false;
+            for (int b = ik.target; b >= 0; b = data_.bones[static_cast<size_t>(b)].parent)
+                targetBelow = targetBelow || b == ik.bones[0];
+            if (targetBelow) {
+                note("ik constraints whose target hangs from their own bones are not applied",
+                     ik.name);
+                continue;
+            }
+            ik.mix = number(c, "mix", 1);
+            ik.bendPositive = !member(c, "bendPositive").is_boolean() || flag(c, "bendPositive");
+            ik.compress = flag(c, "compress");
+            ik.stretch = flag(c, "stretch");
+            ik.uniform = flag(c, "uniform");
+            if (number(c, "softness", 0) != 0)
+                note("ik softness is not applied (the joint snaps straight)", ik.name);
+            if (flag(c, "skin"))
+                note("skin-dependent bones and constraints are ignored", ik.name);
+            data_.ikConstraints.push_back(std::move(ik));
+        }
+        std::stable_sort(
+            data_.ikConstraints.begin(), data_.ikConstraints.end(),
+            [](const IkConstraintData& a, const IkConstraintData& b) { return a.order < b.order; });
     }
 
     bool readBones(const Json& bones, std::string& error) {
@@ -303,10 +354,14 @@ private:
             regionShapes_.push_back(readRegionShape(a));
         } else if (type == "mesh" || type == "linkedmesh") {
             attachment.kind = Attachment::Kind::Mesh;
+            attachment.deformSource = static_cast<int>(data_.attachments.size());
             regionShapes_.push_back({});
             if (type == "linkedmesh") {
+                // 3.8 calls the shared-keys flag "deform", 4.x "timelines"; both default to true.
+                const char* sharesKey = a.contains("timelines") ? "timelines" : "deform";
+                const bool shares = !member(a, sharesKey).is_boolean() || flag(a, sharesKey);
                 linked_.push_back({static_cast<int>(data_.attachments.size()), skin, slot,
-                                   text(a, "parent"), text(a, "skin")});
+                                   text(a, "parent"), text(a, "skin"), shares});
             } else if (!readMesh(a, attachment)) {
                 note("broken meshes are not drawn", attachment.name);
                 regionShapes_.pop_back();
@@ -400,10 +455,13 @@ private:
                                        ? &data_.skins[static_cast<size_t>(link.skin)]
                                        : data_.findSkin(link.parentSkin);
             const Attachment* parent = nullptr;
+            int parentIndex = -1;
             if (skin) {
                 const auto it = skin->attachments.find(std::make_pair(link.slot, link.parentKey));
-                if (it != skin->attachments.end())
-                    parent = &data_.attachments[static_cast<size_t>(it->second)];
+                if (it != skin->attachments.end()) {
+                    parentIndex = it->second;
+                    parent = &data_.attachments[static_cast<size_t>(parentIndex)];
+                }
             }
             if (!parent || parent->kind != Attachment::Kind::Mesh || parent->uvs.empty()) {
                 note("linked meshes without their parent mesh are not drawn", mesh.name);
@@ -415,6 +473,8 @@ private:
             mesh.vertices = parent->vertices;
             mesh.weightBones = parent->weightBones;
             mesh.weights = parent->weights;
+            if (link.sharesDeform)
+                mesh.deformSource = parent->deformSource >= 0 ? parent->deformSource : parentIndex;
         }
         // A dropped linked mesh stays in the list (indices are shared) but draws nothing.
         for (int index : dropped)
@@ -536,19 +596,25 @@ private:
             a.contains("drawOrder") ? member(a, "drawOrder") : member(a, "draworder");
         if (drawOrder.is_array())
             readDrawOrder(drawOrder, animation.drawOrder);
-        for (const char* ignored :
-             {"events", "deform", "attachments", "ik", "transform", "path", "physics"}) {
+        // Up to 4.0 deform keys sit under "deform"; from 4.1 under "attachments", next to
+        // sequence keys: {skin: {slot: {attachment: {"deform": [...], "sequence": [...]}}}}.
+        readDeforms(member(a, "deform"), false, animation);
+        readDeforms(member(a, "attachments"), true, animation);
+        readIkTimelines(member(a, "ik"), animation);
+        for (const char* ignored : {"events", "transform", "path", "physics"}) {
             const Json& timelines = member(a, ignored);
             if (!nonEmpty(timelines))
                 continue;
             duration = std::max(duration, latestKeyTime(timelines));
-            const std::string what =
-                std::string(ignored) == "events" ? "event keys are not fired"
-                : std::string(ignored) == "deform" || std::string(ignored) == "attachments"
-                    ? "mesh deform and sequence keys are not played"
-                    : std::string(ignored) + " constraint keys are not played";
+            const std::string what = std::string(ignored) == "events"
+                                         ? "event keys are not fired"
+                                         : std::string(ignored) + " constraint keys are not played";
             note(what, animation.name);
         }
+        for (const DeformTimeline& t : animation.deforms)
+            duration = std::max(duration, t.progress.times.back());
+        for (const IkTimeline& t : animation.ik)
+            duration = std::max(duration, t.mix.times.back());
         for (const CurveTimeline& t : animation.curves)
             duration = std::max(duration, t.times.empty() ? 0.0f : t.times.back());
         for (const AttachmentTimeline& t : animation.attachments)
@@ -556,6 +622,111 @@ private:
         if (!animation.drawOrder.times.empty())
             duration = std::max(duration, animation.drawOrder.times.back());
         animation.durationSeconds = duration;
+    }
+
+    void readIkTimelines(const Json& constraints, Animation& animation) {
+        if (!constraints.is_object())
+            return;
+        for (const auto& entry : constraints.items()) {
+            const auto& all = data_.ikConstraints;
+            const auto found = std::find_if(all.begin(), all.end(), [&](const IkConstraintData& c) {
+                return c.name == entry.key();
+            });
+            if (found == all.end()) {
+                note("animation keys for unknown ik constraints are skipped", entry.key());
+                continue;
+            }
+            IkTimeline timeline;
+            timeline.constraint = static_cast<int>(found - all.begin());
+            // Only the curve machinery is shared; the property it names is never applied.
+            timeline.mix = readCurves(entry.value(), TimelineProperty::TranslateX, 0, 1,
+                                      [&](const Json& key, float* out) {
+                                          out[0] = number(key, "mix", 1);
+                                          timeline.bendPositive.push_back(
+                                              !member(key, "bendPositive").is_boolean() ||
+                                              flag(key, "bendPositive"));
+                                          timeline.compress.push_back(flag(key, "compress"));
+                                          timeline.stretch.push_back(flag(key, "stretch"));
+                                      });
+            if (!timeline.mix.times.empty())
+                animation.ik.push_back(std::move(timeline));
+        }
+    }
+
+    void readDeforms(const Json& skins, bool nested, Animation& animation) {
+        if (!skins.is_object())
+            return;
+        for (const auto& skinEntry : skins.items()) {
+            const SkinData* skin = data_.findSkin(skinEntry.key());
+            if (!skinEntry.value().is_object())
+                continue;
+            for (const auto& slotEntry : skinEntry.value().items()) {
+                const int slot = data_.findSlot(slotEntry.key());
+                if (!slotEntry.value().is_object())
+                    continue;
+                for (const auto& entry : slotEntry.value().items()) {
+                    const Json& keys = nested ? member(entry.value(), "deform") : entry.value();
+                    if (nested && nonEmpty(member(entry.value(), "sequence")))
+                        note("sequence keys are not played (the setup frame shows)", entry.key());
+                    if (!nonEmpty(keys))
+                        continue;
+                    const int attachment =
+                        skin && slot >= 0 ? findIn(*skin, slot, entry.key()) : -1;
+                    if (attachment < 0 || data_.attachments[static_cast<size_t>(attachment)].kind !=
+                                              Attachment::Kind::Mesh) {
+                        note("deform keys for unknown meshes are skipped", entry.key());
+                        continue;
+                    }
+                    readDeform(keys, slot, attachment, animation);
+                }
+            }
+        }
+    }
+
+    static int findIn(const SkinData& skin, int slot, const std::string& key) {
+        const auto it = skin.attachments.find(std::make_pair(slot, key));
+        return it == skin.attachments.end() ? -1 : it->second;
+    }
+
+    void readDeform(const Json& keys, int slot, int attachment, Animation& animation) {
+        DeformTimeline timeline;
+        timeline.slot = slot;
+        timeline.attachment = attachment;
+        const size_t size = data_.attachments[static_cast<size_t>(attachment)].deformSize();
+        float index = 0;
+        // Only the curve matters here; the property it names is never applied.
+        timeline.progress = readCurves(keys, TimelineProperty::TranslateX, 0, 1,
+                                       [&](const Json&, float* out) { out[0] = index++; });
+        // 4.x writes deform handles as progress 0…1 within the segment, not as absolute values.
+        if (major_ >= 4)
+            for (size_t k = 0; k < timeline.progress.curves.size(); ++k)
+                if (timeline.progress.curves[k] == CurveType::Bezier) {
+                    timeline.progress.beziers[4 * k + 1] += static_cast<float>(k);
+                    timeline.progress.beziers[4 * k + 3] += static_cast<float>(k);
+                }
+        std::vector<float> values;
+        bool fits = true;
+        for (const Json& key : keys) {
+            if (!key.is_object())
+                continue;
+            std::vector<float>& offsets = timeline.offsets.emplace_back(size, 0.0f);
+            const float first = number(key, "offset", 0);
+            if (!numbers(member(key, "vertices"), values))
+                continue;
+            if (!(first >= 0 && first < static_cast<float>(size))) {
+                fits = fits && values.empty();
+                continue;
+            }
+            const size_t from = static_cast<size_t>(first);
+            fits = fits && from + values.size() <= size;
+            for (size_t i = 0; i < values.size() && from + i < size; ++i)
+                offsets[from + i] = values[i] * scale_;
+        }
+        if (!fits)
+            note("deform keys that do not fit their mesh are played without the extra numbers",
+                 data_.attachments[static_cast<size_t>(attachment)].name);
+        if (!timeline.offsets.empty())
+            animation.deforms.push_back(std::move(timeline));
     }
 
     void readBoneTimeline(const std::string& kind, const Json& keys, int bone,
@@ -877,11 +1048,19 @@ std::shared_ptr<SkeletonData> loadSkeletonData(const std::string& jsonName,
             *error = "cannot read skeleton " + jsonName;
         return nullptr;
     }
+    std::vector<std::string> missingPages;
+    for (const AtlasPage& page : atlas->pages)
+        if (!page.image || page.image->empty())
+            missingPages.push_back(page.name);
     auto data = readSkeletonJson(json, std::move(atlas), scale, error);
-    if (data)
-        data->fileName = jsonName;
-    else if (error)
-        *error = jsonName + ": " + *error;
+    if (!data) {
+        if (error)
+            *error = jsonName + ": " + *error;
+        return nullptr;
+    }
+    data->fileName = jsonName;
+    for (const std::string& page : missingPages)
+        data->warnings.push_back("atlas page pictures that did not load draw nothing: " + page);
     return data;
 }
 

@@ -19,9 +19,21 @@ namespace {
 // Keeps a runaway box from asking for gigabytes of pixels.
 constexpr int kLargestSide = 8192;
 
+// Opened fonts by (file, size), and the files that would not open, for the process.
+struct FontCache {
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    std::unordered_set<std::string> missing;
+    ~FontCache() {
+        for (auto& [key, font] : fonts)
+            TTF_CloseFont(font);
+        if (TTF_WasInit())
+            TTF_Quit();
+    }
+};
+
 TTF_Font* openFont(const std::string& file, int size) {
-    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
-    static std::unordered_set<std::string> missing;
+    static FontCache cache;
+    auto& [fonts, missing] = cache;
     if (const auto found = fonts.find({file, size}); found != fonts.end())
         return found->second;
     if (missing.count(file))
@@ -128,6 +140,25 @@ void drawLine(TTF_Font* font, const std::string& line, Color4 color, int left, i
 }
 
 } // namespace
+
+TrueTypeFontInfo inspectTrueTypeFont(const std::string& fontFile, float size) {
+    TrueTypeFontInfo info;
+    TTF_Font* font =
+        openFont(fontFile, std::clamp(static_cast<int>(std::lround(size)), 1, kLargestSide));
+    if (!font)
+        return info;
+    info.loaded = true;
+    const char* family = TTF_FontFaceFamilyName(font);
+    const char* style = TTF_FontFaceStyleName(font);
+    info.family = family ? family : "";
+    info.style = style ? style : "";
+    info.faces = static_cast<int>(TTF_FontFaces(font));
+    info.height = TTF_FontHeight(font);
+    info.ascent = TTF_FontAscent(font);
+    info.descent = TTF_FontDescent(font);
+    info.lineSkip = TTF_FontLineSkip(font);
+    return info;
+}
 
 TrueTypeText renderTrueTypeText(std::string_view text, const TrueTypeStyle& style) {
     TrueTypeText result;

@@ -4,6 +4,8 @@
 #include <engine/Actions.h>
 #include <engine/Audio.h>
 #include <engine/Director.h>
+#include <engine/Label.h>
+#include <engine/ProgressBar.h>
 #include <engine/Sprite.h>
 
 namespace runner {
@@ -11,18 +13,22 @@ namespace {
 
 using namespace engine;
 
+/// A picture placed on `parent` at (x, y) and z-order `z`.
+SpritePtr addPicture(Node& parent, const std::string& file, float x, float y, int z) {
+    auto sprite = Sprite::create(file);
+    sprite->setPosition(x, y);
+    parent.addChild(sprite, z);
+    return sprite;
+}
+
 class DemoNightLayer : public Layer {
 public:
     std::string className() const override { return "DemoNightLayer"; }
 
     void onEnter() override {
         Layer::onEnter();
-        auto sky = Sprite::create("world_sky_bg_night.png");
-        sky->setPosition(512, 384);
-        addChild(sky);
-        auto moon = Sprite::create("world_moon.png");
-        moon->setPosition(780, 600);
-        addChild(moon, 1);
+        addPicture(*this, "world_sky_bg_night.png", 512, 384, 0);
+        auto moon = addPicture(*this, "world_moon.png", 780, 600, 1);
         moon->runAction(RepeatForever::create(
             Sequence::create({ScaleTo::create(1.0f, 1.2f), ScaleTo::create(1.0f, 1.0f)})));
     }
@@ -34,14 +40,10 @@ public:
 
     void onEnter() override {
         Layer::onEnter();
-        auto background = Sprite::create("bg_default.png");
-        background->setPosition(512, 384);
-        addChild(background);
+        addPicture(*this, "bg_default.png", 512, 384, 0);
 
         // Turning, pulsing, mirrored and fading pictures.
-        auto play = Sprite::create("btn_play.png");
-        play->setPosition(200, 560);
-        addChild(play, 1);
+        auto play = addPicture(*this, "btn_play.png", 200, 560, 1);
         play->runAction(RepeatForever::create(RotateBy::create(4.0f, 360)));
         // Any tap sounds the play button and makes it hop.
         auto listener = TouchListener::create();
@@ -56,9 +58,7 @@ public:
         addTouchListener(listener);
         Audio::shared().playMusic("bg_main.mp3", true);
 
-        auto sun = Sprite::create("world_sun.png");
-        sun->setPosition(840, 620);
-        addChild(sun, 1);
+        auto sun = addPicture(*this, "world_sun.png", 840, 620, 1);
         sun->runAction(RepeatForever::create(
             Sequence::create({Ease::create(ScaleTo::create(0.8f, 1.3f), EaseCurve::BackOut),
                               ScaleTo::create(0.8f, 1.0f)})));
@@ -78,10 +78,27 @@ public:
         cloud->runAction(RepeatForever::create(
             Sequence::create({FadeTo::create(1.0f, 60), FadeTo::create(1.0f, 255)})));
 
-        auto jumper = Sprite::create("btn_home.png");
-        jumper->setPosition(120, 180);
-        addChild(jumper, 2);
+        auto jumper = addPicture(*this, "btn_home.png", 120, 180, 2);
         jumper->runAction(RepeatForever::create(JumpBy::create(1.2f, {0, 0}, 80, 1)));
+
+        // Both kinds of label, and a bar filling over four seconds.
+        auto title = Label::create("Ilvora ABC engine demo", "ARLRDBD.TTF", 44, {600, 60},
+                                   TextAlign::Center, VerticalAlign::Center);
+        title->setShrinkToFit(true);
+        title->setTextColor({40, 50, 140, 255});
+        title->setPosition(512, 730);
+        addChild(title, 3);
+        auto letters = BitmapLabel::create("ABC abc", "font_1.fnt", TextAlign::Center);
+        letters->setPosition(512, 520);
+        addChild(letters, 3);
+        letters->runAction(RepeatForever::create(Sequence::create(
+            {RotateBy::create(0.4f, 8), RotateBy::create(0.8f, -16), RotateBy::create(0.4f, 8)})));
+
+        addPicture(*this, "loading_empty.png", 512, 90, 3);
+        auto bar = ProgressBar::create("loding_full.png");
+        bar->setPosition(512, 90);
+        addChild(bar, 4);
+        bar->runAction(ProgressTo::create(4.0f, 100));
 
         runAction(Sequence::create({Delay::create(5.0f), CallFunction::create([] {
                                         auto night = Scene::create();

@@ -6,11 +6,14 @@
 #include <engine/Display.h>
 #include <engine/Image.h>
 #include <engine/Log.h>
+#include <engine/ParticleEffect.h>
+#include <engine/SkeletonNode.h>
 #include <engine/SoundInfo.h>
 #include <engine/Sprite.h>
 #include <engine/TrueTypeText.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,35 +32,53 @@ std::string lowerExtension(const std::string& path) {
     return ext;
 }
 
-/// Draws `node` alone, centred and fitted into a 1024 × 768 frame, to SHOTS/inspect.png.
-bool drawAlone(const engine::NodePtr& node, engine::Size size, const std::string& shots,
-               std::ostream& out) {
-    const engine::Size design{1024, 768};
-    engine::Application app(design);
-    auto renderer = engine::createSoftwareRenderer(1024, 768, design);
-    app.setRenderer(renderer.get(), false);
-    auto scene = engine::Scene::create();
-    if (size.width > 0 && size.height > 0)
-        node->setScale(
-            std::min({1.0f, design.width * 0.9f / size.width, design.height * 0.9f / size.height}));
-    node->setPosition(design.width / 2, design.height / 2);
-    scene->addChild(node);
-    app.runWithScene(scene);
-    app.tick();
-    app.drawFrame();
-    std::error_code ec;
-    fs::create_directories(shots, ec);
-    const std::string path = (fs::path(shots) / "inspect.png").string();
-    const auto frame = renderer->readFrame();
-    if (!frame || !engine::saveImagePng(*frame, path)) {
-        out << "warning: cannot write " << path << "\n";
-        return false;
+/// A 1024 × 768 stage that shows one node alone, centred and fitted, as the game would draw it.
+class InspectStage {
+public:
+    InspectStage() : app_(kDesign), renderer_(engine::createSoftwareRenderer(1024, 768, kDesign)) {
+        app_.setRenderer(renderer_.get(), false);
     }
-    out << "shot: " << path << "\n";
-    return true;
+
+    /// Puts `node` (of `size` in its own units; 0 × 0 for none) in the middle of the stage.
+    void show(const engine::NodePtr& node, engine::Size size) {
+        auto scene = engine::Scene::create();
+        if (size.width > 0 && size.height > 0)
+            node->setScale(std::min(
+                {1.0f, kDesign.width * 0.9f / size.width, kDesign.height * 0.9f / size.height}));
+        node->setPosition(kDesign.width / 2, kDesign.height / 2);
+        scene->addChild(node);
+        app_.runWithScene(scene);
+        app_.tick();
+    }
+
+    void advanceFrames(int frames) { app_.advanceFrames(frames); }
+
+    /// Draws the stage to SHOTS/inspect.png and says where.
+    void save(const std::string& shots, std::ostream& out) {
+        app_.drawFrame();
+        std::error_code ec;
+        fs::create_directories(shots, ec);
+        const std::string path = (fs::path(shots) / "inspect.png").string();
+        const auto frame = renderer_->readFrame();
+        if (frame && engine::saveImagePng(*frame, path))
+            out << "shot: " << path << "\n";
+        else
+            out << "warning: cannot write " << path << "\n";
+    }
+
+private:
+    static constexpr engine::Size kDesign{1024, 768};
+    engine::Application app_;
+    std::unique_ptr<engine::Renderer> renderer_;
+};
+
+void showAndSave(InspectStage& stage, const engine::NodePtr& node, engine::Size size,
+                 const std::string& shots, std::ostream& out) {
+    stage.show(node, size);
+    stage.save(shots, out);
 }
 
-int inspectPicture(const RunnerOptions& o, std::ostream& out) {
+int inspectPicture(const RunnerOptions& o, InspectStage& stage, std::ostream& out) {
     const auto image = engine::loadImageFile(o.target);
     if (!image || image->width == 0) {
         out << "kind: picture\nwarning: cannot read " << o.target << " as a picture\n";
@@ -71,8 +92,8 @@ int inspectPicture(const RunnerOptions& o, std::ostream& out) {
         << "size: " << image->width << "x" << image->height << "\n"
         << "transparent_pixels: " << transparent << "\n";
     if (!o.shots.empty())
-        drawAlone(engine::Sprite::createWithImage(image),
-                  {float(image->width), float(image->height)}, o.shots, out);
+        showAndSave(stage, engine::Sprite::createWithImage(image),
+                    {float(image->width), float(image->height)}, o.shots, out);
     return 0;
 }
 
@@ -92,7 +113,7 @@ int inspectSound(const RunnerOptions& o, std::ostream& out) {
 
 const char* kSampleText = "Aa Bb Cc Xx Yy Zz 0123";
 
-int inspectTrueType(const RunnerOptions& o, std::ostream& out) {
+int inspectTrueType(const RunnerOptions& o, InspectStage& stage, std::ostream& out) {
     out << "kind: font\nformat: ttf\n";
     engine::TrueTypeStyle style;
     style.fontFile = fs::absolute(o.target).string();
@@ -105,8 +126,8 @@ int inspectTrueType(const RunnerOptions& o, std::ostream& out) {
     out << "sample: " << kSampleText << "\n"
         << "sample_size_at_64: " << text.textSize.width << "x" << text.textSize.height << "\n";
     if (!o.shots.empty())
-        drawAlone(engine::Sprite::createWithImage(text.image),
-                  {float(text.image->width), float(text.image->height)}, o.shots, out);
+        showAndSave(stage, engine::Sprite::createWithImage(text.image),
+                    {float(text.image->width), float(text.image->height)}, o.shots, out);
     return 0;
 }
 
@@ -143,6 +164,78 @@ int inspectBitmapFont(const RunnerOptions& o, std::ostream& out) {
     return 0;
 }
 
+int inspectSkeleton(const RunnerOptions& o, InspectStage& stage, std::ostream& out) {
+    out << "kind: skeleton\n";
+    const std::string path = fs::absolute(o.target).string();
+    auto node = engine::SkeletonNode::create(path);
+    for (const std::string& warning : node->warnings())
+        out << "warning: " << warning << "\n";
+    const engine::SkeletonData* data = node->data();
+    if (!node->isLoaded() || !data)
+        return 1;
+    out << "version: " << data->version << "\n"
+        << "bones: " << data->bones.size() << "\n"
+        << "slots: " << data->slots.size() << "\n"
+        << "skins:";
+    for (const auto& skin : data->skins)
+        out << " " << skin.name;
+    out << "\nanimations: " << data->animations.size() << "\n";
+    for (const auto& animation : data->animations)
+        out << "animation: " << animation.name << " " << std::fixed << std::setprecision(3)
+            << animation.durationSeconds << "s\n";
+    if (!o.animation.empty()) {
+        if (!data->findAnimation(o.animation)) {
+            out << "warning: no animation \"" << o.animation << "\"\n";
+        } else {
+            node->setAnimation(0, o.animation, true);
+            node->update(o.at);
+        }
+    }
+    node->updatePose();
+    const engine::Rect bounds = node->poseBounds();
+    out << "pose_bounds: " << bounds.origin.x << " " << bounds.origin.y << " " << bounds.size.width
+        << " " << bounds.size.height << "\n";
+    if (!o.shots.empty()) {
+        // Centre the pose itself, whatever the skeleton's origin.
+        auto holder = engine::Node::create();
+        holder->setContentSize(bounds.size);
+        holder->setAnchorPoint({0.5f, 0.5f});
+        node->setPosition(-bounds.origin.x, -bounds.origin.y);
+        holder->addChild(node);
+        showAndSave(stage, holder, bounds.size, o.shots, out);
+    }
+    return 0;
+}
+
+int inspectParticles(const RunnerOptions& o, InspectStage& stage, std::ostream& out) {
+    out << "kind: particle\n";
+    auto effect = engine::ParticleEffect::create(fs::absolute(o.target).string());
+    if (!effect) {
+        out << "warning: not a particle plist\n";
+        return 1;
+    }
+    for (const std::string& warning : effect->warnings())
+        out << "warning: " << warning << "\n";
+    const engine::ParticleData& data = effect->data();
+    if (!data.loaded)
+        return 1;
+    out << "mode: " << (data.mode == engine::EmitterMode::Gravity ? "gravity" : "radial") << "\n"
+        << "max_particles: " << data.maxParticles << "\n"
+        << "duration: " << data.durationSeconds << "\n"
+        << "emission_rate: " << data.emissionRatePerSecond() << "\n"
+        << "life: " << data.lifeSeconds.base << " +- " << data.lifeSeconds.variance << "\n"
+        << "blend: " << data.blend.source << " " << data.blend.destination << "\n"
+        << "texture: " << (data.textureFileName.empty() ? "(embedded)" : data.textureFileName)
+        << " " << data.texture->width << "x" << data.texture->height << "\n";
+    // Emit for --at seconds in whole frames, from the middle of the stage, as the game would.
+    stage.show(effect, {0, 0});
+    stage.advanceFrames(static_cast<int>(std::lround(o.at * 60)) - 1);
+    out << "particles_at_" << o.at << "s: " << effect->particleCount() << "\n";
+    if (!o.shots.empty())
+        stage.save(o.shots, out);
+    return 0;
+}
+
 } // namespace
 
 int inspectAsset(const RunnerOptions& o, std::ostream& out) {
@@ -153,14 +246,20 @@ int inspectAsset(const RunnerOptions& o, std::ostream& out) {
         return 1;
     }
     const std::string ext = lowerExtension(o.target);
+    // The stage comes first: starting its application resets the engine's scheduler.
+    InspectStage stage;
     if (ext == ".png" || ext == ".jpg" || ext == ".jpeg")
-        return inspectPicture(o, out);
+        return inspectPicture(o, stage, out);
     if (ext == ".mp3" || ext == ".wav" || ext == ".ogg")
         return inspectSound(o, out);
     if (ext == ".ttf" || ext == ".otf")
-        return inspectTrueType(o, out);
+        return inspectTrueType(o, stage, out);
     if (ext == ".fnt")
         return inspectBitmapFont(o, out);
+    if (ext == ".json")
+        return inspectSkeleton(o, stage, out);
+    if (ext == ".plist")
+        return inspectParticles(o, stage, out);
     out << "warning: no reader for \"" << ext << "\" files\n";
     return 1;
 }

@@ -198,7 +198,7 @@ int play(const RunnerOptions& o) {
             }
             app.setRenderer(&window->renderer(), false);
         }
-        startScene(app, o.demo);
+        startScene(app, o.demo, {float(o.windowWidth), float(o.windowHeight)});
 
         if (headless) {
             HeadlessPump pump(app, stats, o.drawEveryFrame);

@@ -3,15 +3,15 @@
 
 #include "DemoScene.h"
 
-#include "StartUp.h"
+#include <StartUp.h>
 
 namespace runner {
 
-void startScene(engine::Application& app, bool demo) {
+void startScene(engine::Application& app, bool demo, engine::Size windowSize) {
     if (demo)
         app.runWithScene(createDemoScene());
     else
-        startGame(app, app.director().designSize());
+        startGame(app, windowSize);
 }
 
 } // namespace runner

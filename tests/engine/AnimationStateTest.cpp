@@ -188,7 +188,8 @@ TEST_F(Tracks, CallsAreLoggedAndUnknownNamesIgnoredWithOneWarning) {
     for (const std::string& line : lines) {
         warnings += line.find(R"("ev":"log")") != std::string::npos &&
                     line.find("dance") != std::string::npos;
-        adds += line.find(R"("op":"add")") != std::string::npos;
+        adds += line.find(R"("op":"add")") != std::string::npos &&
+                line.find(R"("delay":0)") != std::string::npos;
     }
     EXPECT_EQ(warnings, 1);
     EXPECT_EQ(adds, 2);

@@ -87,7 +87,8 @@ TEST(AssetManifest, ComparesWithADirectory) {
     std::ofstream(root / "manifest" / "pictures.txt") << "jigsaw_%d.png 1..3\n";
     std::ofstream(root / "manifest" / "fonts.txt") << "font_1.fnt\nfont_1.png\n";
     std::ofstream(root / "manifest" / "notes.md") << "not a group\n";
-    for (const char* name : {"jigsaw_1.png", "jigsaw_3.png", "font_1.fnt", "Jigsaw_2.png"}) {
+    for (const char* name :
+         {"jigsaw_1.png", "jigsaw_3.png", "font_1.fnt", "Jigsaw_2.png", ".pictures.stamp"}) {
         std::ofstream(root / "assets" / name) << "x";
     }
     std::ofstream(root / "assets" / "sub" / "font_1.png") << "x";

@@ -2,6 +2,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Image.h"
+#include "engine/SoundInfo.h"
 
 #include <SDL_mixer.h>
 
@@ -137,6 +138,26 @@ TEST_F(AudioTest, VolumesReachTheMixer) {
     Audio::shared().setEffectsVolume(0.0f);
     EXPECT_EQ(soundingEffectLevels(), (std::vector<int>{0, 0}));
     EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2) << "effects volume leaves music alone";
+}
+
+TEST_F(AudioTest, InspectionMeasuresWhatAFileDecodesTo) {
+    const struct {
+        const char* file;
+        bool loaded;
+        double seconds;
+    } cases[] = {{"tone.wav", true, 0.05},
+                 {"tone.mp3", true, 0.235},
+                 {"nodata.wav", false, 0},
+                 {"truncated.mp3", false, 0},
+                 {"no such.mp3", false, 0}};
+    for (const auto& c : cases) {
+        const engine::SoundInfo info =
+            engine::readSoundInfo(std::string(ILVORA_TEST_DATA "/media/") + c.file);
+        EXPECT_EQ(info.loaded, c.loaded) << c.file;
+        // MP3 decoders may add up to a frame of silence.
+        EXPECT_NEAR(info.seconds, c.seconds, 0.06) << c.file;
+    }
+    EXPECT_TRUE(lines("effect").empty()) << "inspecting plays nothing";
 }
 
 TEST_F(AudioTest, WithoutADeviceCallsAreStillLoggedAndIdsFresh) {

@@ -106,6 +106,16 @@ TEST_F(TtfLabel, WrapsWithinABoxWidth) {
     EXPECT_FLOAT_EQ(wrapped->contentSize().width, 70);
 }
 
+TEST_F(TtfLabel, InspectionReadsTheFace) {
+    const engine::TrueTypeFontInfo info = engine::inspectTrueTypeFont(kFont, 40);
+    EXPECT_TRUE(info.loaded);
+    EXPECT_EQ(info.family, "DejaVu Sans");
+    EXPECT_GT(info.ascent, 0);
+    EXPECT_LT(info.descent, 0);
+    EXPECT_GE(info.lineSkip, info.height - 1);
+    EXPECT_FALSE(engine::inspectTrueTypeFont("no-such-font.ttf").loaded);
+}
+
 TEST_F(TtfLabel, DrawsInItsColourTimesTintAndOpacity) {
     auto label = engine::Label::create("H", kFont, 40);
     label->setTextColor({153, 78, 0, 255});

@@ -130,6 +130,8 @@ TEST(ParticleData, OddInputBecomesWarningsNotFailures) {
          "no texture", 7},
         {plist("<key>maxParticles</key>"), "has no value", 0},
         {plist(max + "<key>emitterType</key><real>3</real>"), "emitterType", 3},
+        {plist(max + "<key>gravityX</key><real>3</real><key>sparkle</key><true/>"),
+         "unknown keys ignored: gravityX, sparkle", 3},
         {plist(max + "<key>blendFuncSource</key><real>776</real>"), "SRC_ALPHA_SATURATE", 3},
         {plist(max + "<key>blendFuncDestination</key><real>5</real>"), "not a blend factor", 3},
         {plist(max + "<key>blendFuncSource</key><real>1e300</real>"), "not a blend factor", 3},

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -80,6 +84,106 @@ TEST(SkeletonPose, RootScaleMirrorsTheWholeSkeleton) {
     skeleton.updateWorldTransform();
     EXPECT_FLOAT_EQ(skeleton.bones()[1].worldX, -15);
     EXPECT_FLOAT_EQ(skeleton.bones()[1].worldY, 2);
+}
+
+// An arm of two 10-long bones on a root turned 30°, with a hand at its tip, and a goal bone.
+std::shared_ptr<SkeletonData> armReachingFor(float goalX, float goalY, const std::string& ik,
+                                             const std::string& animations = "{}") {
+    return readOrFail(R"({"bones": [{"name": "root", "rotation": 30},
+        {"name": "upper", "parent": "root", "x": 5, "length": 10},
+        {"name": "lower", "parent": "upper", "x": 10, "length": 10},
+        {"name": "hand", "parent": "lower", "x": 10},
+        {"name": "goal", "parent": "root", "x": )" +
+                      std::to_string(goalX) + R"(, "y": )" + std::to_string(goalY) +
+                      R"(}], "ik": [)" + ik + R"(], "animations": )" + animations + "}");
+}
+
+float distance(const engine::BonePose& a, const engine::BonePose& b) {
+    return std::hypot(a.worldX - b.worldX, a.worldY - b.worldY);
+}
+
+// Which way the lower bone turns from the upper one on screen: > 0 counter-clockwise.
+float bendOf(const Skeleton& skeleton) {
+    const engine::BonePose &upper = skeleton.bones()[1], &lower = skeleton.bones()[2];
+    return upper.a * lower.c - upper.c * lower.a;
+}
+
+TEST(SkeletonPose, IkBendsTheArmSoTheHandReachesTheGoal) {
+    struct Case {
+        const char* name;
+        float goalX, goalY;
+        const char* options;
+        float mirror;
+        float bend; // expected sign of bendOf
+        bool reaches;
+    };
+    const Case cases[] = {
+        {"bends counter-clockwise", 17, 6, "", 1, 1, true},
+        {"bends clockwise", 17, 6, R"(, "bendPositive": false)", 1, -1, true},
+        {"mirrored skeleton", 17, 6, "", -1, -1, true},
+        {"out of reach: straight at the goal", 40, 10, "", 1, 0, false},
+        {"mix 0 keeps the animated pose", 17, 6, R"(, "mix": 0)", 1, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto data = armReachingFor(
+            c.goalX, c.goalY,
+            std::string(R"({"name": "arm", "bones": ["upper", "lower"], "target": "goal")") +
+                c.options + "}");
+        ASSERT_TRUE(data);
+        ASSERT_EQ(data->ikConstraints.size(), 1u);
+        Skeleton skeleton(data);
+        skeleton.setRootScale(c.mirror, 1);
+        skeleton.updateWorldTransform();
+        const engine::BonePose &hand = skeleton.bones()[3], &goal = skeleton.bones()[4],
+                               &upper = skeleton.bones()[1];
+        if (c.reaches) {
+            EXPECT_NEAR(hand.worldX, goal.worldX, 1e-3);
+            EXPECT_NEAR(hand.worldY, goal.worldY, 1e-3);
+            EXPECT_GT(bendOf(skeleton) * c.bend, 0.1f);
+        } else {
+            EXPECT_NEAR(bendOf(skeleton), 0, 1e-4);
+        }
+        if (std::string(c.name).find("out of reach") == 0) {
+            // Fully stretched along the line from the shoulder to the goal.
+            const float dx = goal.worldX - upper.worldX, dy = goal.worldY - upper.worldY;
+            EXPECT_NEAR(upper.a * dy - upper.c * dx, 0, 1e-3);
+            EXPECT_NEAR(distance(hand, upper), 20, 1e-3);
+        }
+        if (std::string(c.name).find("mix 0") == 0) {
+            EXPECT_NEAR(hand.worldX, 25 * std::cos(30 * 3.14159265f / 180), 1e-3);
+        }
+    }
+}
+
+TEST(SkeletonPose, OneBoneIkPointsAndStretches) {
+    const auto data = armReachingFor(
+        5, 15, R"({"name": "point", "bones": ["upper"], "target": "goal", "stretch": true})");
+    ASSERT_TRUE(data);
+    Skeleton skeleton(data);
+    // The goal is 15 straight up from the shoulder (in the root's turned space): the upper bone
+    // turns to 90° and stretches 1.5×, carrying the lower bone with it.
+    EXPECT_FLOAT_EQ(skeleton.bones()[1].rotation, 0); // its own value stays as animated
+    const engine::BonePose &lower = skeleton.bones()[2], &goal = skeleton.bones()[4];
+    EXPECT_NEAR(lower.worldX, goal.worldX, 1e-3);
+    EXPECT_NEAR(lower.worldY, goal.worldY, 1e-3);
+}
+
+TEST(SkeletonAnimation, IkKeysEaseTheMixAndSwitchTheBend) {
+    const auto data = armReachingFor(
+        17, 6, R"({"name": "arm", "bones": ["upper", "lower"], "target": "goal"})",
+        R"({"reach": {"ik": {"arm": [{"mix": 0}, {"time": 1, "bendPositive": false}]}}})");
+    ASSERT_TRUE(data);
+    EXPECT_FLOAT_EQ(data->findAnimation("reach")->durationSeconds, 1);
+    Skeleton skeleton(data);
+    poseAt(skeleton, "reach", 0);
+    EXPECT_NEAR(bendOf(skeleton), 0, 1e-4);
+    poseAt(skeleton, "reach", 0.5f);
+    EXPECT_GT(bendOf(skeleton), 0.1f); // half way, still bending the setup way
+    EXPECT_GT(distance(skeleton.bones()[3], skeleton.bones()[4]), 0.5f);
+    poseAt(skeleton, "reach", 1);
+    EXPECT_LT(bendOf(skeleton), -0.1f);
+    EXPECT_NEAR(skeleton.bones()[3].worldX, skeleton.bones()[4].worldX, 1e-3);
 }
 
 TEST(SkeletonDraw, RegionQuadAndUvsMatchTheWorkedExample) {
@@ -194,7 +298,7 @@ TEST(SkeletonData, GuideFilesLoadWithTheirPagesSkinsAndWarnings) {
         std::string all;
         for (const std::string& w : data.warnings)
             all += w + "\n";
-        for (const char* expected : {"ik constraints", "clipping", "event keys", "deform"})
+        for (const char* expected : {"ik constraints", "clipping", "event keys"})
             EXPECT_NE(all.find(expected), std::string::npos) << expected << " in\n" << all;
 
         Skeleton skeleton(guide.data);
@@ -312,6 +416,71 @@ TEST(SkeletonAnimation, AbsoluteCurvesKeepOneGroupPerValue) {
     EXPECT_GT(skeleton.bones()[0].y, 5.0f);
 }
 
+TEST(SkeletonAnimation, DeformKeysMoveMeshesThatShareThem) {
+    // Vertex 1 of the mesh moves 4 along x in a straight line, then 4 more with an ease-in-out;
+    // the linked mesh "l" shares the keys, "k" opted out. The same keys in both layouts.
+    const auto atlas =
+        engine::parseTextureAtlas("p.png\nsize: 8, 8\nr\n  xy: 0, 0\n  size: 8, 8\n", nullptr);
+    const std::string skins =
+        R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+        "skins": [{"name": "default", "attachments": {"s": {
+            "m": {"type": "mesh", "path": "r", "uvs": [0, 0, 1, 0, 0, 1], "triangles": [0, 1, 2],
+                  "vertices": [0, 0, 10, 0, 0, 10]},
+            "l": {"type": "linkedmesh", "path": "r", "parent": "m"},
+            "k": {"type": "linkedmesh", "path": "r", "parent": "m", "deform": false, "timelines": false}}}}],)";
+    const std::string layouts[] = {
+        R"({"skeleton": {"spine": "3.8.99"}, )" + skins + R"( "animations": {"bend": {"deform":
+            {"default": {"s": {"m": [{}, {"time": 1, "offset": 2, "vertices": [4, 0], "curve": 0.25, "c3": 0.75},
+                {"time": 2, "offset": 2, "vertices": [8]}]}}}}}})",
+        R"({"skeleton": {"spine": "4.1.23"}, )" + skins + R"( "animations": {"bend": {"attachments":
+            {"default": {"s": {"m": {"deform": [{}, {"time": 1, "offset": 2, "vertices": [4, 0],
+                "curve": [1.25, 0, 1.75, 1]}, {"time": 2, "offset": 2, "vertices": [8]}]}}}}}}})"};
+    struct Case {
+        const char* attachment;
+        float at;
+        float expectedX;
+    };
+    const Case cases[] = {
+        {"m", 0.5f, 12}, {"m", 1.25f, 14 + 4 * 0.18236f},
+        {"m", 1.5f, 16}, {"m", 3, 18},
+        {"l", 1.5f, 16}, {"k", 1.5f, 10},
+    };
+    for (const std::string& json : layouts) {
+        const auto data = readOrFail(json, atlas);
+        ASSERT_TRUE(data);
+        EXPECT_FLOAT_EQ(data->findAnimation("bend")->durationSeconds, 2);
+        Skeleton skeleton(data);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(data->version + " " + c.attachment + " at " + std::to_string(c.at));
+            skeleton.setToSetupPose();
+            skeleton.slots()[0].attachment = skeleton.findAttachment(0, c.attachment);
+            ASSERT_GE(skeleton.slots()[0].attachment, 0);
+            data->findAnimation("bend")->apply(skeleton, c.at);
+            skeleton.updateWorldTransform();
+            SkeletonDrawList list;
+            skeleton.buildDrawList(list);
+            ASSERT_EQ(list.vertices.size(), 3u);
+            EXPECT_NEAR(list.vertices[1].position.x, c.expectedX, 1e-3);
+            EXPECT_FLOAT_EQ(list.vertices[2].position.y, 10);
+        }
+    }
+}
+
+TEST(SkeletonAnimation, DeformKeysMoveWeightedBindPositions) {
+    LoadedGuide guide("3.8");
+    ASSERT_TRUE(guide.data);
+    Skeleton skeleton(guide.data);
+    // Halfway through its keys the arm mesh's first influence (bone "arm", bind (0, −5)) has
+    // moved (0.5, 0.5) in the arm's space.
+    poseAt(skeleton, "hand_right_4", 0.4f);
+    SkeletonDrawList list;
+    skeleton.buildDrawList(list);
+    ASSERT_EQ(list.vertices.size(), 8u);
+    const engine::Vec2 expected = skeleton.bones()[2].toWorld({0.5f, -4.5f});
+    EXPECT_NEAR(list.vertices[4].position.x, expected.x, 1e-4);
+    EXPECT_NEAR(list.vertices[4].position.y, expected.y, 1e-4);
+}
+
 TEST(SkeletonData, BrokenInputIsAnErrorNotACrash) {
     const char* broken[] = {
         "",
@@ -420,6 +589,53 @@ TEST(TextureAtlas, BrokenTextIsAnError) {
     std::string error;
     EXPECT_FALSE(engine::loadTextureAtlas(kData + "missing.atlas", &error));
     EXPECT_NE(error.find("missing.atlas"), std::string::npos);
+}
+
+TEST(TextureAtlas, PremultipliedPagesArriveWithStraightAlpha) {
+    // Half-transparent red stored premultiplied, a clear pixel, and opaque grey.
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(::testing::TempDir()) / "atlas-pma";
+    fs::create_directories(folder);
+    engine::Image page;
+    page.width = 3;
+    page.height = 1;
+    page.rgba = {100, 0, 0, 128, 0, 0, 0, 0, 90, 90, 90, 255};
+    ASSERT_TRUE(engine::saveImagePng(page, (folder / "p.png").string()));
+    std::ofstream(folder / "a.atlas") << "p.png\nsize: 3, 1\npma: true\nr\n  bounds: 0, 0, 3, 1\n";
+    const auto atlas = engine::loadTextureAtlas((folder / "a.atlas").string(), nullptr);
+    ASSERT_TRUE(atlas);
+    EXPECT_EQ(atlas->pages[0].image->rgba,
+              (std::vector<std::uint8_t>{199, 0, 0, 128, 0, 0, 0, 0, 90, 90, 90, 255}));
+    // The cached picture is left alone for anything else that shows the file.
+    EXPECT_EQ(engine::PictureCache::shared().get((folder / "p.png").string())->rgba[0], 100);
+    fs::remove_all(folder);
+}
+
+TEST(TextureAtlas, PagesOutsideTheAtlasFolderAreNotRead) {
+    // The atlas sits in a folder below the guide's page; every name here reaches that picture.
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(::testing::TempDir()) / "atlas-pages" / "inner";
+    fs::create_directories(folder);
+    fs::copy_file(kData + "guide.png", folder.parent_path() / "guide.png",
+                  fs::copy_options::overwrite_existing);
+    const std::string escapes[] = {"../guide.png", "sub/../../guide.png", "..\\guide.png",
+                                   (folder.parent_path() / "guide.png").string()};
+    for (const std::string& page : escapes) {
+        SCOPED_TRACE(page);
+        std::ofstream(folder / "a.atlas")
+            << page << "\nsize: 64, 64\nbody\n  xy: 0, 0\n  size: 20, 30\n";
+        const auto atlas = engine::loadTextureAtlas((folder / "a.atlas").string(), nullptr);
+        ASSERT_TRUE(atlas);
+        ASSERT_TRUE(atlas->pages[0].image);
+        EXPECT_TRUE(atlas->pages[0].image->empty());
+    }
+    fs::copy_file(kData + "guide.png", folder / "guide.png", fs::copy_options::overwrite_existing);
+    std::ofstream(folder / "a.atlas")
+        << "guide.png\nsize: 64, 64\nbody\n  xy: 0, 0\n  size: 20, 30\n";
+    const auto inside = engine::loadTextureAtlas((folder / "a.atlas").string(), nullptr);
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(inside->pages[0].image->width, 64);
+    fs::remove_all(folder.parent_path());
 }
 
 } // namespace

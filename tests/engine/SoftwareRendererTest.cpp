@@ -1,6 +1,7 @@
 #include "EventCapture.h"
 
 #include "engine/Display.h"
+#include "engine/RenderToImage.h"
 #include "engine/Sprite.h"
 
 #include <gtest/gtest.h>
@@ -34,10 +35,11 @@ std::shared_ptr<Image> quadrants(int size = 4) {
     return image;
 }
 
-std::shared_ptr<Image> solid(Color4 c, int size = 2) {
+std::shared_ptr<Image> solid(Color4 c, int width = 2, int height = 0) {
     auto image = std::make_shared<Image>();
-    image->width = image->height = size;
-    for (int n = 0; n < size * size; ++n)
+    image->width = width;
+    image->height = height > 0 ? height : width;
+    for (int n = 0; n < image->width * image->height; ++n)
         image->rgba.insert(image->rgba.end(), {c.r, c.g, c.b, c.a});
     return image;
 }
@@ -171,24 +173,52 @@ TEST_F(SoftwareRenderer, TexturesFollowTheirImageNotItsAddress) {
     }
 }
 
+// A picture turned a quarter of the way round, as a diamond centred on (x, y).
+void drawDiamond(engine::Renderer& renderer, const Image* image, float x, float y, float r,
+                 Color4 color = {}) {
+    const Vertex v[] = {{{x, y - r}, color, {0, 1}},
+                        {{x + r, y}, color, {1, 1}},
+                        {{x, y + r}, color, {1, 0}},
+                        {{x - r, y}, color, {0, 0}}};
+    const int indices[] = {0, 1, 2, 0, 2, 3};
+    renderer.drawTriangles(image, v, 4, indices, 6, {});
+}
+
 TEST_F(SoftwareRenderer, DrawsOnOneTextureAreMergedAndCounted) {
+    // Small pictures share an atlas page, so their draws merge; a large one has its own.
     const auto a = solid({255, 0, 0, 255});
     const auto b = solid({0, 0, 255, 255});
+    const auto large = solid({255, 255, 0, 255}, 300, 10);
     renderer->beginFrame({0, 0, 0, 255});
     for (int n = 0; n < 3; ++n)
-        drawQuad(*renderer, a.get(), {{float(n) * 10, 0}, {10, 10}});
-    drawQuad(*renderer, b.get(), {{0, 50}, {10, 10}});
-    drawQuad(*renderer, a.get(), {{20, 50}, {10, 10}});
-    drawQuad(*renderer, nullptr, {{40, 50}, {10, 10}}, {0, 255, 0, 255});
+        drawDiamond(*renderer, a.get(), 10 + float(n) * 20, 10, 8);
+    drawDiamond(*renderer, b.get(), 10, 60, 8);
+    drawDiamond(*renderer, a.get(), 30, 60, 8);
+    drawDiamond(*renderer, large.get(), 70, 60, 8);
+    drawDiamond(*renderer, nullptr, 50, 60, 8, {0, 255, 0, 255});
+    // Upright pictures are copied as rectangles, one draw each.
+    drawQuad(*renderer, a.get(), {{80, 0}, {10, 10}});
+    drawQuad(*renderer, a.get(), {{100, 0}, {10, 10}});
     renderer->fillScreen({0, 0, 0, 0});
     renderer->endFrame();
     const engine::RenderStats stats = renderer->stats();
-    EXPECT_EQ(stats.draws, 5);
+    EXPECT_EQ(stats.draws, 6);
     EXPECT_EQ(stats.textureSwitches, 3);
-    EXPECT_EQ(stats.quads, 6);
+    EXPECT_EQ(stats.quads, 9);
     const auto frame = renderer->readFrame();
-    expectNear(at(*frame, 12, 45), {255, 0, 0, 255}, "third merged quad");
-    expectNear(at(*frame, 22, 20), {0, 255, 0, 255}, "untextured quad");
+    const struct {
+        int x, y;
+        std::array<int, 4> color;
+        const char* what;
+    } cases[] = {
+        {25, 43, {255, 0, 0, 255}, "third merged quad"},
+        {5, 18, {0, 0, 255, 255}, "the other picture on the page"},
+        {35, 18, {255, 255, 0, 255}, "the large picture"},
+        {25, 18, {0, 255, 0, 255}, "untextured quad"},
+        {52, 45, {255, 0, 0, 255}, "second copied quad"},
+    };
+    for (const auto& c : cases)
+        expectNear(at(*frame, c.x, c.y), c.color, c.what);
 
     // Bad indices are refused, not read out of bounds.
     const Vertex v[3] = {};
@@ -197,6 +227,58 @@ TEST_F(SoftwareRenderer, DrawsOnOneTextureAreMergedAndCounted) {
     renderer->drawTriangles(a.get(), v, 3, indices, 3, {});
     renderer->endFrame();
     EXPECT_EQ(renderer->stats().draws, 0);
+}
+
+// A subtree drawn off screen where it stands in its scene, at twice the pixel density,
+// in the middle of a frame that is kept.
+TEST_F(SoftwareRenderer, RendersASubtreeToAnImage) {
+    auto parent = engine::Node::create();
+    parent->setPosition(20, 10);
+    auto picture = engine::Sprite::createWithImage(quadrants());
+    picture->setAnchorPoint({0, 0});
+    picture->setPosition(10, 10);
+    picture->setScale(4); // 16 × 16 points at (30, 20) in the scene
+    parent->addChild(picture);
+    renderer->beginFrame({0, 0, 255, 255});
+    const auto image = engine::renderToImage(*renderer, *picture, 64, 64, {{22, 12}, {32, 32}});
+    renderer->endFrame();
+    ASSERT_EQ(image->width, 64);
+    // Points 22…54 across: the picture starts 8 points (16 pixels) in, its top-left red.
+    expectNear(at(*image, 20, 20), {255, 0, 0, 255}, "red block");
+    expectNear(at(*image, 44, 44), {255, 255, 255, 255}, "white block");
+    expectNear(at(*image, 5, 5), {0, 0, 0, 0}, "nothing drawn");
+    expectNear(at(*renderer->readFrame(), 5, 5), {0, 0, 255, 255}, "the frame is kept");
+}
+
+// More small pictures than one atlas page holds, each drawn turned and upright: every one
+// shows its own pixels, also after idle ones were let go and made again.
+TEST_F(SoftwareRenderer, AtlasPagesKeepPicturesApart) {
+    std::vector<std::shared_ptr<Image>> pictures;
+    for (int k = 0; k < 150; ++k)
+        pictures.push_back(
+            solid({std::uint8_t(k), std::uint8_t(255 - k), std::uint8_t(k * 7 % 256), 255}, 200));
+    auto check = [&](int k) {
+        renderer->beginFrame({0, 0, 0, 255});
+        drawDiamond(*renderer, pictures[k].get(), 32, 48, 30);
+        drawQuad(*renderer, pictures[k].get(), {{100, 0}, {28, 20}});
+        renderer->endFrame();
+        const auto frame = renderer->readFrame();
+        const Color4 c{std::uint8_t(k), std::uint8_t(255 - k), std::uint8_t(k * 7 % 256), 255};
+        expectNear(at(*frame, 16, 24), {c.r, c.g, c.b, 255}, "turned");
+        expectNear(at(*frame, 57, 45), {c.r, c.g, c.b, 255}, "upright");
+    };
+    // The second round finds them all where the first one put them.
+    for (int round = 0; round < 2; ++round)
+        for (int k = 0; k < 150; ++k) {
+            SCOPED_TRACE(k);
+            check(k);
+        }
+    for (int n = 0; n < 300; ++n) {
+        renderer->beginFrame({0, 0, 0, 255});
+        renderer->endFrame();
+    }
+    check(0);
+    check(149);
 }
 
 // One 8 × 8 picture, mirrored, scaled 4 across and 2 up, turned clockwise, half transparent
@@ -275,6 +357,32 @@ TEST(PictureOnScreen, ClearingTheCacheChangesNothingOnScreen) {
     engine::PictureCache::shared().setAssetRoot(savedRoot);
     engine::PictureCache::shared().clear();
     fs::remove_all(folder);
+}
+
+} // namespace
+
+namespace {
+
+// Frame-sized pictures, upright and turned, as a title screen's layers are. SDL's own
+// handling of such quads reads past the end of the texture, which crashed on this size.
+TEST(PictureOnScreen, FrameSizedPicturesUprightAndTurned) {
+    auto renderer = engine::createSoftwareRenderer(1024, 768, {1024, 768});
+    std::vector<engine::SpritePtr> layers;
+    for (int n = 0; n < 6; ++n) {
+        auto layer = engine::Sprite::createWithImage(
+            solid({std::uint8_t(40 * n), 100, 200, 128}, 1024, 768));
+        layer->setPosition(512, 384);
+        layer->setRotation(n == 5 ? 30.0f : 0.0f);
+        layers.push_back(layer);
+    }
+    renderer->beginFrame({0, 0, 0, 255});
+    for (const auto& layer : layers)
+        layer->visit(*renderer);
+    renderer->endFrame();
+    const auto frame = renderer->readFrame();
+    // Every layer is half transparent; the centre has all six over black.
+    EXPECT_GT(frame->pixel(512, 384) >> 24, 100u);
+    EXPECT_EQ(renderer->stats().draws, 6);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "CrashlyticsSdk.h"
-#include "HostTaskQueue.h"
+
+#include "GameFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ TEST(CrashlyticsSdk, LoadsOnTheMainThreadAndForwardsNonEmptyCalls) {
         CrashlyticsSdk sdk(ILVORA_FAKE_CRASH_COMPLETE);
         EXPECT_FALSE(sdk.isLoaded()) << "loading waits for the main thread's task run";
         sdk.log("too early");
-        runHostTasks();
+        gametest::runPostedTasks();
         ASSERT_TRUE(sdk.isLoaded());
 
         sdk.set("screen", "MainScene");
@@ -72,7 +73,7 @@ TEST(CrashlyticsSdk, IncompleteOrAbsentLibraryLeavesEveryCallANoOp) {
         EXPECT_EQ(library.handle != nullptr, c.journalAfterLoad != nullptr) << c.library;
         {
             CrashlyticsSdk sdk(c.library);
-            runHostTasks();
+            gametest::runPostedTasks();
             EXPECT_FALSE(sdk.isLoaded()) << c.library;
             sdk.set("key", "value");
             sdk.log("message");
@@ -90,14 +91,14 @@ TEST(CrashlyticsSdk, InstanceGoneBeforeItsTaskRanLoadsNothing) {
     FakeLibrary library(ILVORA_FAKE_CRASH_COMPLETE);
     ASSERT_NE(library.handle, nullptr);
     std::make_unique<CrashlyticsSdk>(ILVORA_FAKE_CRASH_COMPLETE).reset();
-    runHostTasks();
+    gametest::runPostedTasks();
     EXPECT_EQ(library.lines(), "");
 }
 
 TEST(CrashlyticsSdk, ProcessInstanceIsMadeOnceAndStaysOffWithoutTheLibrary) {
     CrashlyticsSdk* first = CrashlyticsSdk::getInstance();
     EXPECT_EQ(CrashlyticsSdk::getInstance(), first);
-    runHostTasks();
+    gametest::runPostedTasks();
     EXPECT_FALSE(first->isLoaded());
     first->log("nothing to send it to");
 }

@@ -6,6 +6,7 @@
 
 #include "engine/Application.h"
 #include "engine/Audio.h"
+#include "engine/Director.h"
 #include "engine/EventLog.h"
 #include "engine/Image.h"
 #include "engine/Log.h"
@@ -20,6 +21,12 @@
 namespace gametest {
 
 constexpr float kFrame = 1.0f / 60.0f;
+
+/// Runs the tasks posted to the main thread (host answers, the crash library's loading), as
+/// the next frame would.
+inline void runPostedTasks() {
+    engine::Director::shared().tick(0);
+}
 
 // Event lookups over the engine tests' capture (lines(ev) gives one event's lines).
 struct EventsMixin {

@@ -1,6 +1,5 @@
 #include "HostBridge.h"
 #include "DesktopHost.h"
-#include "HostTaskQueue.h"
 #include "IntegerSettings.h"
 #include "NativeAlert.h"
 #include "NativeInterface.h"
@@ -8,13 +7,20 @@
 
 #include "engine/EventLog.h"
 
+#include "GameFixture.h"
+
 #include <gtest/gtest.h>
 
+#include "engine/Settings.h"
+
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -23,13 +29,13 @@ struct Bridge : ::testing::Test {
 
     void SetUp() override {
         setCurrentHost(host);
-        setCurrentIntegerSettings(nullptr);
+        setCurrentIntegerSettings(std::make_shared<MemoryIntegerSettings>());
         engine::EventLog::shared().setCapturing(true);
         engine::EventLog::shared().clearCaptured();
     }
     void TearDown() override {
         setCurrentHost(nullptr);
-        runHostTasks();
+        gametest::runPostedTasks();
         engine::EventLog::shared().setCapturing(false);
         engine::EventLog::shared().clearCaptured();
     }
@@ -133,6 +139,20 @@ TEST_F(Bridge, CountersStartAtZeroGoBelowItAndStopAtTheIntLimits) {
     EXPECT_EQ(NativeInterface::GetCoin(), std::numeric_limits<int>::min());
 }
 
+TEST_F(Bridge, CountersAreStoredOnDiskByDefault) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("ilvora-counters-" + std::to_string(static_cast<long>(getpid())));
+    engine::Settings::shared().setDirectory(dir.string());
+    setCurrentIntegerSettings(nullptr);
+    NativeInterface::AddCoin(4);
+    NativeInterface::DeductCoin(1);
+    engine::Settings::shared().reload(); // read back from the file
+    EXPECT_EQ(NativeInterface::GetCoin(), 3);
+    EXPECT_EQ(NativeInterface::GetLife(), 0);
+    engine::Settings::shared().setDirectory("");
+    std::filesystem::remove_all(dir);
+}
+
 TEST_F(Bridge, ImageDownloadedShowsTheMatchingMessageBox) {
     NativeInterface::onImageDownloaded(true);
     NativeInterface::onImageDownloaded(false);
@@ -203,20 +223,6 @@ TEST_F(Bridge, AlertCallbackMayOpenTheNextAlert) {
     NativeAlert::alertDidDismiss("first", -1);
     NativeAlert::alertDidDismiss("second", -1);
     EXPECT_EQ(tags, (std::vector<int>{1, 2}));
-}
-
-TEST(HostTaskQueue, PostedTasksRunInOrderAndTheirOwnPostsWaitATick) {
-    std::vector<int> order;
-    postHostTask([&order] {
-        order.push_back(1);
-        postHostTask([&order] { order.push_back(3); });
-    });
-    postHostTask([&order] { order.push_back(2); });
-    postHostTask(nullptr);
-    EXPECT_EQ(runHostTasks(), 2u);
-    EXPECT_EQ(order, (std::vector<int>{1, 2}));
-    EXPECT_EQ(runHostTasks(), 1u);
-    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
 
 } // namespace

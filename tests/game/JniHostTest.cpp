@@ -2,15 +2,19 @@
 // under host/ (compiled by javac in the build). -Xcheck:jni makes the VM verify every call.
 #include "JniHost.h"
 
-#include "HostTaskQueue.h"
 #include "NativeAlert.h"
 #include "NativeInterface.h"
 
 #include "engine/EventLog.h"
 
+#include "GameFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+
+#include <cstdarg>
+#include <cstdio>
 
 #include <functional>
 #include <memory>
@@ -19,15 +23,30 @@
 
 namespace {
 
+// What the VM printed: -Xcheck:jni reports each misuse of JNI there as a warning.
+std::string& vmOutput() {
+    static std::string text;
+    return text;
+}
+
+jint JNICALL captureVmOutput(FILE*, const char* format, va_list args) {
+    char line[2048];
+    const int length = std::vsnprintf(line, sizeof line, format, args);
+    vmOutput() += line;
+    return length;
+}
+
 JavaVM* sharedVm() {
     static JavaVM* vm = [] {
         std::string classPath = std::string("-Djava.class.path=") + ILVORA_HOST_CLASSES;
-        JavaVMOption options[] = {{const_cast<char*>(classPath.c_str()), nullptr},
-                                  {const_cast<char*>("-Xcheck:jni"), nullptr},
-                                  {const_cast<char*>("-Xrs"), nullptr}};
+        JavaVMOption options[] = {
+            {const_cast<char*>(classPath.c_str()), nullptr},
+            {const_cast<char*>("-Xcheck:jni"), nullptr},
+            {const_cast<char*>("-Xrs"), nullptr},
+            {const_cast<char*>("vfprintf"), reinterpret_cast<void*>(&captureVmOutput)}};
         JavaVMInitArgs args{};
         args.version = JNI_VERSION_1_8;
-        args.nOptions = 3;
+        args.nOptions = 4;
         args.options = options;
         JavaVM* created = nullptr;
         JNIEnv* env = nullptr;
@@ -80,8 +99,10 @@ struct Jvm : ::testing::Test {
         takeCalls();
     }
     void TearDown() override {
+        EXPECT_EQ(vmOutput().find("WARNING"), std::string::npos) << vmOutput();
+        vmOutput().clear();
         setCurrentHost(nullptr);
-        runHostTasks();
+        gametest::runPostedTasks();
         engine::EventLog::shared().setCapturing(false);
     }
 
@@ -158,6 +179,14 @@ TEST_F(Jvm, EveryCallReachesTheHostMethodWithItsSignature) {
     }
 }
 
+TEST_F(Jvm, LoadingTheLibraryInstallsTheJniHost) {
+    setCurrentHost(nullptr);
+    EXPECT_EQ(JNI_OnLoad(sharedVm(), nullptr), JNI_VERSION_1_6);
+    EXPECT_NE(dynamic_cast<JniHost*>(&currentHost()), nullptr);
+    NativeInterface::ShowMoreAppsList();
+    EXPECT_EQ(takeCalls(), "showMoreButton 0");
+}
+
 TEST_F(Jvm, AThrowingHostMethodIsClearedAndTheNextCallGoesThrough) {
     NativeInterface::unzipResources("throw");
     NativeInterface::hideMoreButton();
@@ -185,7 +214,7 @@ TEST_F(Jvm, ImageDownloadedFromAJavaThreadShowsItsMessageOnTheMainThread) {
     callJava(kHostActivityClass, "fireImageDownloaded", "(Z)V", JNI_TRUE);
     callJava(kHostActivityClass, "fireImageDownloaded", "(Z)V", JNI_FALSE);
     EXPECT_EQ(takeCalls(), "") << "nothing runs before the main thread's task run";
-    EXPECT_EQ(runHostTasks(), 2u);
+    gametest::runPostedTasks();
     EXPECT_EQ(takeCalls(),
               "showMessageBox Image Downloaded...|Image has been downloaded to Gallery...\n"
               "showMessageBox |There is some problem in downloading the Image. Please try after "
@@ -213,7 +242,7 @@ TEST_F(Jvm, AlertKeyFromTheHostComesBackThroughAlertDidDismiss) {
     callJava(kHostAlertClass, "fireDismiss", "(Ljava/lang/String;I)V", javaKey, jint{-2});
     env->DeleteLocalRef(javaKey);
     EXPECT_TRUE(answers.empty());
-    runHostTasks();
+    gametest::runPostedTasks();
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0].first, 9);
     EXPECT_EQ(answers[0].second, AlertButton::Negative);

@@ -73,7 +73,14 @@ TEST_F(Pickers, TracingPickersOpenOnTheFirstLetterOfTheSecond) {
         EXPECT_EQ(screenName(), capital ? "AbcWriteCapital" : "AbcWriteSmall");
         EXPECT_NEAR(timeOfLast("\"ev\":\"scene\""), tapped + 1, 2.5 / 60);
         EXPECT_EQ(capital ? whichCapitalLetter : whichSmallLetter, 2);
-        EXPECT_EQ(events("effect", "stopAll").size(), capital ? 2u : 3u)
+        // Counted up to the game's entry: from then on the game speaks for itself.
+        size_t stops = 0;
+        for (const std::string& line : engine::EventLog::shared().captured()) {
+            if (line.find("\"name\":\"" + screenName() + "\"") != std::string::npos)
+                break;
+            stops += line.find("\"op\":\"stopAll\"") != std::string::npos;
+        }
+        EXPECT_EQ(stops, capital ? 2u : 3u)
             << "each tap stops what sounds; the small picker also does when it opens";
     }
 }

@@ -68,6 +68,20 @@ TEST_F(Title, BuildSpeaksTheTitleWithTheGuideTalkingAndStartsTheTheme) {
     EXPECT_GT(node("btn_play.png").scale(), 1.0f);
 }
 
+TEST_F(Title, BackgroundFreezesTheScreenWhereItIsAndLeavesSoundsAlone) {
+    seconds(1.0);
+    engine::EventLog::shared().clearCaptured();
+    app->enterBackground();
+    seconds(5.0);
+    EXPECT_TRUE(events("effect").empty());
+    EXPECT_TRUE(events("music").empty());
+    app->enterForeground();
+    seconds(1.3);
+    EXPECT_TRUE(events("effect", "\"op\":\"stop\"").empty()) << "the title has 0.1 s to go";
+    seconds(0.15);
+    EXPECT_EQ(events("effect", "\"op\":\"stop\"").size(), 1u);
+}
+
 TEST_F(Title, ThemeAlreadyPlayingIsLeftAlone) {
     isMusicOn = true;
     engine::EventLog::shared().clearCaptured();
@@ -158,6 +172,50 @@ TEST_F(Title, ParentsButtonOpensTheCheckAndTheTitleIgnoresTouchesMeanwhile) {
     screen().unscheduleUpdate(); // keep the title from consuming the flag for this check
     tap("btn_for_parents.png");
     EXPECT_FALSE(IsPopUpScene);
+}
+
+} // namespace
+
+namespace {
+
+// Stray touches all over the screen but the play button, with every picture missing and then
+// with every picture there (opening and using the check): the game logs and plays on.
+TEST(StrayTouches, NeverUpsetTheGameWithOrWithoutItsPictures) {
+    for (const bool withPictures : {false, true}) {
+        SCOPED_TRACE(withPictures ? "with pictures" : "without pictures");
+        resetGameState();
+        engine::PictureCache::shared().setAssetRoot(withPictures ? gametest::screenAssets()
+                                                                 : "/nonexistent-ilvora-assets");
+        engine::seedRandom(11);
+        engine::Application app;
+        startGame(app);
+        app.tick();
+        std::uint32_t state = 12345;
+        auto next = [&state](int range) {
+            state = state * 1664525u + 1013904223u;
+            return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(range));
+        };
+        int checksOpened = 0;
+        for (int i = 0; i < 600; ++i) {
+            engine::Vec2 at{static_cast<float>(next(1024)), static_cast<float>(next(768))};
+            if (at.y < 160 && at.x > 380 && at.x < 640)
+                at.y += 160; // off the play button, so the session stays on the title
+            checksOpened += IsPopUpScene ? 1 : 0;
+            const int finger = next(3);
+            app.injectTouch(engine::TouchPhase::Began, at, finger);
+            app.advanceFrames(1 + next(20));
+            app.injectTouch(engine::TouchPhase::Moved, {at.x + next(200) - 100.0f, at.y}, finger);
+            app.tick();
+            app.injectTouch(next(4) == 0 ? engine::TouchPhase::Cancelled
+                                         : engine::TouchPhase::Ended,
+                            at, finger);
+            app.advanceFrames(1 + next(30));
+        }
+        EXPECT_EQ(engine::Director::shared().runningScene()->rootLayerClassName(), "MainScene");
+        if (withPictures) {
+            EXPECT_GT(checksOpened, 0);
+        }
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "GameFixture.h"
 
 #include "engine/Actions.h"
+#include "engine/ParticleEffect.h"
 #include "engine/Sprite.h"
 
 #include <cmath>

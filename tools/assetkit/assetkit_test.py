@@ -10,6 +10,7 @@ import argparse
 import hashlib
 import json
 import os
+import plistlib
 import sys
 import unittest
 
@@ -77,6 +78,15 @@ class ManifestTest(unittest.TestCase):
 
 
 @needs_kit
+class KitCompleteTest(unittest.TestCase):
+    def test_every_file_of_every_group_is_in_the_kit(self):
+        # The same question the runner's asset check asks, sounds and all.
+        missing = [e.name for entries in self.listed.values() for e in entries
+                   if not os.path.isfile(os.path.join(KIT["out"], e.name))]
+        self.assertEqual(missing[:10], [])
+
+
+@needs_kit
 class BuiltPicturesTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -129,17 +139,20 @@ class BuiltPicturesTest(unittest.TestCase):
                 for x in range(mask.width):
                     if data[x, y] > 127:
                         cover[y0 + y][x0 + x] += 1
-        inside = outside = 0
+        outside, seams, holes = 0, 0, []
         for y, row in enumerate(cover):
             for x, count in enumerate(row):
-                in_picture = margin <= x < margin + w and margin <= y < margin + h
-                if in_picture:
-                    inside += count != 1
-                else:
+                if not (margin <= x < margin + w and margin <= y < margin + h):
                     outside += count != 0
+                elif count != 1:
+                    # Rounding the fractional targets may open or double a seam one pixel
+                    # wide; anything wider is a hole or an overlap.
+                    seams += 1
+                    if all(cover[y + dy][x + dx] != 1 for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
+                        holes.append((x, y))
         self.assertEqual(outside, 0)
-        # Rounding the fractional targets may open or double a one-pixel seam, no more.
-        self.assertLess(inside, 2 * (3 * h + 2 * w))
+        self.assertEqual(holes[:5], [])
+        self.assertLess(seams, 3 * h + 2 * w)
 
     def test_each_word_has_its_own_picture(self):
         digests = {}
@@ -155,6 +168,64 @@ class BuiltPicturesTest(unittest.TestCase):
                   and os.path.exists(assetkit.stamp_path(KIT["out"], g))]
         words = kitmanifest.read_words(KIT["words"])
         self.assertEqual(assetkit.verify(groups, KIT["manifest"], words, KIT["out"], 4), [])
+
+
+@needs_kit
+class BuiltParticlesTest(unittest.TestCase):
+    # Effects the game shows and hides for as long as it likes; every other one is added to
+    # remove itself when finished, so it must stop emitting.
+    ENDLESS = {"Fountain1.plist", "Fountain2.plist", "Fountain3.plist", "TrainSmoke.plist"}
+
+    def test_every_effect_reads_names_its_texture_and_shows_particles(self):
+        import kitparticles
+        plists = [e.name for e in self.listed["particles"] if e.name.endswith(".plist")]
+        self.assertEqual(len(plists), 10)
+        for name in plists:
+            with self.subTest(name=name):
+                with open(os.path.join(KIT["out"], name), "rb") as f:
+                    spec = plistlib.load(f)
+                self.assertEqual(spec["emitterType"], 0)
+                self.assertTrue(os.path.isfile(os.path.join(KIT["out"], spec["textureFileName"])))
+                if name in self.ENDLESS:
+                    self.assertEqual(spec["duration"], -1)
+                else:
+                    self.assertGreater(spec["duration"], 0)
+                alive = kitparticles.simulate(spec, 0.5)
+                self.assertGreater(len(alive), 5)
+                self.assertTrue(any(colour[3] > 100 and size > 4 for _, _, size, colour in alive))
+
+
+@needs_kit
+class BuiltFontsTest(unittest.TestCase):
+    def test_bitmap_fonts_hold_every_printable_glyph_on_their_page(self):
+        import kitfonts
+        for stem in ("font_1", "font_2"):
+            with self.subTest(stem=stem):
+                font = kitfonts.read_fnt(os.path.join(KIT["out"], stem + ".fnt"))
+                page = picture(font["page"]["file"].strip('"'))
+                common = font["common"]
+                self.assertEqual(page.size, (int(common["scaleW"]), int(common["scaleH"])))
+                self.assertEqual(sorted(font["chars"]), list(range(32, 127)))
+                boxes = []
+                for code, g in font["chars"].items():
+                    if code == 32:
+                        continue
+                    box = (g["x"], g["y"], g["x"] + g["width"], g["y"] + g["height"])
+                    self.assertTrue(box[2] <= page.width and box[3] <= page.height, chr(code))
+                    self.assertIsNotNone(page.crop(box).getchannel("A").getbbox(), chr(code))
+                    # The glyph stays inside its line: no outline pokes above or below it.
+                    self.assertGreaterEqual(g["yoffset"], 0, chr(code))
+                    self.assertLessEqual(g["yoffset"] + g["height"], int(common["lineHeight"]))
+                    boxes.append(box)
+                boxes.sort()
+                for a, b in zip(boxes, boxes[1:]):
+                    overlap = a[2] > b[0] and a[0] < b[2] and a[3] > b[1] and a[1] < b[3]
+                    self.assertFalse(overlap, (a, b))
+
+    def test_the_label_font_is_a_font(self):
+        from PIL import ImageFont
+        font = ImageFont.truetype(os.path.join(KIT["out"], "ARLRDBD.TTF"), 40)
+        self.assertGreater(font.getlength("Parents"), 100)
 
 
 # Every animation name the game sets or queues on the guide.

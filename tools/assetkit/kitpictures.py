@@ -22,7 +22,7 @@ BALLOON_COLOURS = [(230, 50, 50), (250, 150, 30), (240, 210, 40), (60, 180, 75),
 STATIONS = ["Write ABC", "Write abc", "Connect", "Alphabet", "Find", "Touch", "Balloons",
             "Memory", "Jigsaw", "Car ride"]
 STATION_SIGNS = {"1_ABC_write": "ABC", "2_abc_write": "abc", "3_A_a_connect": "A-a",
-                 "4_alphabet_pictures": "A is", "5_find_pictures": "Find", "6_touch_letter": "Pop",
+                 "4_alphabet_pictures": "A is", "5_find_pictures": "Find", "6_touch_letter": "Tap A",
                  "7_balloon_pop": "Pop!", "8_memory_card": "Pairs", "9_jigsaw": "Puzzle",
                  "10_car_ride": "Ride"}
 
@@ -758,12 +758,16 @@ def house(w, h, r, lit=False):
     wall = K.hsv(r.random(), 0.35, 0.95)
     roof = K.hsv(r.random(), 0.7, 0.75)
     top = h * 0.42
+    if r.random() < 0.6:  # a chimney behind the roof
+        x = w * r.uniform(0.6, 0.72)
+        d.rectangle((x, h * 0.1, x + w * 0.1, top), fill=(150, 80, 60, 255), outline=INK, width=2)
     d.rectangle((w * 0.15, top, w * 0.85, h - 1), fill=wall, outline=INK, width=3)
     d.polygon([(w * 0.05, top + 4), (w / 2, h * 0.06), (w * 0.95, top + 4)], fill=roof,
               outline=INK)
     d.rectangle((w * 0.42, h * 0.68, w * 0.58, h - 1), fill=(140, 90, 50, 255), outline=INK,
                 width=2)
     glass = (255, 230, 90, 255) if lit else (170, 220, 250, 255)
+    K.ellipse(d, w / 2, h * 0.3, w * 0.06, w * 0.06, glass, INK, 2)  # attic window
     for x in (0.22, 0.64):
         d.rectangle((w * x, h * 0.5, w * (x + 0.14), h * 0.62), fill=glass, outline=INK, width=2)
     return img, d
@@ -793,14 +797,25 @@ def world_object(entry, m, ctx):
             d.pieslice((0, h * 0.3, w - 1, h * 1.7), 180, 360, fill=(100, 180, 80, 255),
                        outline=INK)
         return img
-    if n == 1:  # windmill: its sails turn between the two frames
-        img, d = house(w, h, r)
-        cx, cy = w / 2, h * 0.3
+    if n == 1:  # windmill: a tower with four sails that turn between the two frames
+        img, d = K.canvas(w, h)
+        cx, hub = w / 2, h * 0.4
+        d.polygon([(w * 0.28, h - 1), (w * 0.38, hub), (w * 0.62, hub), (w * 0.72, h - 1)],
+                  fill=(235, 225, 200, 255), outline=INK)
+        d.polygon([(w * 0.33, hub + 4), (cx, hub - h * 0.12), (w * 0.67, hub + 4)],
+                  fill=(200, 70, 60, 255), outline=INK)
+        d.rectangle((w * 0.44, h * 0.82, w * 0.56, h - 1), fill=(140, 90, 50, 255), outline=INK)
         for i in range(4):
             a = math.radians(i * 90 + (45 if frame == 2 else 0))
-            d.line((cx, cy, cx + math.cos(a) * w * 0.45, cy + math.sin(a) * w * 0.45), fill=INK,
-                   width=8)
-        K.ellipse(d, cx, cy, 8, 8, (200, 60, 60, 255))
+            c, s_ = math.cos(a), math.sin(a)
+            length, near, half = w * 0.42, w * 0.08, w * 0.07
+            # each sail: a slim frame from the hub outwards, offset to one side of its arm
+            pts = [(cx + c * near, hub + s_ * near), (cx + c * length, hub + s_ * length),
+                   (cx + c * length - s_ * half * 2, hub + s_ * length + c * half * 2),
+                   (cx + c * near - s_ * half * 2, hub + s_ * near + c * half * 2)]
+            d.polygon(pts, fill=(250, 250, 245, 255), outline=INK)
+            d.line((cx, hub, cx + c * length, hub + s_ * length), fill=(110, 70, 40, 255), width=5)
+        K.ellipse(d, cx, hub, 9, 9, (200, 60, 60, 255), INK, 2)
         return img
     if n == 2 and frame == 2:  # lit windows blinking over the house
         img, d = K.canvas(w, h)
@@ -1325,7 +1340,7 @@ def jigsaw_masks():
     i+1 carries a tab owned by the left piece when (i + row) is even; horizontal edges
     alternate likewise, so every pixel of the picture belongs to exactly one piece."""
     cells = jigsaw_cells()
-    tab = 34
+    tab = 40
     # Rasterise ownership on the design grid: 1 pixel = 1 point.
     (cx, cy), (w, h) = JIGSAW_CENTRE, JIGSAW_SIZE
     left, bottom = cx - w / 2, cy - h / 2
@@ -1339,13 +1354,13 @@ def jigsaw_masks():
         if i < 2:  # right edge
             owner_k = k if (i + j) % 2 == 0 else k + 1
             ex, ey = x1 - left, img_y((y0 + y1) / 2)
-            offset = tab * 0.35 if owner_k == k else -tab * 0.35
+            offset = tab * 0.3 if owner_k == k else -tab * 0.3
             od.ellipse((ex + offset - tab / 2, ey - tab / 2, ex + offset + tab / 2, ey + tab / 2),
                        fill=owner_k)
         if j == 0:  # bottom edge of the top row
             owner_k = k if i % 2 == 0 else k + 3
             ex, ey = (x0 + x1) / 2 - left, img_y(y0)
-            offset = tab * 0.35 if owner_k == k else -tab * 0.35
+            offset = tab * 0.3 if owner_k == k else -tab * 0.3
             od.ellipse((ex - tab / 2, ey + offset - tab / 2, ex + tab / 2, ey + offset + tab / 2),
                        fill=owner_k)
     masks = []
@@ -1354,8 +1369,8 @@ def jigsaw_masks():
         bx0, by0, bx1, by1 = shape.getbbox()
         # The mask is centred on the target: pad the shape's box symmetrically around it.
         tx, ty = target[0] - left, img_y(target[1])
-        half_w = math.ceil(max(tx - bx0, bx1 - tx))
-        half_h = math.ceil(max(ty - by0, by1 - ty))
+        half_w = math.ceil(max(tx - bx0, bx1 - tx)) + 1
+        half_h = math.ceil(max(ty - by0, by1 - ty)) + 1
         mask = Image.new("L", (2 * half_w, 2 * half_h), 0)
         mask.paste(shape, (round(half_w - tx), round(half_h - ty)))
         masks.append(mask)

@@ -1,5 +1,6 @@
 # The asset kit's pictures, particle effects, fonts and skeletons, generated into
-# ${CMAKE_BINARY_DIR}/assets by assetkit.py (PIL). Each group has its own stamp, so a change to one
+# ${CMAKE_BINARY_DIR}/assets by assetkit.py (PIL), and the contact sheets in
+# ${CMAKE_BINARY_DIR}/assets-contact. Each group has its own stamp, so a change to one
 # generator or manifest file only redoes that group; a file whose bytes come out the same is
 # not rewritten.
 
@@ -12,7 +13,7 @@ set(ASSETKIT_ARGS --manifest ${ASSETKIT_DIR}/manifest --words ${ASSETKIT_DIR}/wo
                   --out ${ASSETKIT_OUT})
 
 set(ASSETKIT_STAMPS)
-foreach(group pictures skeletons)
+foreach(group pictures particles fonts skeletons)
   set(stamp ${ASSETKIT_OUT}/.${group}.stamp)
   add_custom_command(
     OUTPUT ${stamp}
@@ -24,6 +25,23 @@ foreach(group pictures skeletons)
   add_custom_target(assetkit_${group} ALL DEPENDS ${stamp})
   list(APPEND ASSETKIT_STAMPS ${stamp})
 endforeach()
+
+# Sheets of every manifest group, drawn from what is in the kit (a missing file shows red).
+file(GLOB ASSETKIT_MANIFEST_FILES CONFIGURE_DEPENDS ${ASSETKIT_DIR}/manifest/*.txt)
+add_custom_command(
+  OUTPUT ${ASSETKIT_SHEETS}/.contact.stamp
+  COMMAND ${ASSETKIT_PYTHON} ${ASSETKIT_DIR}/assetkit.py contact --manifest ${ASSETKIT_DIR}/manifest
+          --out ${ASSETKIT_OUT} --sheets ${ASSETKIT_SHEETS}
+  DEPENDS ${ASSETKIT_STAMPS} ${ASSETKIT_COMMON} ${ASSETKIT_DIR}/kitcontact.py
+          ${ASSETKIT_DIR}/kitparticles.py ${ASSETKIT_DIR}/kitfonts.py ${ASSETKIT_DIR}/kitskeletons.py
+          ${ASSETKIT_MANIFEST_FILES}
+  COMMENT "Drawing the asset kit's contact sheets"
+  VERBATIM)
+add_custom_target(assetkit_contact ALL DEPENDS ${ASSETKIT_SHEETS}/.contact.stamp)
+# The group targets build their stamps first, so a parallel build never runs one group's
+# generator twice at once.
+add_dependencies(assetkit_contact assetkit_pictures assetkit_particles assetkit_fonts
+                 assetkit_skeletons)
 
 add_test(NAME assetkit
          COMMAND ${ASSETKIT_PYTHON} ${ASSETKIT_DIR}/assetkit_test.py ${ASSETKIT_ARGS})

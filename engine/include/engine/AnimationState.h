@@ -63,8 +63,10 @@ private:
         std::deque<std::shared_ptr<TrackEntry>> queue;
     };
 
+    /// Logs the call (an `add` with its delay as given), then makes the entry; null when the
+    /// name or track is unknown.
     std::shared_ptr<TrackEntry> makeEntry(const char* op, int track, const std::string& name,
-                                          bool loop);
+                                          bool loop, float delaySeconds = 0);
     Track* trackAt(int track, bool create);
     const Track* trackAt(int track) const;
 

@@ -61,8 +61,8 @@ public:
     const std::vector<std::string>& problems() const { return problems_; }
 
     /// Compares the manifest with the regular files directly inside `assetDir`
-    /// (subdirectories are not entered). An unreadable directory reports every name as
-    /// missing.
+    /// (subdirectories are not entered, hidden files are left out). An unreadable directory
+    /// reports every name as missing.
     AssetComparison compareWith(const std::string& assetDir) const;
     /// The same comparison against a given list of file names.
     AssetComparison compareWith(const std::vector<std::string>& fileNames) const;

@@ -28,7 +28,6 @@ public:
     Label();
 
     std::string className() const override { return "Label"; }
-    std::string fileName() const override { return style_.fontFile; }
 
     void setString(const std::string& text);
     const std::string& string() const { return text_; }
@@ -79,7 +78,6 @@ public:
     BitmapLabel();
 
     std::string className() const override { return "BitmapLabel"; }
-    std::string fileName() const override { return fontFile_; }
 
     void setString(const std::string& text);
     const std::string& string() const { return text_; }

@@ -24,6 +24,7 @@ struct PhysicsMaterial {
 constexpr std::uint32_t kAllPhysicsBits = 0xFFFFFFFFu;
 
 class PhysicsWorld;
+class ScenePhysics;
 
 /// One body with one shape. Shared-owned: a world keeps the bodies added to it, and a body
 /// can outlive its world (it then keeps its last position and velocity).
@@ -89,6 +90,10 @@ public:
 private:
     PhysicsBody();
     friend class PhysicsWorld;
+    friend class ScenePhysics;
+    // Fits the shape to a node: its size and own offset scaled by `scale`, then moved by
+    // `shift` from the body origin. Applied when the body next enters a world.
+    void placeShape(Vec2 shift, Vec2 scale);
     std::unique_ptr<Native> native_;
 };
 

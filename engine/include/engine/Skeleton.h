@@ -33,6 +33,16 @@ struct BonePose {
 struct SlotPose {
     SkeletonColor color;
     int attachment = -1;
+    /// Offsets from deform keys for the mesh `deformAttachment` (a deformSource); used only
+    /// while the slot shows a mesh with that source and the sizes agree.
+    std::vector<float> deform;
+    int deformAttachment = -1;
+};
+
+/// An IK constraint's current values (the setup values, or what an animation keyed).
+struct IkPose {
+    float mix = 1;
+    bool bendPositive = true, compress = false, stretch = false;
 };
 
 /// One run of triangles sharing a picture and a blend: draw it with Renderer::drawTriangles on
@@ -77,7 +87,8 @@ public:
     /// Multiplies every vertex colour (the node passes its opacity as alpha).
     void setColor(SkeletonColor color) { color_ = color; }
 
-    /// Recomputes every bone's world transform from the local values, root first.
+    /// Recomputes every bone's world transform from the local values, root first, then turns
+    /// the bones of each IK constraint towards its target (their local values stay as animated).
     void updateWorldTransform();
 
     std::vector<BonePose>& bones() { return bones_; }
@@ -87,12 +98,24 @@ public:
     /// Slot indices, first drawn first; always a permutation of all slots.
     std::vector<int>& drawOrder() { return drawOrder_; }
     const std::vector<int>& drawOrder() const { return drawOrder_; }
+    /// One per SkeletonData::ikConstraints.
+    std::vector<IkPose>& ik() { return ik_; }
+    const std::vector<IkPose>& ik() const { return ik_; }
 
     /// Fills `out` (cleared first) with the triangles of every visible attachment in draw order,
     /// in skeleton space, batched by picture and blend.
     void buildDrawList(SkeletonDrawList& out) const;
 
 private:
+    /// What a bone's world transform is built from: its local values, or what IK made of them.
+    struct Applied {
+        float rotation = 0, scaleX = 1, scaleY = 1;
+    };
+
+    void computeWorld(std::size_t bone);
+    void applyIk(const IkConstraintData& constraint, const IkPose& pose);
+    /// Recomputes `bone` and every bone below it.
+    void refreshBelow(std::size_t bone);
     void appendAttachment(const SlotPose& slot, const SlotData& slotData,
                           SkeletonDrawList& out) const;
 
@@ -102,6 +125,9 @@ private:
     std::vector<BonePose> bones_;
     std::vector<SlotPose> slots_;
     std::vector<int> drawOrder_;
+    std::vector<IkPose> ik_;
+    std::vector<Applied> applied_;
+    std::vector<char> moved_;
     float rootScaleX_ = 1, rootScaleY_ = 1;
     SkeletonColor color_;
 };

@@ -5,6 +5,7 @@
 
 #include "engine/TextureAtlas.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -44,6 +45,24 @@ struct BoneData {
     float scaleX = 1, scaleY = 1;
     float shearX = 0, shearY = 0;
     BoneInherit inherit = BoneInherit::Normal;
+};
+
+/// Inverse kinematics: turns one bone, or a bone and its child, so the chain reaches the
+/// target bone. Applied after the bones' world transforms, in `order`.
+struct IkConstraintData {
+    std::string name;
+    int order = 0;
+    /// One bone, or a parent and its direct child (indices checked at load).
+    std::vector<int> bones;
+    int target = 0;
+    /// 0 = the animated pose, 1 = fully solved.
+    float mix = 1;
+    /// Two bones: the child turns counter-clockwise from the parent (the joint bends that way).
+    bool bendPositive = true;
+    /// One bone: scale along its length so its tip reaches a nearer / farther target.
+    bool compress = false, stretch = false;
+    /// With compress or stretch, scale across the length too.
+    bool uniform = false;
 };
 
 /// How a slot's pixels combine with what is behind them.
@@ -87,6 +106,12 @@ struct Attachment {
     std::vector<int> weightBones;
     std::vector<float> weights;
     bool weighted() const { return !weightBones.empty(); }
+    /// The attachment whose deform keys move this mesh: itself, or the parent of a linked mesh
+    /// that shares its parent's keys; −1 for a region.
+    int deformSource = -1;
+    /// Numbers a deform key holds for this mesh: x, y per vertex, or per bone influence (bind
+    /// positions) when weighted.
+    std::size_t deformSize() const { return weighted() ? weights.size() / 3 * 2 : vertices.size(); }
     /// Number of vertices (4 for a region).
     int vertexCount() const { return static_cast<int>(uvs.size() / 2); }
 };
@@ -151,6 +176,26 @@ struct DrawOrderTimeline {
     std::vector<std::vector<int>> orders;
 };
 
+/// Mesh deform keys of one attachment in one slot: each key holds offsets (deformSize() numbers)
+/// added to the mesh's vertices or bind positions.
+struct DeformTimeline {
+    int slot = 0;
+    /// Index into SkeletonData::attachments, always a mesh.
+    int attachment = 0;
+    /// One channel whose value at key k is k: sampling gives the key and the eased progress
+    /// towards the next one, so deform keys ease with the same curves as everything else.
+    CurveTimeline progress;
+    /// Per key, the full list of offsets (missing numbers are 0).
+    std::vector<std::vector<float>> offsets;
+};
+
+/// Keys of one IK constraint: mix eases like any curve, the flags switch at each key.
+struct IkTimeline {
+    int constraint = 0;
+    CurveTimeline mix;
+    std::vector<bool> bendPositive, compress, stretch;
+};
+
 /// A named animation. Its duration is the latest key time of any timeline (0 for a pose).
 struct Animation {
     std::string name;
@@ -158,6 +203,8 @@ struct Animation {
     std::vector<CurveTimeline> curves;
     std::vector<AttachmentTimeline> attachments;
     DrawOrderTimeline drawOrder;
+    std::vector<DeformTimeline> deforms;
+    std::vector<IkTimeline> ik;
 
     /// Poses `skeleton` at `timeSeconds` (already wrapped for looping) over its current pose:
     /// keyed properties are set from the setup pose, unkeyed ones are left alone.
@@ -173,11 +220,13 @@ struct SkeletonData {
     float x = 0, y = 0, width = 0, height = 0;
     std::vector<BoneData> bones;
     std::vector<SlotData> slots;
+    /// Sorted by order.
+    std::vector<IkConstraintData> ikConstraints;
     std::vector<SkinData> skins;
     std::vector<Attachment> attachments;
     std::vector<Animation> animations;
-    /// Every feature of the file that was read but is not played (constraints, clipping, deform
-    /// keys, events, …), one line each.
+    /// Every feature of the file that was read but is not played (some constraints, clipping,
+    /// events, …), one line each.
     std::vector<std::string> warnings;
     /// Keeps the regions the attachments point at alive.
     std::shared_ptr<const TextureAtlas> atlas;

@@ -18,7 +18,8 @@ struct AtlasPage {
     std::string name;
     int width = 0;
     int height = 0;
-    /// True when the page's colours are premultiplied by alpha (changes blending).
+    /// True when the page file stores colours premultiplied by alpha. loadTextureAtlas turns
+    /// such a page into a straight-alpha picture, as every Image is, so it blends like any other.
     bool premultipliedAlpha = false;
     /// The decoded picture; null until loaded (parseTextureAtlas loads none), empty if missing.
     ImagePtr image;

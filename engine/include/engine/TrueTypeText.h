@@ -36,6 +36,22 @@ struct TrueTypeText {
     Size textSize;
 };
 
+/// What a TTF file holds at one size, in pixels (for tools that inspect assets).
+struct TrueTypeFontInfo {
+    bool loaded = false;
+    std::string family;
+    std::string style;
+    int faces = 0;
+    int height = 0;
+    int ascent = 0;
+    int descent = 0;
+    int lineSkip = 0;
+};
+
+/// Opens `fontFile` (under the asset root) at `size` like a label would, reporting a missing
+/// font the same way.
+TrueTypeFontInfo inspectTrueTypeFont(const std::string& fontFile, float size = 24.0f);
+
 /// Draws UTF-8 `text` ("\n" breaks lines) in straight-alpha RGBA of the style's colour.
 /// A missing or unreadable font gives an empty image, one warning and an `asset` event
 /// of kind "font". Opened fonts are kept by (file, size) for the process.

@@ -1,0 +1,36 @@
+#include "AbcWriteSmall.h"
+
+#include "GameState.h"
+#include "SelectLetterSmall.h"
+
+namespace {
+
+const TracingKind kSmallLetters{
+    "AbcWriteSmall",
+    LetterCase::Small,
+    &whichSmallLetter,
+    &Close9,
+    /*guideShiftedFor=*/0,
+    /*firstPoseLoops=*/true,
+    /*openingTalkSeconds=*/2.0f,
+    /*completionClipAfterBegin=*/1.4f,
+    /*completionClipAfterMove=*/1.5f,
+    &AbcWriteSmall::createScene,
+    &SelectLetterSmall::createScene,
+};
+
+} // namespace
+
+AbcWriteSmall::AbcWriteSmall() : AbcWrite(kSmallLetters) {}
+
+engine::ScenePtr AbcWriteSmall::createScene() {
+    auto scene = engine::Scene::create();
+    scene->addChild(create());
+    return scene;
+}
+
+std::shared_ptr<AbcWriteSmall> AbcWriteSmall::create() {
+    auto layer = std::make_shared<AbcWriteSmall>();
+    layer->init();
+    return layer;
+}

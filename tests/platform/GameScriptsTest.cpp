@@ -1,0 +1,164 @@
+// The play scripts under scripts/ replayed headless through the runner over the asset kit,
+// with the seed `./run play` uses: each one must show in its event log what it walks through.
+#include "AssetCheck.h"
+#include "Runner.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kScripts = std::string(ILVORA_TEST_DATA) + "/../../scripts/";
+
+struct Replay {
+    int status = -1;
+    std::vector<nlohmann::json> events;
+
+    // Events of kind `ev` whose fields include every field of `match`.
+    std::vector<nlohmann::json> find(const std::string& ev,
+                                     const nlohmann::json& match = {}) const {
+        std::vector<nlohmann::json> found;
+        for (const auto& e : events) {
+            if (e["ev"] != ev)
+                continue;
+            bool all = true;
+            for (const auto& [key, value] : match.items())
+                all = all && e.contains(key) && e[key] == value;
+            if (all)
+                found.push_back(e);
+        }
+        return found;
+    }
+};
+
+Replay replay(const std::string& script) {
+    TempDir dir("scripts");
+    Replay r;
+    r.status = runner::runMain({"--headless", "--seed", "1", "--script", kScripts + script,
+                                "--events", (dir.path() / "events.jsonl").string(), "--shots",
+                                (dir.path() / "shots").string()});
+    std::ifstream in(dir.path() / "events.jsonl");
+    for (std::string line; std::getline(in, line);) {
+        r.events.push_back(nlohmann::json::parse(line));
+    }
+    return r;
+}
+
+size_t logged(const Replay& r, const std::string& text) {
+    return r.find("log", {{"text", text}}).size();
+}
+
+// The scripts tap pictures of the asset kit; a build that has not made the kit cannot play them.
+bool kitBuilt() {
+    return std::filesystem::exists(runner::defaultAssetRoot() + "/btn_for_parents.png") &&
+           std::filesystem::exists(runner::defaultAssetRoot() + "/ilvora.json");
+}
+
+TEST(GameScripts, EachScriptShowsWhatItWalksThrough) {
+    if (!kitBuilt())
+        GTEST_SKIP() << "the asset kit is not built";
+    struct Case {
+        const char* script;
+        std::function<void(const Replay&)> check;
+    };
+    const Case cases[] = {
+        {"title.txt",
+         [](const Replay& r) {
+             EXPECT_EQ(r.find("scene").at(0)["name"], "MainScene");
+             EXPECT_EQ(
+                 r.find("music", {{"op", "play"}, {"file", "bg_main.mp3"}, {"loop", true}}).size(),
+                 1u);
+             EXPECT_EQ(
+                 r.find("effect", {{"op", "play"}, {"file", "Ilvoras ABC Yonderly.mp3"}}).size(),
+                 2u);
+             EXPECT_EQ(r.find("anim", {{"op", "set"}, {"name", "hand_right_2_talk"}}).size(), 2u);
+         }},
+        {"more_apps.txt",
+         [](const Replay& r) {
+             const auto opened = r.find("host", {{"call", "showMoreButton"}});
+             ASSERT_EQ(opened.size(), 1u);
+             EXPECT_EQ(opened[0]["args"], nlohmann::json::array({0}));
+             EXPECT_GT(opened[0]["t"].get<double>(), 7.0) << "only the full hold opens it";
+         }},
+        {"parents.txt",
+         [](const Replay& r) {
+             EXPECT_EQ(logged(r, "Wrong Ans"), 2u);
+             EXPECT_EQ(logged(r, "Ans IS Right"), 1u);
+             const auto music = r.find("music", {{"op", "volume"}});
+             ASSERT_FALSE(music.empty());
+             EXPECT_NEAR(music.back()["value"].get<double>(), 0.74, 0.02);
+             const auto effects = r.find("effect", {{"op", "volume"}});
+             ASSERT_FALSE(effects.empty());
+             EXPECT_EQ(effects.back()["value"].get<double>(), 0.0);
+             EXPECT_EQ(r.find("host", {{"call", "showReviewPrompt"}}).size(), 1u);
+             EXPECT_EQ(
+                 r.find("host", {{"call", "OpenShareActivityWithScore"}, {"args", {0}}}).size(),
+                 1u);
+             EXPECT_EQ(
+                 r.find("effect", {{"op", "play"}, {"file", "Ilvoras ABC Yonderly.mp3"}}).size(),
+                 2u)
+                 << "the title took a touch again after home";
+         }},
+        {"play.txt",
+         [](const Replay& r) {
+             EXPECT_EQ(r.find("effect", {{"op", "play"}, {"file", "btn_play.mp3"}}).size(), 1u);
+             const auto scenes = r.find("scene");
+             ASSERT_EQ(scenes.size(), 2u);
+             EXPECT_EQ(scenes[1]["name"], "LavelScreen");
+         }},
+        {"demo.txt",
+         [](const Replay& r) {
+             const auto scenes = r.find("scene");
+             ASSERT_EQ(scenes.size(), 2u);
+             EXPECT_EQ(scenes[0]["name"], "MainScene");
+             EXPECT_EQ(scenes[1]["name"], "LavelScreen");
+             EXPECT_EQ(logged(r, "Ans IS Right"), 1u);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const Replay r = replay(c.script);
+        ASSERT_EQ(r.status, 0);
+        // Every picture, clip, font and skeleton the screens name is one the kit has.
+        for (const auto& missing : r.find("asset", {{"missing", true}}))
+            ADD_FAILURE() << missing.dump();
+        c.check(r);
+    }
+}
+
+// Two replays in one process differ only where the process remembers: effect ids are fresh
+// for the whole process (compared by order of appearance here) and each asset is reported
+// at its first load only (left out).
+std::vector<std::string> comparable(const Replay& r) {
+    std::vector<std::string> lines;
+    std::map<long long, size_t> order;
+    for (nlohmann::json e : r.events) {
+        if (e["ev"] == "asset")
+            continue;
+        if (e["ev"] == "effect" && e.contains("id"))
+            e["id"] = order.emplace(e["id"].get<long long>(), order.size()).first->second;
+        lines.push_back(e.dump());
+    }
+    return lines;
+}
+
+TEST(GameScripts, ReplayingWithTheSameSeedGivesTheSameEventLog) {
+    if (!kitBuilt())
+        GTEST_SKIP() << "the asset kit is not built";
+    const auto first = comparable(replay("parents.txt"));
+    const auto second = comparable(replay("parents.txt"));
+    for (size_t i = 0; i < std::min(first.size(), second.size()); ++i)
+        ASSERT_EQ(first[i], second[i]) << "line " << i + 1;
+    EXPECT_EQ(first.size(), second.size());
+}
+
+} // namespace

@@ -1,0 +1,54 @@
+// `ilvora --inspect` on every kind of asset the game loads, and on files it cannot read.
+#include "Inspector.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace {
+
+struct InspectCase {
+    const char* file; // under the test data
+    int status;
+    const char* expected; // a line the report must hold
+};
+
+class InspectorTest : public ::testing::TestWithParam<InspectCase> {};
+
+TEST_P(InspectorTest, ReportsWhatTheFileHolds) {
+    const InspectCase& c = GetParam();
+    TempDir shots("inspect");
+    runner::RunnerOptions o;
+    o.mode = runner::RunnerOptions::Mode::Inspect;
+    o.target = std::string(ILVORA_TEST_DATA) + "/" + c.file;
+    o.shots = shots.path().string();
+    o.animation = "still_1";
+    o.at = 0.5f;
+    std::ostringstream out;
+    EXPECT_EQ(runner::inspectAsset(o, out), c.status) << out.str();
+    EXPECT_NE(out.str().find(c.expected), std::string::npos) << out.str();
+    const bool drawn = std::filesystem::exists(shots.path() / "inspect.png");
+    const bool drawable = c.status == 0 && std::string(c.file).find(".fnt") == std::string::npos &&
+                          std::string(c.file).find(".wav") == std::string::npos;
+    EXPECT_EQ(drawn, drawable) << c.file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Assets, InspectorTest,
+    ::testing::Values(InspectCase{"media/grey_page.png", 0, "kind: picture"},
+                      InspectCase{"media/corrupt.png", 1, "warning: cannot read"},
+                      InspectCase{"media/tone.wav", 0, "kind: sound"},
+                      InspectCase{"media/truncated.mp3", 1, "warning: cannot decode"},
+                      InspectCase{"samples/bmfont/lato/Lato-Regular-32.fnt", 0, "glyphs: 96"},
+                      InspectCase{"media/garbage.fnt", 1, "warning:"},
+                      InspectCase{"samples/particle/fire.plist", 0, "mode: gravity"},
+                      InspectCase{"samples/particle/hyperflash.plist", 0, "mode: radial"},
+                      InspectCase{"skeleton/guide-3.8.json", 0, "animation: still_1"},
+                      InspectCase{"skeleton/guide-4.2.json", 0, "bones: "},
+                      InspectCase{"particles/nowhere.plist", 1, "warning: no such file"},
+                      InspectCase{"skeleton/guide.png", 0, "size: "},
+                      InspectCase{"media/../SOURCES.md", 1, "warning: no such file"}));
+
+} // namespace
