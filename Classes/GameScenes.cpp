@@ -3,10 +3,13 @@
 
 #include "AbcWriteCapital.h"
 #include "AbcWriteSmall.h"
+#include "CloseClass.h"
+#include "GameState.h"
 
 namespace {
 
-// An empty screen in place of a game still to come.
+// An empty screen in place of a game still to come; like every game it is squeezed for the
+// wide screen and carries the leave overlay, so the way back can be walked too.
 class PendingGameLayer final : public engine::Layer {
 public:
     explicit PendingGameLayer(const char* className) : className_(className) {}
@@ -53,7 +56,11 @@ engine::ScenePtr createGameScene(Game game) {
     default:
         break;
     }
+    auto layer = std::make_shared<PendingGameLayer>(gameClassName(game));
+    if (isIphone)
+        layer->setScaleX(0.85f);
+    layer->addChild(CloseClass::create(), 111);
     auto scene = engine::Scene::create();
-    scene->addChild(std::make_shared<PendingGameLayer>(gameClassName(game)));
+    scene->addChild(layer);
     return scene;
 }
