@@ -183,14 +183,14 @@ class BuiltParticlesTest(unittest.TestCase):
         for name in plists:
             with self.subTest(name=name):
                 with open(os.path.join(KIT["out"], name), "rb") as f:
-                    spec = plistlib.load(f)
-                self.assertEqual(spec["emitterType"], 0)
-                self.assertTrue(os.path.isfile(os.path.join(KIT["out"], spec["textureFileName"])))
+                    effect = plistlib.load(f)
+                self.assertEqual(effect["emitterType"], 0)
+                self.assertTrue(os.path.isfile(os.path.join(KIT["out"], effect["textureFileName"])))
                 if name in self.ENDLESS:
-                    self.assertEqual(spec["duration"], -1)
+                    self.assertEqual(effect["duration"], -1)
                 else:
-                    self.assertGreater(spec["duration"], 0)
-                alive = kitparticles.simulate(spec, 0.5)
+                    self.assertGreater(effect["duration"], 0)
+                alive = kitparticles.simulate(effect, 0.5)
                 self.assertGreater(len(alive), 5)
                 self.assertTrue(any(colour[3] > 100 and size > 4 for _, _, size, colour in alive))
 

@@ -86,9 +86,9 @@ EFFECTS = {
 
 def plist_text(name):
     keys = dict(BASE)
-    spec = dict(EFFECTS[name])
-    texture = spec.pop("texture")
-    keys.update(spec)
+    effect = dict(EFFECTS[name])
+    texture = effect.pop("texture")
+    keys.update(effect)
     keys["configName"] = name
     keys["textureFileName"] = texture
     keys["textureImageData"] = ""
@@ -142,19 +142,19 @@ def generate(entries, words):
     return files
 
 
-def simulate(spec, seconds, dt=1 / 30):
+def simulate(effect, seconds, dt=1 / 30):
     """Live particles [(x, y, size, (r, g, b, a))] after emitting for seconds, following the
     gravity-mode rules the game's player uses (rate = maxParticles / lifespan)."""
-    r = random.Random(spec["configName"] if "configName" in spec else 0)
-    var = lambda base, v: spec[base] + spec[v] * r.uniform(-1, 1)
-    rate = spec["maxParticles"] / max(spec["particleLifespan"], 1e-3)
+    r = random.Random(effect["configName"] if "configName" in effect else 0)
+    var = lambda base, v: effect[base] + effect[v] * r.uniform(-1, 1)
+    rate = effect["maxParticles"] / max(effect["particleLifespan"], 1e-3)
     live, counter, elapsed = [], 0.0, 0.0
     channels = ("Red", "Green", "Blue", "Alpha")
     while elapsed < seconds:
-        emitting = spec["duration"] == -1 or elapsed <= spec["duration"]
-        if emitting and len(live) < spec["maxParticles"]:
+        emitting = effect["duration"] == -1 or elapsed <= effect["duration"]
+        if emitting and len(live) < effect["maxParticles"]:
             counter += dt
-            n = min(spec["maxParticles"] - len(live), int(counter * rate))
+            n = min(effect["maxParticles"] - len(live), int(counter * rate))
             counter -= n / rate
             for _ in range(n):
                 life = max(0.0, var("particleLifespan", "particleLifespanVariance"))
@@ -164,17 +164,17 @@ def simulate(spec, seconds, dt=1 / 30):
                 c1 = [min(1, max(0, var("finishColor" + c, "finishColorVariance" + c)))
                       for c in channels]
                 s0 = max(0.0, var("startParticleSize", "startParticleSizeVariance"))
-                s1 = s0 if spec["finishParticleSize"] == -1 else max(
+                s1 = s0 if effect["finishParticleSize"] == -1 else max(
                     0.0, var("finishParticleSize", "finishParticleSizeVariance"))
-                live.append({"p": [spec["sourcePositionVariancex"] * r.uniform(-1, 1),
-                                   spec["sourcePositionVariancey"] * r.uniform(-1, 1)],
+                live.append({"p": [effect["sourcePositionVariancex"] * r.uniform(-1, 1),
+                                   effect["sourcePositionVariancey"] * r.uniform(-1, 1)],
                              "v": [v * math.cos(a), v * math.sin(a)], "life": life,
                              "age": 0.0, "c": (c0, c1), "s": (s0, s1)})
         for q in live:
             q["life"] -= dt
             q["age"] += dt
-            q["v"][0] += spec["gravityx"] * dt
-            q["v"][1] += spec["gravityy"] * dt
+            q["v"][0] += effect["gravityx"] * dt
+            q["v"][1] += effect["gravityy"] * dt
             q["p"][0] += q["v"][0] * dt
             q["p"][1] += q["v"][1] * dt
         live = [q for q in live if q["life"] > 0]
@@ -198,14 +198,14 @@ def preview(entry, out, size):
                                 (size // 4, size // 4))
         return img
     name = entry.name[:-len(".plist")]
-    spec = dict(BASE, configName=name, **{k: v for k, v in EFFECTS[name].items()
+    effect = dict(BASE, configName=name, **{k: v for k, v in EFFECTS[name].items()
                                            if k != "texture"})
     with Image.open(os.path.join(out, EFFECTS[name]["texture"])) as tex:
         texture_img = tex.convert("RGBA")
     k = size / 520  # design points to preview pixels
-    top = spec["angle"] == 270  # falling effects start at the top edge
+    top = effect["angle"] == 270  # falling effects start at the top edge
     ox, oy = size / 2, size * (0.05 if top else 0.5)
-    for x, y, s, colour in simulate(spec, min(1.0, spec["particleLifespan"] * 0.6)):
+    for x, y, s, colour in simulate(effect, min(1.0, effect["particleLifespan"] * 0.6)):
         side = max(3, int(s * k * 1.6))
         sprite = ImageChops.multiply(texture_img.resize((side, side)),
                                      Image.new("RGBA", (side, side), colour))
