@@ -5,6 +5,7 @@
 #include <engine/Audio.h>
 #include <engine/Director.h>
 #include <engine/Label.h>
+#include <engine/Log.h>
 #include <engine/ProgressBar.h>
 #include <engine/Sprite.h>
 
@@ -48,7 +49,8 @@ public:
         // Any tap sounds the play button and makes it hop.
         auto listener = TouchListener::create();
         std::weak_ptr<Sprite> weakPlay = play;
-        listener->onBegan = [weakPlay](const Touch&) {
+        listener->onBegan = [weakPlay](const Touch& touch) {
+            log("demo: tap at (%.0f, %.0f)", touch.location.x, touch.location.y);
             Audio::shared().playEffect("btn_play.mp3");
             auto button = weakPlay.lock();
             if (button && button->numberOfRunningActions() < 2)

@@ -75,7 +75,7 @@ TEST_F(HeadlessRunTest, ScriptWritesShotTreeAndEvents) {
             EXPECT_EQ(line["id"], 0);
         }
     }
-    for (const char* kind : {"scene", "touch", "music", "effect", "asset"})
+    for (const char* kind : {"scene", "touch", "music", "effect", "asset", "log"})
         EXPECT_TRUE(kinds.count(kind)) << kind;
     EXPECT_EQ(scenes, (std::vector<std::string>{"DemoLayer", "DemoNightLayer"}));
 }
