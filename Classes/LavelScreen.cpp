@@ -276,9 +276,7 @@ std::shared_ptr<engine::Sprite> standOn(engine::Node& disc, const Placed& placed
 // --- Building ------------------------------------------------------------------------------
 
 engine::ScenePtr LavelScreen::createScene() {
-    auto scene = engine::Scene::create();
-    scene->addChild(create());
-    return scene;
+    return sceneHolding(create());
 }
 
 std::shared_ptr<LavelScreen> LavelScreen::create() {
@@ -552,12 +550,7 @@ bool LavelScreen::pressTitleButton() {
     playClip(kButtonClip);
     titleButton->runAction(engine::ScaleTo::create(0.3f, 0.9f));
     titleButton->runAction(engine::MoveBy::create(kHoldSeconds, {0, 0}));
-    holdPicture->stopAllActions();
-    holdPicture->setScale(1);
-    holdPicture->setPicture("btn_hold_for_3.png");
-    holdPicture->runAction(engine::Sequence::create(
-        {engine::Delay::create(1), ImageChangeAction::create("btn_hold_for_2.png", 0),
-         engine::Delay::create(1), ImageChangeAction::create("btn_hold_for_1.png", 0)}));
+    startHoldCountdown(*holdPicture);
     scheduleOnce(
         kOpenMoreApp, [this](float) { OpenMoreApp(); }, kHoldSeconds);
     return true;
@@ -716,8 +709,7 @@ void LavelScreen::touchEnded(const engine::Touch&) {
         return;
     titleButton->stopAllActions();
     titleButton->runAction(engine::ScaleTo::create(0.3f, 1));
-    holdPicture->runAction(
-        engine::Sequence::create({engine::Delay::create(0.8f), engine::ScaleTo::create(0, 0)}));
+    endHoldCountdown(*holdPicture);
     unschedule(kOpenMoreApp);
     if (riding) {
         rideMarker->setTag(kIdleTag);

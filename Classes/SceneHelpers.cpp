@@ -1,5 +1,7 @@
 #include "SceneHelpers.h"
 
+#include "ImageChangeAction.h"
+
 #include "engine/Actions.h"
 #include "engine/Audio.h"
 
@@ -47,4 +49,24 @@ engine::ActionPtr buttonPulse(float restScale) {
 engine::ActionPtr buttonPress(float restScale) {
     return engine::Sequence::create({engine::ScaleTo::create(0.1f, 0.9f * restScale),
                                      engine::ScaleTo::create(0.1f, restScale)});
+}
+
+engine::ScenePtr sceneHolding(engine::NodePtr layer) {
+    auto scene = engine::Scene::create();
+    scene->addChild(std::move(layer));
+    return scene;
+}
+
+void startHoldCountdown(engine::Sprite& picture) {
+    picture.stopAllActions();
+    picture.setScale(1);
+    picture.setPicture("btn_hold_for_3.png");
+    picture.runAction(engine::Sequence::create(
+        {engine::Delay::create(1.0f), ImageChangeAction::create("btn_hold_for_2.png", 0),
+         engine::Delay::create(1.0f), ImageChangeAction::create("btn_hold_for_1.png", 0)}));
+}
+
+void endHoldCountdown(engine::Sprite& picture) {
+    picture.runAction(
+        engine::Sequence::create({engine::Delay::create(0.8f), engine::ScaleTo::create(0, 0)}));
 }
