@@ -154,13 +154,8 @@ const Station& station(int h) {
 
 // --- Greeting ------------------------------------------------------------------------------
 
-struct Clip {
-    const char* file;
-    float seconds;
-};
-
 struct Greeting {
-    std::vector<Clip> clips;
+    std::vector<TimedClip> clips;
     float talkSeconds; // the 1.15 s pause and the clips
 };
 
@@ -476,7 +471,7 @@ void LavelScreen::buildGuideAndGreeting() {
     const Greeting& greeting = FlagForWorld ? kFirstVisitGreetings[engine::randomInt(1, 3) - 1]
                                             : kReturnGreetings[engine::randomInt(1, 6) - 1];
     std::vector<engine::ActionPtr> steps{engine::Delay::create(1.15f)};
-    for (const Clip& clip : greeting.clips)
+    for (const TimedClip& clip : greeting.clips)
         steps.push_back(SoundClipAction::create(clip.file, clip.seconds, 0));
     runAction(engine::Sequence::create(steps));
     guide->runAction(talkSequence(guide, greeting.talkSeconds));
