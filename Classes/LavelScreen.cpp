@@ -282,7 +282,7 @@ std::shared_ptr<LavelScreen> LavelScreen::create() {
 
 void LavelScreen::init() {
     winSize = engine::Director::shared().designSize();
-    scaleFactor = {winSize.width / 1024.0f, winSize.height / 768.0f};
+    scaleFactor = scaleFactorOf(winSize);
     engine::PictureCache::shared().clear();
 
     loadingLayer = engine::Layer::create();

@@ -83,7 +83,7 @@ void LetterPicker::init() {
     playClip(kIntroClips[engine::randomInt(1, 3) - 1]);
 
     winSize = engine::Director::shared().designSize();
-    scaleFactor = {winSize.width / 1024.0f, winSize.height / 768.0f};
+    scaleFactor = scaleFactorOf(winSize);
     const float sx = scaleFactor.x, sy = scaleFactor.y;
     auto listener = engine::TouchListener::create();
     listener->onBegan = [this](const engine::Touch& touch) { return touchBegan(touch); };

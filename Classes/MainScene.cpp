@@ -47,7 +47,7 @@ void MainScene::init() {
     FlagForWorld = true;
     engine::PictureCache::shared().clear();
     winSize = engine::Director::shared().designSize();
-    scaleFactor = {winSize.width / 1024.0f, winSize.height / 768.0f};
+    scaleFactor = scaleFactorOf(winSize);
     const float sx = scaleFactor.x, sy = scaleFactor.y;
 
     if (!isMusicOn) {

@@ -35,7 +35,7 @@ std::shared_ptr<PopUpScene> PopUpScene::create() {
 
 void PopUpScene::init() {
     const engine::Size win = engine::Director::shared().designSize();
-    scaleFactor = {win.width / 1024.0f, win.height / 768.0f};
+    scaleFactor = scaleFactorOf(win);
     const float sx = scaleFactor.x, sy = scaleFactor.y;
     auto at = [sx, sy](float x, float y) { return engine::Vec2{sx * x, sy * y}; };
 

@@ -51,6 +51,10 @@ engine::ActionPtr buttonPress(float restScale) {
                                      engine::ScaleTo::create(0.1f, restScale)});
 }
 
+engine::Vec2 scaleFactorOf(engine::Size winSize) {
+    return {winSize.width / 1024.0f, winSize.height / 768.0f};
+}
+
 engine::ScenePtr sceneHolding(engine::NodePtr layer) {
     auto scene = engine::Scene::create();
     scene->addChild(std::move(layer));

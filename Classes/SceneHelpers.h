@@ -26,6 +26,10 @@ std::shared_ptr<engine::ParticleEffect> AddParticle(engine::Node& parent,
 std::shared_ptr<engine::Sprite> createSprite(engine::Node& parent, const std::string& file,
                                              engine::Vec2 position, int tag, int z);
 
+/// A screen's scale factors for its window: width / 1024, height / 768 (both 1 at the fixed
+/// design size).
+engine::Vec2 scaleFactorOf(engine::Size winSize);
+
 /// A new scene holding `layer`, the way every screen is handed to the director.
 engine::ScenePtr sceneHolding(engine::NodePtr layer);
 
