@@ -65,9 +65,9 @@ const float kToWorldFadeSeconds = 0.5f;
 const std::uint8_t kUsed = 250;
 const char* const kNavigationKey = "navigation";
 
+// The pickers' press swells a little instead of dipping.
 engine::ActionPtr press(float seconds, float restScale) {
-    return engine::Sequence::create({engine::ScaleTo::create(seconds, kPressScale * restScale),
-                                     engine::ScaleTo::create(seconds, restScale)});
+    return buttonPress(restScale, kPressScale, seconds);
 }
 
 } // namespace

@@ -136,8 +136,7 @@ bool PopUpScene::touchBegan(const engine::Touch& touch) {
 }
 
 void PopUpScene::bounce(engine::Node& key) const {
-    key.runAction(engine::Sequence::create({engine::ScaleTo::create(0.2f, scaleFactor.x * 0.97f),
-                                            engine::ScaleTo::create(0.2f, scaleFactor.x)}));
+    key.runAction(buttonPress(scaleFactor.x, 0.97f, 0.2f));
 }
 
 void PopUpScene::clearEntry() {

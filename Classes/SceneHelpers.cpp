@@ -46,9 +46,9 @@ engine::ActionPtr buttonPulse(float restScale) {
         engine::Sequence::create({engine::Delay::create(4.0f), up(), down(), up(), down()}));
 }
 
-engine::ActionPtr buttonPress(float restScale) {
-    return engine::Sequence::create({engine::ScaleTo::create(0.1f, 0.9f * restScale),
-                                     engine::ScaleTo::create(0.1f, restScale)});
+engine::ActionPtr buttonPress(float restScale, float factor, float seconds) {
+    return engine::Sequence::create({engine::ScaleTo::create(seconds, factor * restScale),
+                                     engine::ScaleTo::create(seconds, restScale)});
 }
 
 engine::Vec2 scaleFactorOf(engine::Size winSize) {

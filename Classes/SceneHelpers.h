@@ -37,8 +37,9 @@ engine::ScenePtr sceneHolding(engine::NodePtr layer);
 /// 1.1 × `restScale` and back (0.3 s each way); one round lasts 5.2 s.
 engine::ActionPtr buttonPulse(float restScale);
 
-/// A tap's press: scale to 0.9 × `restScale` and back, 0.1 s each way.
-engine::ActionPtr buttonPress(float restScale);
+/// A tap's press: scale to `factor` × `restScale` and back, `seconds` each way (by default
+/// the usual dip to 0.9 in 0.1 s).
+engine::ActionPtr buttonPress(float restScale, float factor = 0.9f, float seconds = 0.1f);
 
 /// The "hold for 3 s" countdown on `picture`: shown at once with "btn_hold_for_3.png", then
 /// "btn_hold_for_2.png" after 1 s and "btn_hold_for_1.png" after 2 s.
