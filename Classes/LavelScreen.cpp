@@ -258,11 +258,9 @@ std::shared_ptr<engine::Layer> makeDisc() {
 
 // A picture standing on a disc's rim: anchored at its bottom centre.
 std::shared_ptr<engine::Sprite> standOn(engine::Node& disc, const Placed& placed, int z = 0) {
-    auto object = engine::Sprite::create(placed.picture);
+    auto object = createSprite(disc, placed.picture, placed.position, -1, z);
     object->setAnchorPoint({0.5f, 0});
     object->setRotation(placed.rotation);
-    object->setPosition(placed.position);
-    disc.addChild(object, z);
     return object;
 }
 
