@@ -143,9 +143,8 @@ void LetterPicker::tapLetter(int n) {
     const PickerDifferences& d = differences(kind_);
     engine::Sprite& letter = *letterButtons[n];
     if (d.tracing) {
-        engine::Audio::shared().stopAllEffects();
         letter.runAction(press(d.pressSeconds, 1));
-        playClip(kButtonClip);
+        playClipAlone(kButtonClip);
         *d.letter = n;
         scheduleOnce(
             "SpeakSoundAlphabet", [this](float) { SpeakSoundAlphabet(); }, 0);

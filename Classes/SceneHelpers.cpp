@@ -33,6 +33,11 @@ unsigned playClip(const std::string& file) {
     return engine::Audio::shared().playEffect(file, false, 1.0f, 0.0f, 1.0f);
 }
 
+unsigned playClipAlone(const std::string& file) {
+    engine::Audio::shared().stopAllEffects();
+    return playClip(file);
+}
+
 engine::ActionPtr buttonPulse(float restScale) {
     using engine::EaseCurve;
     auto up = [restScale] {

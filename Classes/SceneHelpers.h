@@ -49,3 +49,5 @@ void endHoldCountdown(engine::Sprite& picture);
 
 /// Plays a clip once as an effect with pitch 1, pan 0 and gain 1; returns its id.
 unsigned playClip(const std::string& file);
+/// A new line over silence: stops every effect, then plays `file` as playClip() does.
+unsigned playClipAlone(const std::string& file);
