@@ -248,6 +248,13 @@ std::vector<std::string> frameNames(const char* pattern, int first, int last) {
     return names;
 }
 
+// The fountain's loop, started afresh (an older one is stopped first).
+void restartFountainSound() {
+    isFountanSoundOn = true;
+    engine::Audio::shared().stopEffect(FountainSound);
+    FountainSound = engine::Audio::shared().playEffect(kFountainClip, true);
+}
+
 std::shared_ptr<engine::Layer> makeDisc() {
     auto disc = engine::Layer::create();
     disc->setContentSize({kDiscSize, kDiscSize});
@@ -575,12 +582,9 @@ void LavelScreen::tapPathA(int h) {
     if (h != kFountain && h != 19 && h != kBalloons && object.opacity() == 255)
         bounce(object);
     selectedObject = h;
-    if (isStation(h)) {
-        engine::Audio::shared().stopAllEffects();
-        playClip(station(h).clip);
-    }
-    scheduleOnce(
-        kOpenScreen, [this](float) { OpenScreen(); }, kOpenScreenSeconds);
+    if (isStation(h))
+        playClipAlone(station(h).clip);
+    scheduleOpenScreen();
 }
 
 void LavelScreen::tapPathB(int h) {
@@ -589,13 +593,8 @@ void LavelScreen::tapPathB(int h) {
     if (h != 18 && h != kBalloons && object.opacity() == 255)
         bounce(object);
     selectedObject = h;
-    auto scheduleOpenScreen = [this] {
-        scheduleOnce(
-            kOpenScreen, [this](float) { OpenScreen(); }, kOpenScreenSeconds);
-    };
     if (isStation(h)) {
-        engine::Audio::shared().stopAllEffects();
-        playClip(station(h).clip);
+        playClipAlone(station(h).clip);
         if (h == 18)
             bounce(*worldObjects[18]);
         if (h == 19) {
@@ -607,8 +606,7 @@ void LavelScreen::tapPathB(int h) {
         scheduleOpenScreen();
         return;
     }
-    engine::Audio::shared().stopAllEffects();
-    playClip(kButtonClip);
+    playClipAlone(kButtonClip);
     switch (h) {
     case 2:
         bounce(*worldObjects[kBlinker]);
@@ -632,11 +630,14 @@ void LavelScreen::tapPathB(int h) {
     }
 }
 
+void LavelScreen::scheduleOpenScreen() {
+    scheduleOnce(
+        kOpenScreen, [this](float) { OpenScreen(); }, kOpenScreenSeconds);
+}
+
 // Each tap adds a jet; the fourth silences the fountain.
 void LavelScreen::tapFountain() {
-    isFountanSoundOn = true;
-    engine::Audio::shared().stopEffect(FountainSound);
-    FountainSound = engine::Audio::shared().playEffect(kFountainClip, true);
+    restartFountainSound();
     const bool jets[4][3] = {
         {true, false, false}, {false, true, true}, {true, true, true}, {false, false, false}};
     for (int i = 0; i < 3; ++i)
@@ -735,11 +736,8 @@ void LavelScreen::StartAnimation() {
 
 void LavelScreen::RandomAnimation() {
     if (inView(*worldObjects[kFountain])) {
-        if (fountainState > 0 && !isFountanSoundOn) {
-            isFountanSoundOn = true;
-            engine::Audio::shared().stopEffect(FountainSound);
-            FountainSound = engine::Audio::shared().playEffect(kFountainClip, true);
-        }
+        if (fountainState > 0 && !isFountanSoundOn)
+            restartFountainSound();
     } else if (isFountanSoundOn) { // out of view: silent (once, not every frame)
         isFountanSoundOn = false;
         engine::Audio::shared().stopEffect(FountainSound);
