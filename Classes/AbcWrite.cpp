@@ -443,13 +443,11 @@ void AbcWrite::proSoundRun() {
 }
 
 void AbcWrite::WhichAlphabetSound() {
-    engine::Audio::shared().stopAllEffects();
-    playClip(letterClip(n_));
+    playClipAlone(letterClip(n_));
 }
 
 void AbcWrite::OneTimeSoundPlay() {
-    engine::Audio::shared().stopAllEffects();
-    playClip(kOpeningClip);
+    playClipAlone(kOpeningClip);
 }
 
 void AbcWrite::GameOverSound() {

@@ -1,6 +1,7 @@
 #include "AbcWriteCapital.h"
 
 #include "GameState.h"
+#include "SceneHelpers.h"
 #include "SelectLetterCapital.h"
 
 namespace {
@@ -24,9 +25,7 @@ const TracingKind kCapitals{
 AbcWriteCapital::AbcWriteCapital() : AbcWrite(kCapitals) {}
 
 engine::ScenePtr AbcWriteCapital::createScene() {
-    auto scene = engine::Scene::create();
-    scene->addChild(create());
-    return scene;
+    return sceneHolding(create());
 }
 
 std::shared_ptr<AbcWriteCapital> AbcWriteCapital::create() {

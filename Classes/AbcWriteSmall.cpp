@@ -1,6 +1,7 @@
 #include "AbcWriteSmall.h"
 
 #include "GameState.h"
+#include "SceneHelpers.h"
 #include "SelectLetterSmall.h"
 
 namespace {
@@ -24,9 +25,7 @@ const TracingKind kSmallLetters{
 AbcWriteSmall::AbcWriteSmall() : AbcWrite(kSmallLetters) {}
 
 engine::ScenePtr AbcWriteSmall::createScene() {
-    auto scene = engine::Scene::create();
-    scene->addChild(create());
-    return scene;
+    return sceneHolding(create());
 }
 
 std::shared_ptr<AbcWriteSmall> AbcWriteSmall::create() {

@@ -29,7 +29,7 @@ std::shared_ptr<CloseClass> CloseClass::create() {
 
 void CloseClass::init() {
     winSize = engine::Director::shared().designSize();
-    scaleFactor = {winSize.width / 1024.0f, winSize.height / 768.0f};
+    scaleFactor = scaleFactorOf(winSize);
     const float sx = scaleFactor.x, sy = scaleFactor.y;
 
     dimmer = createSprite(*this, "overlay.png", {winSize.width / 2, winSize.height / 2}, -1, 0);

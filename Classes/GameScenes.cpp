@@ -5,6 +5,7 @@
 #include "AbcWriteSmall.h"
 #include "CloseClass.h"
 #include "GameState.h"
+#include "SceneHelpers.h"
 
 namespace {
 
@@ -60,7 +61,5 @@ engine::ScenePtr createGameScene(Game game) {
     if (isIphone)
         layer->setScaleX(0.85f);
     layer->addChild(CloseClass::create(), 111);
-    auto scene = engine::Scene::create();
-    scene->addChild(layer);
-    return scene;
+    return sceneHolding(layer);
 }

@@ -6,7 +6,6 @@
 #include "VoiceClips.h"
 
 #include "engine/Actions.h"
-#include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 
@@ -37,9 +36,8 @@ void talk(const std::shared_ptr<engine::SkeletonNode>& guide, float seconds, con
 
 int praise(const std::shared_ptr<engine::SkeletonNode>& guide) {
     talk(guide, 1.0f);
-    engine::Audio::shared().stopAllEffects();
     const int n = engine::randomInt(1, kPraiseClipCount);
-    playClip(praiseClip(n));
+    playClipAlone(praiseClip(n));
     return n;
 }
 

@@ -113,6 +113,16 @@ void clearException(JNIEnv* env, const char* name) {
     engine::logOnce(std::string("host threw ") + name, "host method %s threw; skipped", name);
 }
 
+// The string a host method answered with, its local reference let go; empty when the call
+// threw or answered null.
+std::string takeJavaString(JNIEnv* env, jobject result) {
+    const auto text = static_cast<jstring>(result);
+    std::string out = env->ExceptionCheck() ? std::string() : javaStringToUtf8(env, text);
+    if (text)
+        env->DeleteLocalRef(text);
+    return out;
+}
+
 } // namespace
 
 jstring newJavaString(JNIEnv* env, const std::string& text) {
@@ -253,11 +263,7 @@ std::string JniHost::getCashPath() {
     std::string path;
     callStatic("getCashPath", "()Ljava/lang/String;",
                [&path](JNIEnv* jni, jclass cls, jmethodID method) {
-                   auto result = static_cast<jstring>(jni->CallStaticObjectMethod(cls, method));
-                   if (jni->ExceptionCheck() || !result)
-                       return;
-                   path = javaStringToUtf8(jni, result);
-                   jni->DeleteLocalRef(result);
+                   path = takeJavaString(jni, jni->CallStaticObjectMethod(cls, method));
                });
     return path;
 }
@@ -273,12 +279,9 @@ std::string JniHost::showNativeAlert(const std::string& title, const std::string
                [&](JNIEnv* jni, jclass cls, jmethodID method) {
                    const LocalString s1(jni, title), s2(jni, message), s3(jni, positive),
                        s4(jni, negative), s5(jni, neutral);
-                   auto result = static_cast<jstring>(jni->CallStaticObjectMethod(
-                       cls, method, s1.get(), s2.get(), s3.get(), s4.get(), s5.get()));
-                   if (jni->ExceptionCheck() || !result)
-                       return;
-                   key = javaStringToUtf8(jni, result);
-                   jni->DeleteLocalRef(result);
+                   key = takeJavaString(jni,
+                                        jni->CallStaticObjectMethod(cls, method, s1.get(), s2.get(),
+                                                                    s3.get(), s4.get(), s5.get()));
                });
     return key;
 }

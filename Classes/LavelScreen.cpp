@@ -136,8 +136,8 @@ const Station kStations[10] = {
     {"A_to_a_connect.mp3", 3, [] { return createGameScene(Game::ConnectLetters); }},
     {"alphabet_picture.mp3", 4, &SelectLetter::createScene},
     {"find_picture.mp3", 5, [] { return createGameScene(Game::FindPictures); }},
-    {"btn.mp3", 6, [] { return createGameScene(Game::TouchLetter); }},
-    {"btn.mp3", 7, [] { return createGameScene(Game::BallonPop); }},
+    {kButtonClip, 6, [] { return createGameScene(Game::TouchLetter); }},
+    {kButtonClip, 7, [] { return createGameScene(Game::BallonPop); }},
     {"memory_card.mp3", 8, [] { return createGameScene(Game::CardMatch); }},
     {"jig_saw.mp3", 9, [] { return createGameScene(Game::JIgShowPuzzle); }},
     {"car_ride.mp3", 10, [] { return createGameScene(Game::CarRide); }},
@@ -154,13 +154,8 @@ const Station& station(int h) {
 
 // --- Greeting ------------------------------------------------------------------------------
 
-struct Clip {
-    const char* file;
-    float seconds;
-};
-
 struct Greeting {
-    std::vector<Clip> clips;
+    std::vector<TimedClip> clips;
     float talkSeconds; // the 1.15 s pause and the clips
 };
 
@@ -253,6 +248,13 @@ std::vector<std::string> frameNames(const char* pattern, int first, int last) {
     return names;
 }
 
+// The fountain's loop, started afresh (an older one is stopped first).
+void restartFountainSound() {
+    isFountanSoundOn = true;
+    engine::Audio::shared().stopEffect(FountainSound);
+    FountainSound = engine::Audio::shared().playEffect(kFountainClip, true);
+}
+
 std::shared_ptr<engine::Layer> makeDisc() {
     auto disc = engine::Layer::create();
     disc->setContentSize({kDiscSize, kDiscSize});
@@ -263,11 +265,9 @@ std::shared_ptr<engine::Layer> makeDisc() {
 
 // A picture standing on a disc's rim: anchored at its bottom centre.
 std::shared_ptr<engine::Sprite> standOn(engine::Node& disc, const Placed& placed, int z = 0) {
-    auto object = engine::Sprite::create(placed.picture);
+    auto object = createSprite(disc, placed.picture, placed.position, -1, z);
     object->setAnchorPoint({0.5f, 0});
     object->setRotation(placed.rotation);
-    object->setPosition(placed.position);
-    disc.addChild(object, z);
     return object;
 }
 
@@ -276,9 +276,7 @@ std::shared_ptr<engine::Sprite> standOn(engine::Node& disc, const Placed& placed
 // --- Building ------------------------------------------------------------------------------
 
 engine::ScenePtr LavelScreen::createScene() {
-    auto scene = engine::Scene::create();
-    scene->addChild(create());
-    return scene;
+    return sceneHolding(create());
 }
 
 std::shared_ptr<LavelScreen> LavelScreen::create() {
@@ -289,7 +287,7 @@ std::shared_ptr<LavelScreen> LavelScreen::create() {
 
 void LavelScreen::init() {
     winSize = engine::Director::shared().designSize();
-    scaleFactor = {winSize.width / 1024.0f, winSize.height / 768.0f};
+    scaleFactor = scaleFactorOf(winSize);
     engine::PictureCache::shared().clear();
 
     loadingLayer = engine::Layer::create();
@@ -478,7 +476,7 @@ void LavelScreen::buildGuideAndGreeting() {
     const Greeting& greeting = FlagForWorld ? kFirstVisitGreetings[engine::randomInt(1, 3) - 1]
                                             : kReturnGreetings[engine::randomInt(1, 6) - 1];
     std::vector<engine::ActionPtr> steps{engine::Delay::create(1.15f)};
-    for (const Clip& clip : greeting.clips)
+    for (const TimedClip& clip : greeting.clips)
         steps.push_back(SoundClipAction::create(clip.file, clip.seconds, 0));
     runAction(engine::Sequence::create(steps));
     guide->runAction(talkSequence(guide, greeting.talkSeconds));
@@ -552,12 +550,7 @@ bool LavelScreen::pressTitleButton() {
     playClip(kButtonClip);
     titleButton->runAction(engine::ScaleTo::create(0.3f, 0.9f));
     titleButton->runAction(engine::MoveBy::create(kHoldSeconds, {0, 0}));
-    holdPicture->stopAllActions();
-    holdPicture->setScale(1);
-    holdPicture->setPicture("btn_hold_for_3.png");
-    holdPicture->runAction(engine::Sequence::create(
-        {engine::Delay::create(1), ImageChangeAction::create("btn_hold_for_2.png", 0),
-         engine::Delay::create(1), ImageChangeAction::create("btn_hold_for_1.png", 0)}));
+    startHoldCountdown(*holdPicture);
     scheduleOnce(
         kOpenMoreApp, [this](float) { OpenMoreApp(); }, kHoldSeconds);
     return true;
@@ -589,12 +582,9 @@ void LavelScreen::tapPathA(int h) {
     if (h != kFountain && h != 19 && h != kBalloons && object.opacity() == 255)
         bounce(object);
     selectedObject = h;
-    if (isStation(h)) {
-        engine::Audio::shared().stopAllEffects();
-        playClip(station(h).clip);
-    }
-    scheduleOnce(
-        kOpenScreen, [this](float) { OpenScreen(); }, kOpenScreenSeconds);
+    if (isStation(h))
+        playClipAlone(station(h).clip);
+    scheduleOpenScreen();
 }
 
 void LavelScreen::tapPathB(int h) {
@@ -603,13 +593,8 @@ void LavelScreen::tapPathB(int h) {
     if (h != 18 && h != kBalloons && object.opacity() == 255)
         bounce(object);
     selectedObject = h;
-    auto scheduleOpenScreen = [this] {
-        scheduleOnce(
-            kOpenScreen, [this](float) { OpenScreen(); }, kOpenScreenSeconds);
-    };
     if (isStation(h)) {
-        engine::Audio::shared().stopAllEffects();
-        playClip(station(h).clip);
+        playClipAlone(station(h).clip);
         if (h == 18)
             bounce(*worldObjects[18]);
         if (h == 19) {
@@ -621,8 +606,7 @@ void LavelScreen::tapPathB(int h) {
         scheduleOpenScreen();
         return;
     }
-    engine::Audio::shared().stopAllEffects();
-    playClip(kButtonClip);
+    playClipAlone(kButtonClip);
     switch (h) {
     case 2:
         bounce(*worldObjects[kBlinker]);
@@ -646,11 +630,14 @@ void LavelScreen::tapPathB(int h) {
     }
 }
 
+void LavelScreen::scheduleOpenScreen() {
+    scheduleOnce(
+        kOpenScreen, [this](float) { OpenScreen(); }, kOpenScreenSeconds);
+}
+
 // Each tap adds a jet; the fourth silences the fountain.
 void LavelScreen::tapFountain() {
-    isFountanSoundOn = true;
-    engine::Audio::shared().stopEffect(FountainSound);
-    FountainSound = engine::Audio::shared().playEffect(kFountainClip, true);
+    restartFountainSound();
     const bool jets[4][3] = {
         {true, false, false}, {false, true, true}, {true, true, true}, {false, false, false}};
     for (int i = 0; i < 3; ++i)
@@ -716,8 +703,7 @@ void LavelScreen::touchEnded(const engine::Touch&) {
         return;
     titleButton->stopAllActions();
     titleButton->runAction(engine::ScaleTo::create(0.3f, 1));
-    holdPicture->runAction(
-        engine::Sequence::create({engine::Delay::create(0.8f), engine::ScaleTo::create(0, 0)}));
+    endHoldCountdown(*holdPicture);
     unschedule(kOpenMoreApp);
     if (riding) {
         rideMarker->setTag(kIdleTag);
@@ -750,11 +736,8 @@ void LavelScreen::StartAnimation() {
 
 void LavelScreen::RandomAnimation() {
     if (inView(*worldObjects[kFountain])) {
-        if (fountainState > 0 && !isFountanSoundOn) {
-            isFountanSoundOn = true;
-            engine::Audio::shared().stopEffect(FountainSound);
-            FountainSound = engine::Audio::shared().playEffect(kFountainClip, true);
-        }
+        if (fountainState > 0 && !isFountanSoundOn)
+            restartFountainSound();
     } else if (isFountanSoundOn) { // out of view: silent (once, not every frame)
         isFountanSoundOn = false;
         engine::Audio::shared().stopEffect(FountainSound);

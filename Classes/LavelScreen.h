@@ -56,6 +56,8 @@ private:
     void tapWorld(const engine::Touch& touch, engine::Vec2 worldPoint);
     void tapPathA(int h);
     void tapPathB(int h);
+    /// Opens the selected station's game 0.7 s from now; while one is pending, a tap adds none.
+    void scheduleOpenScreen();
     void tapFountain();
     void launchRocket();
     void switchDayAndNight();

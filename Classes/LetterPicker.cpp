@@ -65,9 +65,9 @@ const float kToWorldFadeSeconds = 0.5f;
 const std::uint8_t kUsed = 250;
 const char* const kNavigationKey = "navigation";
 
+// The pickers' press swells a little instead of dipping.
 engine::ActionPtr press(float seconds, float restScale) {
-    return engine::Sequence::create({engine::ScaleTo::create(seconds, kPressScale * restScale),
-                                     engine::ScaleTo::create(seconds, restScale)});
+    return buttonPress(restScale, kPressScale, seconds);
 }
 
 } // namespace
@@ -83,7 +83,7 @@ void LetterPicker::init() {
     playClip(kIntroClips[engine::randomInt(1, 3) - 1]);
 
     winSize = engine::Director::shared().designSize();
-    scaleFactor = {winSize.width / 1024.0f, winSize.height / 768.0f};
+    scaleFactor = scaleFactorOf(winSize);
     const float sx = scaleFactor.x, sy = scaleFactor.y;
     auto listener = engine::TouchListener::create();
     listener->onBegan = [this](const engine::Touch& touch) { return touchBegan(touch); };
@@ -143,9 +143,8 @@ void LetterPicker::tapLetter(int n) {
     const PickerDifferences& d = differences(kind_);
     engine::Sprite& letter = *letterButtons[n];
     if (d.tracing) {
-        engine::Audio::shared().stopAllEffects();
         letter.runAction(press(d.pressSeconds, 1));
-        playClip(kButtonClip);
+        playClipAlone(kButtonClip);
         *d.letter = n;
         scheduleOnce(
             "SpeakSoundAlphabet", [this](float) { SpeakSoundAlphabet(); }, 0);

@@ -4,6 +4,8 @@
 // apart by a small table of their differences (pictures, music, timing, what they write).
 #pragma once
 
+#include "SceneHelpers.h"
+
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
@@ -34,9 +36,7 @@ protected:
     template <class Picker> static engine::ScenePtr sceneWith() {
         auto picker = std::make_shared<Picker>();
         picker->init();
-        auto scene = engine::Scene::create();
-        scene->addChild(picker);
-        return scene;
+        return sceneHolding(picker);
     }
 
 private:

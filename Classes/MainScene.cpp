@@ -4,7 +4,6 @@
 
 #include "GameState.h"
 #include "GuideCharacter.h"
-#include "ImageChangeAction.h"
 #include "LavelScreen.h"
 #include "NativeInterface.h"
 #include "PopUpScene.h"
@@ -35,9 +34,7 @@ const int kSoundSettingZOrder = 50000;
 } // namespace
 
 engine::ScenePtr MainScene::createScene() {
-    auto scene = engine::Scene::create();
-    scene->addChild(create());
-    return scene;
+    return sceneHolding(create());
 }
 
 std::shared_ptr<MainScene> MainScene::create() {
@@ -50,7 +47,7 @@ void MainScene::init() {
     FlagForWorld = true;
     engine::PictureCache::shared().clear();
     winSize = engine::Director::shared().designSize();
-    scaleFactor = {winSize.width / 1024.0f, winSize.height / 768.0f};
+    scaleFactor = scaleFactorOf(winSize);
     const float sx = scaleFactor.x, sy = scaleFactor.y;
 
     if (!isMusicOn) {
@@ -133,12 +130,7 @@ bool MainScene::touchBegan(const engine::Touch& touch) {
     // The 3 s do-nothing move marks the more button busy for the whole countdown.
     if (moreButton_->boundingBox().contains(p) && moreButton_->numberOfRunningActions() == 0) {
         playClip(kButtonClip);
-        holdPicture_->setScale(1);
-        holdPicture_->stopAllActions();
-        holdPicture_->setPicture("btn_hold_for_3.png");
-        holdPicture_->runAction(engine::Sequence::create(
-            {engine::Delay::create(1.0f), ImageChangeAction::create("btn_hold_for_2.png", 0),
-             engine::Delay::create(1.0f), ImageChangeAction::create("btn_hold_for_1.png", 0)}));
+        startHoldCountdown(*holdPicture_);
         scheduleOnce(
             kOpenMoreApp, [this](float) { OpenMoreApp(); }, 3.0f);
         moreButton_->runAction(engine::MoveBy::create(3.0f, {0, 0}));
@@ -156,8 +148,7 @@ bool MainScene::touchBegan(const engine::Touch& touch) {
 void MainScene::touchEnded(const engine::Touch&) {
     moreButton_->stopAllActions();
     moreButton_->runAction(engine::ScaleTo::create(0.1f, scaleFactor.y));
-    holdPicture_->runAction(
-        engine::Sequence::create({engine::Delay::create(0.8f), engine::ScaleTo::create(0, 0)}));
+    endHoldCountdown(*holdPicture_);
     unschedule(kOpenMoreApp);
 }
 

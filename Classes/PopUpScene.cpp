@@ -35,7 +35,7 @@ std::shared_ptr<PopUpScene> PopUpScene::create() {
 
 void PopUpScene::init() {
     const engine::Size win = engine::Director::shared().designSize();
-    scaleFactor = {win.width / 1024.0f, win.height / 768.0f};
+    scaleFactor = scaleFactorOf(win);
     const float sx = scaleFactor.x, sy = scaleFactor.y;
     auto at = [sx, sy](float x, float y) { return engine::Vec2{sx * x, sy * y}; };
 
@@ -136,8 +136,7 @@ bool PopUpScene::touchBegan(const engine::Touch& touch) {
 }
 
 void PopUpScene::bounce(engine::Node& key) const {
-    key.runAction(engine::Sequence::create({engine::ScaleTo::create(0.2f, scaleFactor.x * 0.97f),
-                                            engine::ScaleTo::create(0.2f, scaleFactor.x)}));
+    key.runAction(buttonPress(scaleFactor.x, 0.97f, 0.2f));
 }
 
 void PopUpScene::clearEntry() {

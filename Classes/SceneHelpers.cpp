@@ -1,5 +1,7 @@
 #include "SceneHelpers.h"
 
+#include "ImageChangeAction.h"
+
 #include "engine/Actions.h"
 #include "engine/Audio.h"
 
@@ -31,6 +33,11 @@ unsigned playClip(const std::string& file) {
     return engine::Audio::shared().playEffect(file, false, 1.0f, 0.0f, 1.0f);
 }
 
+unsigned playClipAlone(const std::string& file) {
+    engine::Audio::shared().stopAllEffects();
+    return playClip(file);
+}
+
 engine::ActionPtr buttonPulse(float restScale) {
     using engine::EaseCurve;
     auto up = [restScale] {
@@ -44,7 +51,31 @@ engine::ActionPtr buttonPulse(float restScale) {
         engine::Sequence::create({engine::Delay::create(4.0f), up(), down(), up(), down()}));
 }
 
-engine::ActionPtr buttonPress(float restScale) {
-    return engine::Sequence::create({engine::ScaleTo::create(0.1f, 0.9f * restScale),
-                                     engine::ScaleTo::create(0.1f, restScale)});
+engine::ActionPtr buttonPress(float restScale, float factor, float seconds) {
+    return engine::Sequence::create({engine::ScaleTo::create(seconds, factor * restScale),
+                                     engine::ScaleTo::create(seconds, restScale)});
+}
+
+engine::Vec2 scaleFactorOf(engine::Size winSize) {
+    return {winSize.width / 1024.0f, winSize.height / 768.0f};
+}
+
+engine::ScenePtr sceneHolding(engine::NodePtr layer) {
+    auto scene = engine::Scene::create();
+    scene->addChild(std::move(layer));
+    return scene;
+}
+
+void startHoldCountdown(engine::Sprite& picture) {
+    picture.stopAllActions();
+    picture.setScale(1);
+    picture.setPicture("btn_hold_for_3.png");
+    picture.runAction(engine::Sequence::create(
+        {engine::Delay::create(1.0f), ImageChangeAction::create("btn_hold_for_2.png", 0),
+         engine::Delay::create(1.0f), ImageChangeAction::create("btn_hold_for_1.png", 0)}));
+}
+
+void endHoldCountdown(engine::Sprite& picture) {
+    picture.runAction(
+        engine::Sequence::create({engine::Delay::create(0.8f), engine::ScaleTo::create(0, 0)}));
 }

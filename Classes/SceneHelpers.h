@@ -1,10 +1,13 @@
 // The two helpers every screen builds with: a particle effect placed on a parent, and a
-// picture placed on a parent, plus the plain way every clip is played.
+// picture placed on a parent, plus the plain way every clip is played and the little pieces
+// several screens share (a scene around a layer, the button pulse and press, the hold
+// countdown).
 #pragma once
 
 #include "engine/Action.h"
 #include "engine/Node.h"
 #include "engine/ParticleEffect.h"
+#include "engine/Scene.h"
 #include "engine/Sprite.h"
 
 #include <memory>
@@ -23,12 +26,28 @@ std::shared_ptr<engine::ParticleEffect> AddParticle(engine::Node& parent,
 std::shared_ptr<engine::Sprite> createSprite(engine::Node& parent, const std::string& file,
                                              engine::Vec2 position, int tag, int z);
 
+/// A screen's scale factors for its window: width / 1024, height / 768 (both 1 at the fixed
+/// design size).
+engine::Vec2 scaleFactorOf(engine::Size winSize);
+
+/// A new scene holding `layer`, the way every screen is handed to the director.
+engine::ScenePtr sceneHolding(engine::NodePtr layer);
+
 /// The pulse buttons run forever to draw the eye: wait 4 s, then twice a bounce up to
 /// 1.1 × `restScale` and back (0.3 s each way); one round lasts 5.2 s.
 engine::ActionPtr buttonPulse(float restScale);
 
-/// A tap's press: scale to 0.9 × `restScale` and back, 0.1 s each way.
-engine::ActionPtr buttonPress(float restScale);
+/// A tap's press: scale to `factor` × `restScale` and back, `seconds` each way (by default
+/// the usual dip to 0.9 in 0.1 s).
+engine::ActionPtr buttonPress(float restScale, float factor = 0.9f, float seconds = 0.1f);
+
+/// The "hold for 3 s" countdown on `picture`: shown at once with "btn_hold_for_3.png", then
+/// "btn_hold_for_2.png" after 1 s and "btn_hold_for_1.png" after 2 s.
+void startHoldCountdown(engine::Sprite& picture);
+/// A lifted finger: the countdown disappears 0.8 s later.
+void endHoldCountdown(engine::Sprite& picture);
 
 /// Plays a clip once as an effect with pitch 1, pan 0 and gain 1; returns its id.
 unsigned playClip(const std::string& file);
+/// A new line over silence: stops every effect, then plays `file` as playClip() does.
+unsigned playClipAlone(const std::string& file);

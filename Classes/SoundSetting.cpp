@@ -39,10 +39,8 @@ void SoundSetting::init() {
     listener->onEnded = [this](const engine::Touch& touch) { onTouchEnded(touch); };
     addTouchListener(listener);
 
-    auto overlay = engine::Sprite::create("overlay.png");
-    overlay->setPosition(512, 384);
+    auto overlay = createSprite(*this, "overlay.png", {512, 384}, -1, 0);
     overlay->setScaleX(2);
-    addChild(overlay, 0);
     createSprite(*this, "bg_for_parents.png", {512, 402.739f}, 0, 0);
     rateButton_ = createSprite(*this, "btn_rate.png", {352, 459.836f}, 1, 1);
     shareButton_ = createSprite(*this, "btn_share.png", {672, 459.836f}, 3, 3);
