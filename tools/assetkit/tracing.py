@@ -366,6 +366,9 @@ def build(args, raw, data):
         unchanged = False
     present = all(os.path.exists(os.path.join(args.out, n)) for n in names + [args.sheet])
     if unchanged and present:
+        # The build reruns this whenever letterdump is relinked; a fresh stamp tells it the
+        # pictures are up to date, or it would come back on every build after.
+        os.utime(stamp)
         return 0
 
     os.makedirs(args.out, exist_ok=True)
