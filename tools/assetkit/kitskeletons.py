@@ -7,7 +7,7 @@ same keys here."""
 import json
 import math
 
-from PIL import Image, ImageDraw
+from PIL import Image
 
 import kitdraw as K
 from kitdraw import INK
