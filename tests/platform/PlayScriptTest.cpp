@@ -69,6 +69,7 @@ TEST(PlayScript, BadLinesAreNamed) {
         const char* error;
     } cases[] = {
         {"wait\n", "line 1: wait takes one number of seconds"},
+        {"wait 1e9", "line 1: wait takes one number of seconds"}, // more frames than an int holds
         {"tap 1 2\nfly 3\n", "line 2: unknown command \"fly\""},
         {"frames 2.5", "line 1: frames takes one whole number"},
         {"drag 1 0 0 5", "line 1: drag takes SECONDS X1 Y1 X2 Y2 …"},
