@@ -1,6 +1,8 @@
 // Asset inspection; see Inspector.h.
 #include "Inspector.h"
 
+#include "PlayScript.h"
+
 #include <engine/Application.h>
 #include <engine/BitmapFont.h>
 #include <engine/Display.h>
@@ -13,7 +15,6 @@
 #include <engine/TrueTypeText.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -229,7 +230,7 @@ int inspectParticles(const RunnerOptions& o, InspectStage& stage, std::ostream& 
         << " " << data.texture->width << "x" << data.texture->height << "\n";
     // Emit for --at seconds in whole frames, from the middle of the stage, as the game would.
     stage.show(effect, {0, 0});
-    stage.advanceFrames(static_cast<int>(std::lround(o.at * 60)) - 1);
+    stage.advanceFrames(framesFor(o.at) - 1);
     out << "particles_at_" << o.at << "s: " << effect->particleCount() << "\n";
     if (!o.shots.empty())
         stage.save(o.shots, out);
