@@ -9,6 +9,7 @@
 #include <engine/Image.h>
 #include <engine/Log.h>
 #include <engine/ParticleEffect.h>
+#include <engine/Random.h>
 #include <engine/SkeletonNode.h>
 #include <engine/SoundInfo.h>
 #include <engine/Sprite.h>
@@ -249,6 +250,8 @@ int inspectAsset(const RunnerOptions& o, std::ostream& out) {
     const std::string ext = lowerExtension(o.target);
     // The stage comes first: starting its application resets the engine's scheduler.
     InspectStage stage;
+    // Seeded like a headless replay, so a particle effect shows the same every time.
+    engine::seedRandom(o.seed.value_or(0));
     if (ext == ".png" || ext == ".jpg" || ext == ".jpeg")
         return inspectPicture(o, stage, out);
     if (ext == ".mp3" || ext == ".wav" || ext == ".ogg")
