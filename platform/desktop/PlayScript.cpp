@@ -127,10 +127,10 @@ private:
             (withId && !parseCount(words_[3], id)))
             return words_[0] + " takes X Y and an optional touch id";
         const std::string& c = words_[0];
-        const TouchPhase phase = c == "down"   ? TouchPhase::Down
-                                 : c == "move" ? TouchPhase::Move
-                                 : c == "up"   ? TouchPhase::Up
-                                               : TouchPhase::Cancel;
+        const TouchPhase phase = c == "down"   ? TouchPhase::Began
+                                 : c == "move" ? TouchPhase::Moved
+                                 : c == "up"   ? TouchPhase::Ended
+                                               : TouchPhase::Cancelled;
         addPhase(phase, xy[0], xy[1], id);
         return {};
     }
@@ -139,8 +139,8 @@ private:
         std::vector<float> xy;
         if (words_.size() != 3 || !numbers(1, 2, xy))
             return "tap takes X Y";
-        addPhase(TouchPhase::Down, xy[0], xy[1], 0);
-        addPhase(TouchPhase::Up, xy[0], xy[1], 0);
+        addPhase(TouchPhase::Began, xy[0], xy[1], 0);
+        addPhase(TouchPhase::Ended, xy[0], xy[1], 0);
         return {};
     }
 
@@ -150,11 +150,11 @@ private:
         if (words_.size() != 4 || !parseDuration(words_[1], frames) || !numbers(2, 2, xy))
             return "hold takes SECONDS X Y";
         ScriptStep& down = addStep(ScriptStep::Kind::Touch);
-        down.phase = TouchPhase::Down;
+        down.phase = TouchPhase::Began;
         down.x = xy[0];
         down.y = xy[1];
         addFrames(frames);
-        addPhase(TouchPhase::Up, xy[0], xy[1], 0);
+        addPhase(TouchPhase::Ended, xy[0], xy[1], 0);
         return {};
     }
 
@@ -173,7 +173,7 @@ private:
             cumulative.push_back(cumulative.back() + std::sqrt(dx * dx + dy * dy));
         }
         const float total = cumulative.back();
-        addPhase(TouchPhase::Down, v[0], v[1], 0);
+        addPhase(TouchPhase::Began, v[0], v[1], 0);
         const int moves = std::max(1, frames);
         size_t segment = 1;
         for (int k = 1; k <= moves; ++k) {
@@ -184,9 +184,9 @@ private:
             const float f = length > 0 ? (along - cumulative[segment - 1]) / length : 1.0f;
             const float x0 = v[2 * (segment - 1)], y0 = v[2 * (segment - 1) + 1];
             const float x1 = v[2 * segment], y1 = v[2 * segment + 1];
-            addPhase(TouchPhase::Move, x0 + (x1 - x0) * f, y0 + (y1 - y0) * f, 0);
+            addPhase(TouchPhase::Moved, x0 + (x1 - x0) * f, y0 + (y1 - y0) * f, 0);
         }
-        addPhase(TouchPhase::Up, v[coordinates - 2], v[coordinates - 1], 0);
+        addPhase(TouchPhase::Ended, v[coordinates - 2], v[coordinates - 1], 0);
         return {};
     }
 
