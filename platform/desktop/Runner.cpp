@@ -145,8 +145,10 @@ private:
     bool quit_ = false;
 };
 
+/// The design size the game picks for the window (a square one counts as tall): the window
+/// and the renderer must cover the same.
 engine::Size designSizeFor(const RunnerOptions& o) {
-    return o.windowHeight > o.windowWidth ? engine::Size{768, 1024} : engine::Size{1024, 768};
+    return o.windowWidth > o.windowHeight ? engine::Size{1024, 768} : engine::Size{768, 1024};
 }
 
 int play(const RunnerOptions& o) {
