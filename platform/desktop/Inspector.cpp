@@ -1,19 +1,21 @@
 // Asset inspection; see Inspector.h.
 #include "Inspector.h"
 
+#include "PlayScript.h"
+
 #include <engine/Application.h>
 #include <engine/BitmapFont.h>
 #include <engine/Display.h>
 #include <engine/Image.h>
 #include <engine/Log.h>
 #include <engine/ParticleEffect.h>
+#include <engine/Random.h>
 #include <engine/SkeletonNode.h>
 #include <engine/SoundInfo.h>
 #include <engine/Sprite.h>
 #include <engine/TrueTypeText.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -229,7 +231,7 @@ int inspectParticles(const RunnerOptions& o, InspectStage& stage, std::ostream& 
         << " " << data.texture->width << "x" << data.texture->height << "\n";
     // Emit for --at seconds in whole frames, from the middle of the stage, as the game would.
     stage.show(effect, {0, 0});
-    stage.advanceFrames(static_cast<int>(std::lround(o.at * 60)) - 1);
+    stage.advanceFrames(framesFor(o.at) - 1);
     out << "particles_at_" << o.at << "s: " << effect->particleCount() << "\n";
     if (!o.shots.empty())
         stage.save(o.shots, out);
@@ -248,6 +250,8 @@ int inspectAsset(const RunnerOptions& o, std::ostream& out) {
     const std::string ext = lowerExtension(o.target);
     // The stage comes first: starting its application resets the engine's scheduler.
     InspectStage stage;
+    // Seeded like a headless replay, so a particle effect shows the same every time.
+    engine::seedRandom(o.seed.value_or(0));
     if (ext == ".png" || ext == ".jpg" || ext == ".jpeg")
         return inspectPicture(o, stage, out);
     if (ext == ".mp3" || ext == ".wav" || ext == ".ogg")

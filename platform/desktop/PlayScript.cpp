@@ -18,11 +18,23 @@ bool parseNumber(const std::string& word, float& out) {
     return end && *end == '\0' && std::isfinite(out);
 }
 
+// More frames than any session plays (about 46 hours); also keeps counts well inside an int.
+constexpr float kMaxFrames = 1e7f;
+
 bool parseCount(const std::string& word, int& out) {
     float value = 0;
-    if (!parseNumber(word, value) || value < 0 || value != std::floor(value) || value > 1e7f)
+    if (!parseNumber(word, value) || value < 0 || value != std::floor(value) || value > kMaxFrames)
         return false;
     out = static_cast<int>(value);
+    return true;
+}
+
+/// A number of seconds, as the whole frames it lasts.
+bool parseDuration(const std::string& word, int& frames) {
+    float seconds = 0;
+    if (!parseNumber(word, seconds) || seconds < 0 || seconds * kFramesPerSecond > kMaxFrames)
+        return false;
+    frames = framesFor(seconds);
     return true;
 }
 
@@ -92,10 +104,10 @@ private:
     }
 
     std::string parseWait() {
-        float seconds = 0;
-        if (words_.size() != 2 || !parseNumber(words_[1], seconds) || seconds < 0)
+        int frames = 0;
+        if (words_.size() != 2 || !parseDuration(words_[1], frames))
             return "wait takes one number of seconds";
-        addFrames(framesFor(seconds));
+        addFrames(frames);
         return {};
     }
 
@@ -115,10 +127,10 @@ private:
             (withId && !parseCount(words_[3], id)))
             return words_[0] + " takes X Y and an optional touch id";
         const std::string& c = words_[0];
-        const TouchPhase phase = c == "down"   ? TouchPhase::Down
-                                 : c == "move" ? TouchPhase::Move
-                                 : c == "up"   ? TouchPhase::Up
-                                               : TouchPhase::Cancel;
+        const TouchPhase phase = c == "down"   ? TouchPhase::Began
+                                 : c == "move" ? TouchPhase::Moved
+                                 : c == "up"   ? TouchPhase::Ended
+                                               : TouchPhase::Cancelled;
         addPhase(phase, xy[0], xy[1], id);
         return {};
     }
@@ -127,40 +139,42 @@ private:
         std::vector<float> xy;
         if (words_.size() != 3 || !numbers(1, 2, xy))
             return "tap takes X Y";
-        addPhase(TouchPhase::Down, xy[0], xy[1], 0);
-        addPhase(TouchPhase::Up, xy[0], xy[1], 0);
+        addPhase(TouchPhase::Began, xy[0], xy[1], 0);
+        addPhase(TouchPhase::Ended, xy[0], xy[1], 0);
         return {};
     }
 
     std::string parseHold() {
-        std::vector<float> v;
-        if (words_.size() != 4 || !numbers(1, 3, v) || v[0] < 0)
+        int frames = 0;
+        std::vector<float> xy;
+        if (words_.size() != 4 || !parseDuration(words_[1], frames) || !numbers(2, 2, xy))
             return "hold takes SECONDS X Y";
         ScriptStep& down = addStep(ScriptStep::Kind::Touch);
-        down.phase = TouchPhase::Down;
-        down.x = v[1];
-        down.y = v[2];
-        addFrames(framesFor(v[0]));
-        addPhase(TouchPhase::Up, v[1], v[2], 0);
+        down.phase = TouchPhase::Began;
+        down.x = xy[0];
+        down.y = xy[1];
+        addFrames(frames);
+        addPhase(TouchPhase::Ended, xy[0], xy[1], 0);
         return {};
     }
 
     std::string parseDrag() {
-        std::vector<float> v;
+        int frames = 0;
+        std::vector<float> v; // x1 y1 x2 y2 …
         const size_t coordinates = words_.size() - 2;
-        if (words_.size() < 6 || coordinates % 2 != 0 || !numbers(1, words_.size() - 1, v) ||
-            v[0] < 0)
+        if (words_.size() < 6 || coordinates % 2 != 0 || !parseDuration(words_[1], frames) ||
+            !numbers(2, coordinates, v))
             return "drag takes SECONDS X1 Y1 X2 Y2 …";
         std::vector<float> cumulative{0};
         const size_t points = coordinates / 2;
         for (size_t i = 1; i < points; ++i) {
-            const float dx = v[1 + 2 * i] - v[1 + 2 * (i - 1)];
-            const float dy = v[2 + 2 * i] - v[2 + 2 * (i - 1)];
+            const float dx = v[2 * i] - v[2 * (i - 1)];
+            const float dy = v[2 * i + 1] - v[2 * (i - 1) + 1];
             cumulative.push_back(cumulative.back() + std::sqrt(dx * dx + dy * dy));
         }
         const float total = cumulative.back();
-        addPhase(TouchPhase::Down, v[1], v[2], 0);
-        const int moves = std::max(1, framesFor(v[0]));
+        addPhase(TouchPhase::Began, v[0], v[1], 0);
+        const int moves = std::max(1, frames);
         size_t segment = 1;
         for (int k = 1; k <= moves; ++k) {
             const float along = total * static_cast<float>(k) / static_cast<float>(moves);
@@ -168,11 +182,11 @@ private:
                 ++segment;
             const float length = cumulative[segment] - cumulative[segment - 1];
             const float f = length > 0 ? (along - cumulative[segment - 1]) / length : 1.0f;
-            const float x0 = v[1 + 2 * (segment - 1)], y0 = v[2 + 2 * (segment - 1)];
-            const float x1 = v[1 + 2 * segment], y1 = v[2 + 2 * segment];
-            addPhase(TouchPhase::Move, x0 + (x1 - x0) * f, y0 + (y1 - y0) * f, 0);
+            const float x0 = v[2 * (segment - 1)], y0 = v[2 * (segment - 1) + 1];
+            const float x1 = v[2 * segment], y1 = v[2 * segment + 1];
+            addPhase(TouchPhase::Moved, x0 + (x1 - x0) * f, y0 + (y1 - y0) * f, 0);
         }
-        addPhase(TouchPhase::Up, v[words_.size() - 3], v[words_.size() - 2], 0);
+        addPhase(TouchPhase::Ended, v[coordinates - 2], v[coordinates - 1], 0);
         return {};
     }
 

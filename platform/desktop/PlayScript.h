@@ -3,23 +3,25 @@
 // it is a plain loop and a bad line is reported before anything plays.
 #pragma once
 
+#include <engine/Touch.h>
+
 #include <string>
 #include <vector>
 
 namespace runner {
 
-enum class TouchPhase { Down, Move, Up, Cancel };
+using engine::TouchPhase;
 
 /// One primitive step of a script. `line` is the 1-based script line it came from.
 struct ScriptStep {
     enum class Kind { Touch, Frames, Background, Foreground, Shot, Tree };
     Kind kind = Kind::Frames;
     int line = 0;
-    TouchPhase phase = TouchPhase::Down; ///< Touch only
-    int touchId = 0;                     ///< Touch only
-    float x = 0, y = 0;                  ///< Touch only: design points, y up
-    int frames = 0;                      ///< Frames only: how many 1/60 s frames pass
-    std::string name;                    ///< Shot / Tree: the output file's base name
+    TouchPhase phase = TouchPhase::Began; ///< Touch only
+    int touchId = 0;                      ///< Touch only
+    float x = 0, y = 0;                   ///< Touch only: design points, y up
+    int frames = 0;                       ///< Frames only: how many 1/60 s frames pass
+    std::string name;                     ///< Shot / Tree: the output file's base name
 };
 
 struct ParsedScript {

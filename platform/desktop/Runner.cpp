@@ -145,8 +145,10 @@ private:
     bool quit_ = false;
 };
 
+/// The design size the game picks for the window (a square one counts as tall): the window
+/// and the renderer must cover the same.
 engine::Size designSizeFor(const RunnerOptions& o) {
-    return o.windowHeight > o.windowWidth ? engine::Size{768, 1024} : engine::Size{1024, 768};
+    return o.windowWidth > o.windowHeight ? engine::Size{1024, 768} : engine::Size{768, 1024};
 }
 
 int play(const RunnerOptions& o) {
@@ -172,17 +174,16 @@ int play(const RunnerOptions& o) {
         std::cerr << "ilvora: cannot write frame statistics to " << o.frameStats << "\n";
         return 1;
     }
-    engine::seedRandom(o.seed ? *o.seed
-                       : o.mode == RunnerOptions::Mode::Headless
-                           ? 0u
-                           : static_cast<std::uint32_t>(std::random_device{}()));
+    const bool headless = o.mode == RunnerOptions::Mode::Headless;
+    engine::seedRandom(o.seed     ? *o.seed
+                       : headless ? 0u
+                                  : static_cast<std::uint32_t>(std::random_device{}()));
     engine::PictureCache::shared().setAssetRoot(o.assets.empty() ? defaultAssetRoot() : o.assets);
 
-    const bool headless = o.mode == RunnerOptions::Mode::Headless;
     const engine::Size design = designSizeFor(o);
     if (headless)
         ::setenv("SDL_AUDIODRIVER", "dummy", 1); // real decoding and mixing, no speakers
-    int status = 0;
+    std::string error;
     {
         engine::Application app(design);
         std::unique_ptr<engine::Renderer> offscreen;
@@ -202,27 +203,21 @@ int play(const RunnerOptions& o) {
 
         if (headless) {
             HeadlessPump pump(app, stats, o.drawEveryFrame);
-            const std::string error = playScript(script, app, pump, o.shots);
-            if (!error.empty()) {
-                std::cerr << "ilvora: " << o.script << ": " << error << "\n";
-                status = 1;
-            }
+            error = playScript(script, app, pump, o.shots);
         } else {
             WindowPump pump(app, *window, stats);
-            if (o.script.empty()) {
+            if (o.script.empty())
                 pump.run();
-            } else {
-                const std::string error = playScript(script, app, pump, o.shots);
-                if (!error.empty()) {
-                    std::cerr << "ilvora: " << o.script << ": " << error << "\n";
-                    status = 1;
-                }
-            }
+            else
+                error = playScript(script, app, pump, o.shots);
         }
     }
     engine::Audio::shared().shutdown();
     engine::EventLog::shared().closeFile();
-    return status;
+    if (error.empty())
+        return 0;
+    std::cerr << "ilvora: " << o.script << ": " << error << "\n";
+    return 1;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace runner {
 namespace {
@@ -36,6 +37,19 @@ bool parseSeconds(const std::string& text, float& seconds) {
     char* end = nullptr;
     seconds = std::strtof(text.c_str(), &end);
     return !text.empty() && *end == '\0' && std::isfinite(seconds) && seconds >= 0;
+}
+
+/// The member an option taking a file, directory or name sets; null for any other option.
+std::string RunnerOptions::*textOption(const std::string& arg) {
+    static const std::pair<const char*, std::string RunnerOptions::*> kOptions[] = {
+        {"--assets", &RunnerOptions::assets},          {"--script", &RunnerOptions::script},
+        {"--events", &RunnerOptions::events},          {"--shots", &RunnerOptions::shots},
+        {"--frame-stats", &RunnerOptions::frameStats}, {"--animation", &RunnerOptions::animation},
+    };
+    for (const auto& [name, field] : kOptions)
+        if (arg == name)
+            return field;
+    return nullptr;
 }
 
 } // namespace
@@ -75,22 +89,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             o.drawEveryFrame = true;
         } else if (arg == "--demo") {
             o.demo = true;
-        } else if (arg == "--assets" || arg == "--script" || arg == "--events" ||
-                   arg == "--shots" || arg == "--frame-stats" || arg == "--animation") {
-            if (!value(text))
+        } else if (std::string RunnerOptions::*field = textOption(arg)) {
+            if (!value(o.*field))
                 return fail(arg + " needs a value");
-            if (arg == "--assets")
-                o.assets = text;
-            else if (arg == "--script")
-                o.script = text;
-            else if (arg == "--events")
-                o.events = text;
-            else if (arg == "--shots")
-                o.shots = text;
-            else if (arg == "--frame-stats")
-                o.frameStats = text;
-            else
-                o.animation = text;
         } else if (arg == "--seed") {
             std::uint32_t seed = 0;
             if (!value(text) || !parseSeed(text, seed))

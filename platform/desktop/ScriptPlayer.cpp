@@ -9,20 +9,6 @@
 namespace runner {
 namespace {
 
-engine::TouchPhase enginePhase(TouchPhase phase) {
-    switch (phase) {
-    case TouchPhase::Down:
-        return engine::TouchPhase::Began;
-    case TouchPhase::Move:
-        return engine::TouchPhase::Moved;
-    case TouchPhase::Up:
-        return engine::TouchPhase::Ended;
-    case TouchPhase::Cancel:
-        break;
-    }
-    return engine::TouchPhase::Cancelled;
-}
-
 std::string lineError(const ScriptStep& step, const std::string& why) {
     return "line " + std::to_string(step.line) + ": " + why;
 }
@@ -78,7 +64,7 @@ std::string playScript(const ParsedScript& script, engine::Application& app, Fra
         std::string error;
         switch (step.kind) {
         case ScriptStep::Kind::Touch:
-            app.injectTouch(enginePhase(step.phase), {step.x, step.y}, step.touchId);
+            app.injectTouch(step.phase, {step.x, step.y}, step.touchId);
             break;
         case ScriptStep::Kind::Frames:
             for (int i = 0; i < step.frames && !pump.quitRequested(); ++i)

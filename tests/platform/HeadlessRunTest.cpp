@@ -1,5 +1,6 @@
 // The runner end to end: a headless script against the demo scene writes a screenshot, a
 // tree dump and an event log, and bad scripts fail naming their line.
+#include "AssetCheck.h"
 #include "Runner.h"
 #include "TempDir.h"
 
@@ -89,6 +90,21 @@ TEST_F(HeadlessRunTest, ShotWithoutShotsDirectoryFails) {
     const std::vector<std::string> args{"--headless", "--demo", "--script",
                                         write("s.txt", "wait 0.1\nshot x\n")};
     EXPECT_EQ(runner::runMain(args), 1);
+}
+
+TEST_F(HeadlessRunTest, ASquareWindowShowsTheGameEdgeToEdge) {
+    if (!fs::exists(runner::defaultAssetRoot() + "/bg_default.png"))
+        GTEST_SKIP() << "the asset kit is not built";
+    // A square window gets the tall design size; drawn for the wide one, the title screen
+    // would leave the right-hand quarter black.
+    ASSERT_EQ(runner::runMain({"--headless", "--window", "600x600", "--script",
+                               write("s.txt", "wait 0.5\nshot square\n"), "--shots",
+                               (dir_ / "shots").string()}),
+              0);
+    const auto shot = engine::loadImageFile((dir_ / "shots" / "square.png").string());
+    ASSERT_TRUE(shot);
+    for (int y : {100, 300, 500})
+        EXPECT_NE(shot->pixel(590, y) & 0xffffff00u, 0u) << "black at the right edge, y " << y;
 }
 
 } // namespace

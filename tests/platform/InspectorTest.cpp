@@ -51,4 +51,15 @@ INSTANTIATE_TEST_SUITE_P(
                       InspectCase{"skeleton/guide.png", 0, "size: "},
                       InspectCase{"media/../SOURCES.md", 1, "warning: no such file"}));
 
+TEST(Inspector, AParticleEffectReportsTheSameEveryTime) {
+    runner::RunnerOptions o;
+    o.mode = runner::RunnerOptions::Mode::Inspect;
+    o.target = std::string(ILVORA_TEST_DATA) + "/samples/particle/hyperflash.plist";
+    o.at = 0.5f;
+    std::ostringstream first, second;
+    ASSERT_EQ(runner::inspectAsset(o, first), 0) << first.str();
+    ASSERT_EQ(runner::inspectAsset(o, second), 0) << second.str();
+    EXPECT_EQ(first.str(), second.str());
+}
+
 } // namespace

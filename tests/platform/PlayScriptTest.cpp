@@ -21,13 +21,13 @@ TEST(PlayScript, TapAndHoldExpandIntoPhasesAndFrames) {
     const auto& s = parsed.steps;
     ASSERT_EQ(s.size(), 8u);
     EXPECT_EQ(s[0].kind, Kind::Touch);
-    EXPECT_EQ(s[0].phase, TouchPhase::Down);
+    EXPECT_EQ(s[0].phase, TouchPhase::Began);
     EXPECT_EQ(s[0].line, 3);
-    EXPECT_EQ(s[2].phase, TouchPhase::Up);
-    EXPECT_EQ(s[4].phase, TouchPhase::Down);
+    EXPECT_EQ(s[2].phase, TouchPhase::Ended);
+    EXPECT_EQ(s[4].phase, TouchPhase::Began);
     EXPECT_EQ(s[5].kind, Kind::Frames);
     EXPECT_EQ(s[5].frames, 30);
-    EXPECT_EQ(s[6].phase, TouchPhase::Up);
+    EXPECT_EQ(s[6].phase, TouchPhase::Ended);
     EXPECT_EQ(totalFrames(s), 1 + 1 + 30 + 1);
 }
 
@@ -40,14 +40,14 @@ TEST(PlayScript, DragMovesAtConstantSpeedAlongThePolyline) {
         if (step.kind == Kind::Touch)
             touches.push_back(step);
     ASSERT_EQ(touches.size(), 8u);
-    EXPECT_EQ(touches.front().phase, TouchPhase::Down);
+    EXPECT_EQ(touches.front().phase, TouchPhase::Began);
     const float expected[][2] = {{20, 0}, {40, 0}, {60, 0}, {60, 20}, {60, 40}, {60, 60}};
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(touches[i + 1].phase, TouchPhase::Move);
+        EXPECT_EQ(touches[i + 1].phase, TouchPhase::Moved);
         EXPECT_NEAR(touches[i + 1].x, expected[i][0], 1e-3) << i;
         EXPECT_NEAR(touches[i + 1].y, expected[i][1], 1e-3) << i;
     }
-    EXPECT_EQ(touches.back().phase, TouchPhase::Up);
+    EXPECT_EQ(touches.back().phase, TouchPhase::Ended);
     EXPECT_EQ(touches.back().x, 60);
     EXPECT_EQ(touches.back().y, 60);
 }
@@ -56,7 +56,7 @@ TEST(PlayScript, PhasesCarryTouchIdsAndOutputsTheirNames) {
     const auto parsed = runner::parseScript("down 1 2 3\ncancel 4 5\nshot title\ntree t1\n");
     ASSERT_TRUE(parsed.error.empty()) << parsed.error;
     EXPECT_EQ(parsed.steps[0].touchId, 3);
-    EXPECT_EQ(parsed.steps[2].phase, TouchPhase::Cancel);
+    EXPECT_EQ(parsed.steps[2].phase, TouchPhase::Cancelled);
     EXPECT_EQ(parsed.steps[2].touchId, 0);
     EXPECT_EQ(parsed.steps[4].kind, Kind::Shot);
     EXPECT_EQ(parsed.steps[4].name, "title");
@@ -69,6 +69,7 @@ TEST(PlayScript, BadLinesAreNamed) {
         const char* error;
     } cases[] = {
         {"wait\n", "line 1: wait takes one number of seconds"},
+        {"wait 1e9", "line 1: wait takes one number of seconds"}, // more frames than an int holds
         {"tap 1 2\nfly 3\n", "line 2: unknown command \"fly\""},
         {"frames 2.5", "line 1: frames takes one whole number"},
         {"drag 1 0 0 5", "line 1: drag takes SECONDS X1 Y1 X2 Y2 …"},

@@ -19,6 +19,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import kitfiles  # noqa: E402
 import kitmanifest  # noqa: E402
 import kitpictures  # noqa: E402
 
@@ -57,18 +58,6 @@ def generate(group, entries, words, jobs):
             for name, data in files.items()}
 
 
-def write_if_changed(path, data):
-    if os.path.exists(path):
-        with open(path, "rb") as f:
-            if f.read() == data:
-                return False
-    temporary = path + ".part"
-    with open(temporary, "wb") as f:
-        f.write(data)
-    os.replace(temporary, path)
-    return True
-
-
 def stamp_path(out, group):
     return os.path.join(out, "." + group + ".stamp")
 
@@ -81,15 +70,9 @@ def build(group, manifest, words, out, jobs):
     if missing:
         raise ValueError("%s: nothing made for %s" % (group, ", ".join(missing[:5])))
     os.makedirs(out, exist_ok=True)
-    written = sum(write_if_changed(os.path.join(out, name), data) for name, data in files.items())
-    stamp = stamp_path(out, group)
-    if os.path.exists(stamp):  # files an earlier manifest listed and this one does not
-        with open(stamp, encoding="utf-8") as f:
-            for old in f.read().splitlines():
-                if old and old not in files and os.path.exists(os.path.join(out, old)):
-                    os.remove(os.path.join(out, old))
-    with open(stamp, "w", encoding="utf-8") as f:
-        f.write("".join(name + "\n" for name in sorted(files)))
+    written = sum(kitfiles.write_if_changed(os.path.join(out, name), data)
+                  for name, data in files.items())
+    kitfiles.update_stamp(stamp_path(out, group), sorted(files))
     print("%s: %d files, %d written, %.1f s" % (group, len(files), written,
                                                  time.monotonic() - started))
 

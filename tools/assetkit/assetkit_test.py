@@ -71,6 +71,12 @@ class ManifestTest(unittest.TestCase):
                 with self.assertRaises(ValueError):
                     kitmanifest.parse_group("g", line)
 
+    def test_word_list_lines(self):
+        words = kitmanifest.parse_words("# five words\nA 1 apple\nI 2 ice cream\n")
+        self.assertEqual(words, {(1, 1): "apple", (9, 2): "ice cream"})
+        with self.assertRaises(kitmanifest.ManifestError):
+            kitmanifest.parse_words("A apple\n")
+
     def test_the_real_manifest_names_each_file_once(self):
         here = os.path.join(os.path.dirname(os.path.abspath(__file__)), "manifest")
         names = [e.name for entries in kitmanifest.read_manifest(here).values() for e in entries]

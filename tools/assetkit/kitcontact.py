@@ -8,6 +8,7 @@ import re
 from PIL import Image, ImageDraw
 
 import kitdraw as K
+import kitfiles
 import kitmanifest
 
 THUMB = 128
@@ -141,14 +142,6 @@ def write_sheets(manifest, out, sheets):
                 title += "  (%d missing)" % missing
             sheet(title, tiles, box).save(os.path.join(sheets, name + ".png"), compress_level=6)
             written.append(name)
-    # Sheets this step drew last time for sections that are gone.
-    stamp = os.path.join(sheets, ".contact.stamp")
-    keep = set(n + ".png" for n in written)
-    if os.path.exists(stamp):
-        with open(stamp, encoding="utf-8") as f:
-            for old in f.read().splitlines():
-                if old not in keep and os.path.exists(os.path.join(sheets, old)):
-                    os.remove(os.path.join(sheets, old))
-    with open(stamp, "w", encoding="utf-8") as f:
-        f.write("".join(n + ".png\n" for n in written))
+    # Drops the sheets of sections that are gone.
+    kitfiles.update_stamp(os.path.join(sheets, ".contact.stamp"), [n + ".png" for n in written])
     print("contact sheets: %d in %s" % (len(written), sheets))

@@ -22,8 +22,39 @@ class Entry:
     section: str = ""
 
 
+class ManifestError(ValueError):
+    """A malformed line of the manifest or the word list."""
+
+
+def split_ranges(head):
+    """(name pattern, [(first, last)]) of a name with its trailing "A..B" ranges."""
+    ranges = []
+    while True:
+        m = _RANGE_TAIL.match(head)
+        if not m:
+            break
+        head = m.group(1)
+        ranges.insert(0, (int(m.group(2)), int(m.group(3))))
+    if head.count("%d") != len(ranges):
+        raise ManifestError("%d %%d but %d ranges" % (head.count("%d"), len(ranges)))
+    if any(a > b for a, b in ranges):
+        raise ManifestError("empty range")
+    return head, ranges
+
+
+def expand(pattern, ranges):
+    """[(name, numbers)]: each "%d" of the pattern takes the next range, the first outermost."""
+    names = []
+    for values in itertools.product(*[range(a, b + 1) for a, b in ranges]):
+        name = pattern
+        for v in values:
+            name = name.replace("%d", str(v), 1)
+        names.append((name, values))
+    return names
+
+
 def parse_group(group, text):
-    """Entries of one manifest file, in line order; raises ValueError on a malformed line."""
+    """Entries of one manifest file, in line order; raises ManifestError on a malformed line."""
     entries = []
     section = ""
     for number, raw in enumerate(text.splitlines(), 1):
@@ -34,25 +65,16 @@ def parse_group(group, text):
         if not line.strip():
             continue
         head, _, detail = line.partition("\t")
-        head = head.rstrip()
-        ranges = []
-        while True:
-            m = _RANGE_TAIL.match(head)
-            if not m:
-                break
-            head = m.group(1)
-            ranges.insert(0, (int(m.group(2)), int(m.group(3))))
-        if head.count("%d") != len(ranges) or any(a > b for a, b in ranges):
-            raise ValueError(f"{group}.txt:{number}: bad ranges in {line!r}")
+        try:
+            pattern, ranges = split_ranges(head.rstrip())
+        except ManifestError as error:
+            raise ManifestError(f"{group}.txt:{number}: {error} in {line!r}") from None
         width = height = 0
         hint = detail.strip()
         m = _SIZE.match(hint)
         if m:
             width, height, hint = int(m.group(1)), int(m.group(2)), m.group(3) or ""
-        for values in itertools.product(*[range(a, b + 1) for a, b in ranges]):
-            name = head
-            for v in values:
-                name = name.replace("%d", str(v), 1)
+        for name, _ in expand(pattern, ranges):
             entries.append(Entry(name, group, width, height, hint, section))
     return entries
 
@@ -69,14 +91,20 @@ def read_manifest(manifest_dir, groups=None):
     return found
 
 
-def read_words(path):
-    """{(letter number, word number): word} from words.txt ("A 1 apple")."""
+def parse_words(text):
+    """{(letter number, word number): word} from the lines of words.txt ("A 1 apple")."""
     words = {}
-    with open(path, encoding="utf-8") as f:
-        for raw in f:
-            line = raw.strip()
-            if not line or line.startswith("#"):
-                continue
-            letter, number, word = line.split(" ", 2)
-            words[(ord(letter) - 64, int(number))] = word
+    for number, raw in enumerate(text.splitlines(), 1):
+        line = raw.strip()
+        if not line or line.startswith("#"):
+            continue
+        parts = line.split(None, 2)
+        if len(parts) < 3 or len(parts[0]) != 1 or not parts[0].isalpha() or not parts[1].isdigit():
+            raise ManifestError("word list line %d: expected 'A 1 word'" % number)
+        words[(ord(parts[0].upper()) - 64, int(parts[1]))] = parts[2].strip()
     return words
+
+
+def read_words(path):
+    with open(path, encoding="utf-8") as f:
+        return parse_words(f.read())

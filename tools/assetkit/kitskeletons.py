@@ -7,7 +7,7 @@ same keys here."""
 import json
 import math
 
-from PIL import Image, ImageDraw
+from PIL import Image
 
 import kitdraw as K
 from kitdraw import INK
@@ -351,11 +351,13 @@ def preview_tiles(entries, out):
     moments, side by side; the long-legged figure last."""
     tiles = [("ilvora.png page", page_picture())]
     w, h = TILE[0] // 3, TILE[1]
-    for legs, names in ((300, ANIMATION_NAMES), (560, ["still_1", "hand_right_2_talk"])):
+    for skeleton, names in (("ilvora", ANIMATION_NAMES),
+                            ("ilvora_char_leg", ["still_1", "hand_right_2_talk"])):
         for anim in names:
             duration = animations()[anim][0]
             strip = Image.new("RGBA", TILE, (0, 0, 0, 0))
             for i, f in enumerate((0.0, 0.3, 0.6)):
-                strip.alpha_composite(render_pose(legs, anim, duration * f, w, h), (i * w, 0))
-            tiles.append((anim if legs == 300 else "ilvora_char_leg: " + anim, strip))
+                strip.alpha_composite(render_pose(SKELETONS[skeleton], anim, duration * f, w, h),
+                                      (i * w, 0))
+            tiles.append((anim if skeleton == "ilvora" else skeleton + ": " + anim, strip))
     return tiles

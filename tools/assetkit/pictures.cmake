@@ -8,7 +8,8 @@ set(ASSETKIT_PYTHON /usr/bin/python3 CACHE FILEPATH "The Python that runs the as
 set(ASSETKIT_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(ASSETKIT_OUT ${CMAKE_BINARY_DIR}/assets)
 set(ASSETKIT_SHEETS ${CMAKE_BINARY_DIR}/assets-contact)
-set(ASSETKIT_COMMON ${ASSETKIT_DIR}/assetkit.py ${ASSETKIT_DIR}/kitdraw.py ${ASSETKIT_DIR}/kitmanifest.py)
+set(ASSETKIT_COMMON ${ASSETKIT_DIR}/assetkit.py ${ASSETKIT_DIR}/kitdraw.py ${ASSETKIT_DIR}/kitmanifest.py
+                    ${ASSETKIT_DIR}/kitfiles.py)
 set(ASSETKIT_ARGS --manifest ${ASSETKIT_DIR}/manifest --words ${ASSETKIT_DIR}/words.txt
                   --out ${ASSETKIT_OUT})
 

@@ -17,7 +17,8 @@ add_custom_command(
   OUTPUT ${ASSETKIT_SOUNDS_STAMP}
   COMMAND ${ASSETKIT_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/sounds.py build ${ASSETKIT_SOUNDS_ARGS}
           --cache ${CMAKE_BINARY_DIR}/assetkit/sound_cache
-  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/sounds.py ${CMAKE_CURRENT_LIST_DIR}/manifest/sounds.txt
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/sounds.py ${CMAKE_CURRENT_LIST_DIR}/kitmanifest.py
+          ${CMAKE_CURRENT_LIST_DIR}/kitfiles.py ${CMAKE_CURRENT_LIST_DIR}/manifest/sounds.txt
           ${CMAKE_CURRENT_LIST_DIR}/words.txt
   COMMENT "Generating the asset kit's sounds"
   VERBATIM)

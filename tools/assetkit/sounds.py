@@ -13,17 +13,19 @@ bytes, and clips whose inputs did not change are copied from a cache instead of 
 import argparse
 import hashlib
 import json
-import math
 import multiprocessing
 import os
 import random
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
 import time
 import wave
+
+import kitfiles
+import kitmanifest
+from kitmanifest import ManifestError
 
 RATE_HZ = 22050
 VOICE = "en-us+f3"
@@ -38,12 +40,7 @@ TAIL_SECONDS = 0.12
 LAME = ["lame", "--quiet", "--noreplaygain", "-m", "m", "-b", "48", "--cbr", "-q", "2"]
 STAMP = ".sounds.stamp"
 
-RANGE = re.compile(r"\s+(\d+)\.\.(\d+)$")
 RECIPE = re.compile(r"^\[(\w+)((?:\s+\w+=[\w.,-]+)*)\]$")
-
-
-class ManifestError(Exception):
-    pass
 
 
 # ---------------------------------------------------------------------------- manifest
@@ -60,23 +57,14 @@ def parse_manifest(text, words):
         if not raw.strip() or raw.lstrip().startswith("#"):
             continue
         fields = raw.split("\t")
-        head = fields[0].rstrip()
-        ranges = []
-        while True:
-            match = RANGE.search(head)
-            if not match:
-                break
-            ranges.insert(0, (int(match.group(1)), int(match.group(2))))
-            head = head[: match.start()]
+        try:
+            head, ranges = kitmanifest.split_ranges(fields[0].rstrip())
+        except ManifestError as error:
+            raise ManifestError("line %d (%s): %s" % (number, fields[0].rstrip(), error)) from None
         where = "line %d (%s)" % (number, head)
-        if head.count("%d") != len(ranges):
-            raise ManifestError("%s: %d %%d but %d ranges" % (where, head.count("%d"), len(ranges)))
-        if any(first > last for first, last in ranges):
-            raise ManifestError("%s: empty range" % where)
         says = fields[1].strip() if len(fields) > 1 else ""
         targets = parse_targets(fields[2] if len(fields) > 2 else "", ranges, where)
-        for numbers in expand(ranges):
-            name = head % tuple(numbers) if numbers else head
+        for name, numbers in kitmanifest.expand(head, ranges):
             if name in seen:
                 raise ManifestError("%s: %s listed twice" % (where, name))
             seen.add(name)
@@ -98,13 +86,6 @@ def parse_targets(field, ranges, where):
     if any(v <= 0 for v in values):
         raise ManifestError("%s: lengths must be positive" % where)
     return values
-
-
-def expand(ranges):
-    if not ranges:
-        return [[]]
-    first, last = ranges[0]
-    return [[n] + rest for n in range(first, last + 1) for rest in expand(ranges[1:])]
 
 
 def resolve_says(says, name, numbers, words, where):
@@ -130,23 +111,8 @@ def resolve_says(says, name, numbers, words, where):
     return params
 
 
-def parse_words(text):
-    """Returns {(letter number, word number): word} from "A 1 apple" lines."""
-    words = {}
-    for number, raw in enumerate(text.splitlines(), 1):
-        line = raw.strip()
-        if not line or line.startswith("#"):
-            continue
-        parts = line.split(None, 2)
-        if len(parts) < 3 or len(parts[0]) != 1 or not parts[0].isalpha() or not parts[1].isdigit():
-            raise ManifestError("word list line %d: expected 'A 1 word'" % number)
-        words[(ord(parts[0].upper()) - 64, int(parts[1]))] = parts[2].strip()
-    return words
-
-
 def load(manifest_path, words_path):
-    with open(words_path, encoding="utf-8") as f:
-        words = parse_words(f.read())
+    words = kitmanifest.read_words(words_path)
     with open(manifest_path, encoding="utf-8") as f:
         return parse_manifest(f.read(), words)
 
@@ -565,17 +531,6 @@ def ordered(clips):
     return sorted(clips, key=lambda c: weight.get(c["says"].get("recipe"), 2) if isinstance(c["says"], dict) else 3)
 
 
-def write_if_changed(path, data):
-    if os.path.exists(path):
-        with open(path, "rb") as f:
-            if f.read() == data:
-                return
-    temporary = path + ".part"
-    with open(temporary, "wb") as f:
-        f.write(data)
-    os.replace(temporary, path)
-
-
 def build(clips, out, cache, jobs):
     started = time.monotonic()
     os.makedirs(out, exist_ok=True)
@@ -588,27 +543,13 @@ def build(clips, out, cache, jobs):
             rendered += fresh
     for clip in clips:
         with open(paths[clip["name"]], "rb") as f:
-            write_if_changed(os.path.join(out, clip["name"]), f.read())
+            kitfiles.write_if_changed(os.path.join(out, clip["name"]), f.read())
     wanted = set(os.path.basename(p) for p in paths.values())
     for stale in os.listdir(cache):
         if stale not in wanted:
             os.remove(os.path.join(cache, stale))
-    remove_dropped(out, clips)
-    with open(os.path.join(out, STAMP), "w", encoding="utf-8") as f:
-        f.write("".join(c["name"] + "\n" for c in clips))
+    kitfiles.update_stamp(os.path.join(out, STAMP), [c["name"] for c in clips])
     print("sounds: %d clips, %d rendered, %.1f s" % (len(clips), rendered, time.monotonic() - started))
-
-
-def remove_dropped(out, clips):
-    """Deletes the sounds an earlier manifest listed and this one does not."""
-    stamp = os.path.join(out, STAMP)
-    if not os.path.exists(stamp):
-        return
-    names = set(c["name"] for c in clips)
-    with open(stamp, encoding="utf-8") as f:
-        for old in f.read().splitlines():
-            if old and old not in names and os.path.exists(os.path.join(out, old)):
-                os.remove(os.path.join(out, old))
 
 
 # ---------------------------------------------------------------------------- checking

@@ -62,12 +62,6 @@ class ManifestTest(unittest.TestCase):
                     sounds.parse_manifest(text, WORDS)
                 self.assertIn(message, str(caught.exception))
 
-    def test_word_list_lines(self):
-        words = sounds.parse_words("# five words\nA 1 apple\nI 2 ice cream\n")
-        self.assertEqual(words, {(1, 1): "apple", (9, 2): "ice cream"})
-        with self.assertRaises(sounds.ManifestError):
-            sounds.parse_words("A apple\n")
-
 
 class BuiltSoundsTest(unittest.TestCase):
     """Every manifest sound exists, decodes, and is near the length the game times it by."""

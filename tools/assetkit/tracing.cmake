@@ -19,8 +19,8 @@ add_custom_command(
   COMMAND ${ASSETKIT_PYTHON} ${CMAKE_CURRENT_LIST_DIR}/tracing.py build ${ASSETKIT_TRACING_ARGS}
           --manifest ${CMAKE_CURRENT_LIST_DIR}/manifest/tracing.txt
           --sheet ${CMAKE_BINARY_DIR}/assets-contact/tracing.png
-  DEPENDS letterdump ${CMAKE_CURRENT_LIST_DIR}/tracing.py
-          ${CMAKE_CURRENT_LIST_DIR}/manifest/tracing.txt
+  DEPENDS letterdump ${CMAKE_CURRENT_LIST_DIR}/tracing.py ${CMAKE_CURRENT_LIST_DIR}/kitmanifest.py
+          ${CMAKE_CURRENT_LIST_DIR}/kitfiles.py ${CMAKE_CURRENT_LIST_DIR}/manifest/tracing.txt
   COMMENT "Drawing the tracing pictures"
   VERBATIM)
 add_custom_target(assetkit_tracing ALL DEPENDS ${ASSETKIT_TRACING_STAMP})

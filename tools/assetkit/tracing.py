@@ -27,6 +27,9 @@ import sys
 import PIL
 from PIL import Image, ImageDraw, ImageFont
 
+import kitfiles
+import kitmanifest
+
 SUPERSAMPLE = 2  # drawn at twice the size, then averaged down for smooth edges
 RIM = 8  # design units of outline round the letter band
 RIM_COLOUR = (70, 80, 120, 255)
@@ -42,7 +45,6 @@ STAMP = ".tracing.stamp"
 OWN_NAMES = re.compile(
     r"^(capital_\d+|small_\d+|line_\d+_[12]_\d+|character_\d+_[12]_\d+"
     r"|write_letter_stroke_(1_)?\d+)\.png$")
-RANGE = re.compile(r"\s+(\d+)\.\.(\d+)$")
 
 # Contact sheet: thumbnails are the pictures reduced by THUMB_REDUCE.
 THUMB_REDUCE = 8
@@ -292,25 +294,6 @@ def manifest_lines(data):
     return lines
 
 
-def read_manifest(path):
-    """Every name of the group, each "%d" expanded over the range after the name."""
-    names = []
-    with open(path, encoding="utf-8") as f:
-        for number, raw in enumerate(f, 1):
-            if not raw.strip() or raw.lstrip().startswith("#"):
-                continue
-            head = raw.split("\t", 1)[0].rstrip()
-            match = RANGE.search(head)
-            if head.count("%d") > 1 or bool(match) != ("%d" in head):
-                raise ValueError("%s:%d: one range for one %%d is expected" % (path, number))
-            if match:
-                head = head[:match.start()]
-                names += [head % k for k in range(int(match.group(1)), int(match.group(2)) + 1)]
-            else:
-                names.append(head)
-    return names
-
-
 def picture_names(data):
     names = []
     for letter_set in data["sets"]:
@@ -320,19 +303,6 @@ def picture_names(data):
                 names.append(stroke["picture"])
                 names += stroke["pieces"]
     return names
-
-
-def write_if_changed(path, content):
-    try:
-        with open(path, "rb") as f:
-            if f.read() == content:
-                return
-    except OSError:
-        pass
-    temporary = path + ".tmp"
-    with open(temporary, "wb") as f:
-        f.write(content)
-    os.replace(temporary, path)
 
 
 def draw_all(data, jobs):
@@ -347,7 +317,8 @@ def draw_all(data, jobs):
 
 def build(args, raw, data):
     names = picture_names(data)
-    listed = read_manifest(args.manifest)
+    with open(args.manifest, encoding="utf-8") as f:
+        listed = [e.name for e in kitmanifest.parse_group("tracing", f.read())]
     if sorted(listed) != sorted(names):
         missing = sorted(set(names) - set(listed))
         extra = sorted(set(listed) - set(names))
@@ -366,6 +337,9 @@ def build(args, raw, data):
         unchanged = False
     present = all(os.path.exists(os.path.join(args.out, n)) for n in names + [args.sheet])
     if unchanged and present:
+        # The build reruns this whenever letterdump is relinked; a fresh stamp tells it the
+        # pictures are up to date, or it would come back on every build after.
+        os.utime(stamp)
         return 0
 
     os.makedirs(args.out, exist_ok=True)
@@ -373,14 +347,14 @@ def build(args, raw, data):
     letters = draw_all(data, args.jobs)
     for pictures in letters:
         for name, content, _ in pictures:
-            write_if_changed(os.path.join(args.out, name), content)
+            kitfiles.write_if_changed(os.path.join(args.out, name), content)
     wanted = set(names)
     for name in os.listdir(args.out):
         if OWN_NAMES.match(name) and name not in wanted:
             os.remove(os.path.join(args.out, name))
     tile_size = data["pictureSize"] // THUMB_REDUCE
     rows = [[(name, tile) for name, _, tile in pictures] for pictures in letters]
-    write_if_changed(args.sheet, png(contact_sheet(data, rows, tile_size)))
+    kitfiles.write_if_changed(args.sheet, png(contact_sheet(data, rows, tile_size)))
     with open(stamp, "w", encoding="utf-8") as f:
         f.write(key + "\n")
     print("tracing: %d pictures in %s, contact sheet %s" % (len(names), args.out, args.sheet))
