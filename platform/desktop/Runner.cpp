@@ -195,6 +195,7 @@ int play(const RunnerOptions& o) {
             window = engine::Window::open("IlvoraAbc", o.windowWidth, o.windowHeight, design);
             if (!window) {
                 std::cerr << "ilvora: no window could be opened (try --headless)\n";
+                engine::EventLog::shared().closeFile(); // nothing has played yet
                 return 1;
             }
             app.setRenderer(&window->renderer(), false);
