@@ -3,6 +3,7 @@
 // anything odd becomes a warning on the data rather than a failure.
 #include "engine/ParticleData.h"
 
+#include "engine/Assets.h"
 #include "engine/EventLog.h"
 #include "engine/Log.h"
 
@@ -382,11 +383,6 @@ ImagePtr decodeEmbedded(const std::string& text, std::vector<std::string>& warni
         return nullptr;
     }
     return image;
-}
-
-std::string assetPath(const std::string& name) {
-    const std::string& root = PictureCache::shared().assetRoot();
-    return name.empty() || name[0] == '/' || root.empty() ? name : root + "/" + name;
 }
 
 // Effect files come from outside: their texture name may only reach files in the plist's

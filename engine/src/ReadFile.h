@@ -1,7 +1,7 @@
 // Reading a whole asset file into memory, shared by the text readers of the engine.
 #pragma once
 
-#include "engine/Image.h"
+#include "engine/Assets.h"
 
 #include <fstream>
 #include <iterator>
@@ -16,13 +16,6 @@ inline bool readWholeFile(const std::string& path, std::string& bytes) {
         return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
-}
-
-/// Where an asset name is read from: under the picture cache's asset root unless absolute,
-/// so every asset kind resolves names the same way.
-inline std::string assetPath(const std::string& name) {
-    const std::string& root = PictureCache::shared().assetRoot();
-    return name.empty() || name[0] == '/' || root.empty() ? name : root + "/" + name;
 }
 
 /// The folder part of a path including its last slash ("" for a bare file name).
