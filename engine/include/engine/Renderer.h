@@ -67,4 +67,9 @@ public:
     virtual RenderStats stats() const = 0;
 };
 
+/// Draws `image` over the upright box `low`…`high` of a node's points, mapped through `world`,
+/// in one colour: texture coordinate `texLow` at the corner `low`, `texHigh` at `high`.
+void drawImageQuad(Renderer& renderer, const Image* image, const Affine& world, Vec2 low, Vec2 high,
+                   Vec2 texLow, Vec2 texHigh, Color4 color, BlendFunc blend = {});
+
 } // namespace engine
