@@ -3,7 +3,7 @@
 // anything odd becomes a warning on the data rather than a failure.
 #include "engine/ParticleData.h"
 
-#include "engine/Assets.h"
+#include "ReadFile.h"
 #include "engine/EventLog.h"
 #include "engine/Log.h"
 
@@ -383,18 +383,6 @@ ImagePtr decodeEmbedded(const std::string& text, std::vector<std::string>& warni
         return nullptr;
     }
     return image;
-}
-
-// Effect files come from outside: their texture name may only reach files in the plist's
-// own folder or below it, never an absolute path or a step up with "..".
-bool staysInFolder(const std::string& name) {
-    const std::filesystem::path path(name);
-    if (path.has_root_path())
-        return false;
-    for (const auto& part : path)
-        if (part == "..")
-            return false;
-    return true;
 }
 
 ImagePtr loadTexture(const PlistDict& dict, const std::string& directory, ParticleData& data) {

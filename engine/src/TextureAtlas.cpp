@@ -234,21 +234,6 @@ std::pair<int, int> TextureAtlas::pageSize(int page) const {
 
 namespace {
 
-// An atlas names its pages relative to itself; a name that climbs out (or is absolute) would
-// let a downloaded atlas read any picture on the machine.
-bool staysInFolder(const std::string& page) {
-    if (page.empty() || page[0] == '/' || page[0] == '\\')
-        return false;
-    size_t start = 0;
-    while (start <= page.size()) {
-        const size_t end = std::min(page.find_first_of("/\\", start), page.size());
-        if (page.compare(start, end - start, "..") == 0)
-            return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 // Every Image holds straight alpha, so renderers need no premultiplied blending. The cached
 // picture stays as it is: another atlas may share the file.
 ImagePtr straightAlphaCopy(const Image& premultiplied) {
