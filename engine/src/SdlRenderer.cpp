@@ -598,17 +598,11 @@ std::shared_ptr<Image> SdlRenderer::readPixels(int width, int height, bool opaqu
         return image;
     }
     // Blending over a clear target leaves premultiplied colour; hand back straight alpha.
-    for (size_t at = 0; at < image->rgba.size(); at += 4) {
-        std::uint8_t* p = &image->rgba[at];
-        if (opaque) {
-            p[3] = 255;
-        } else if (p[3] == 0) {
-            p[0] = p[1] = p[2] = 0;
-        } else if (p[3] < 255) {
-            for (int c = 0; c < 3; ++c)
-                p[c] = static_cast<std::uint8_t>(std::min(255, (p[c] * 255 + p[3] / 2) / p[3]));
-        }
-    }
+    if (opaque)
+        for (size_t at = 3; at < image->rgba.size(); at += 4)
+            image->rgba[at] = 255;
+    else
+        unpremultiplyAlpha(*image);
     return image;
 }
 

@@ -238,14 +238,7 @@ namespace {
 // picture stays as it is: another atlas may share the file.
 ImagePtr straightAlphaCopy(const Image& premultiplied) {
     auto image = std::make_shared<Image>(premultiplied);
-    std::vector<std::uint8_t>& px = image->rgba;
-    for (size_t i = 0; i + 3 < px.size(); i += 4) {
-        const unsigned alpha = px[i + 3];
-        for (size_t c = 0; c < 3; ++c)
-            px[i + c] = alpha == 0 ? 0
-                                   : static_cast<std::uint8_t>(
-                                         std::min(255u, (px[i + c] * 255u + alpha / 2) / alpha));
-    }
+    unpremultiplyAlpha(*image);
     return image;
 }
 
