@@ -66,6 +66,14 @@ std::shared_ptr<Image> fromSurface(SDL_Surface* loaded) {
 
 } // namespace
 
+std::shared_ptr<Image> blankImage(int width, int height) {
+    auto image = std::make_shared<Image>();
+    image->width = std::max(0, width);
+    image->height = std::max(0, height);
+    image->rgba.assign(static_cast<size_t>(image->width) * image->height * 4, 0);
+    return image;
+}
+
 void unpremultiplyAlpha(Image& image) {
     for (size_t at = 0; at + 3 < image.rgba.size(); at += 4) {
         std::uint8_t* p = &image.rgba[at];

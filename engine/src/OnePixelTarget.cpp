@@ -176,14 +176,11 @@ void OnePixelTarget::beginTarget(int pixelWidth, int pixelHeight, Rect designAre
 }
 
 std::shared_ptr<Image> OnePixelTarget::endTarget() {
-    auto image = std::make_shared<Image>();
-    if (!nested_.empty()) {
-        image->width = std::max(0, nested_.back().first);
-        image->height = std::max(0, nested_.back().second);
-        nested_.pop_back();
-    }
-    image->rgba.assign(static_cast<std::size_t>(image->width) * image->height * 4, 0);
-    return image;
+    if (nested_.empty())
+        return blankImage(0, 0);
+    const auto [width, height] = nested_.back();
+    nested_.pop_back();
+    return blankImage(width, height);
 }
 
 std::shared_ptr<Image> OnePixelTarget::readFrame() {

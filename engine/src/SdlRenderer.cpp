@@ -552,15 +552,8 @@ std::shared_ptr<Image> SdlRenderer::endTarget() {
         return std::make_shared<Image>();
     }
     const Target target = targets_.back();
-    std::shared_ptr<Image> pixels;
-    if (target.texture) {
-        pixels = readPixels(target.width, target.height, false);
-    } else {
-        pixels = std::make_shared<Image>();
-        pixels->width = target.width;
-        pixels->height = target.height;
-        pixels->rgba.assign(size_t(target.width) * target.height * 4, 0);
-    }
+    std::shared_ptr<Image> pixels = target.texture ? readPixels(target.width, target.height, false)
+                                                   : blankImage(target.width, target.height);
     targets_.pop_back();
     // Back to the target below, or the main frame (first one still standing below it).
     auto below = std::find_if(targets_.rbegin(), targets_.rend(),
@@ -586,12 +579,9 @@ std::shared_ptr<Image> SdlRenderer::readFrame() {
 }
 
 std::shared_ptr<Image> SdlRenderer::readPixels(int width, int height, bool opaque) {
-    auto image = std::make_shared<Image>();
     if (width <= 0 || height <= 0)
-        return image;
-    image->width = width;
-    image->height = height;
-    image->rgba.assign(size_t(width) * height * 4, 0);
+        return std::make_shared<Image>();
+    std::shared_ptr<Image> image = blankImage(width, height);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image->rgba.data(),
                              width * 4) != 0) {
         logOnce("renderer:read", "warning: the frame could not be read back (%s)", SDL_GetError());

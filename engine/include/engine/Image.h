@@ -70,6 +70,8 @@ private:
     std::unordered_map<std::string, ImagePtr> entries_;
 };
 
+/// A transparent picture of `width` × `height` pixels (a negative side counts as 0).
+std::shared_ptr<Image> blankImage(int width, int height);
 /// Turns premultiplied pixels (an atlas page, a read-back target) into straight alpha in place.
 void unpremultiplyAlpha(Image& image);
 
