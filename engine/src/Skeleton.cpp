@@ -147,10 +147,9 @@ void Skeleton::computeWorld(size_t i) {
     const float scaleX = applied_[i].scaleX, scaleY = applied_[i].scaleY;
     const BoneData& setup = data_->bones[i];
     BonePose& bone = bones_[i];
-    const float rotationX = rotation + bone.shearX;
-    const float rotationY = rotation + 90 + bone.shearY;
-    float la = cosDegrees(rotationX) * scaleX, lb = cosDegrees(rotationY) * scaleY;
-    float lc = sinDegrees(rotationX) * scaleX, ld = sinDegrees(rotationY) * scaleY;
+    float local[4];
+    localMatrix(rotation, scaleX, scaleY, bone.shearX, bone.shearY, local);
+    float la = local[0], lb = local[1], lc = local[2], ld = local[3];
     if (setup.parent < 0) {
         bone.a = la * sx;
         bone.b = lb * sx;
@@ -226,10 +225,8 @@ void Skeleton::computeWorld(size_t i) {
         pb = zb;
         pc = zc;
         pd = zd;
-        la = cosDegrees(bone.shearX) * scaleX;
-        lb = cosDegrees(90 + bone.shearY) * scaleY;
-        lc = sinDegrees(bone.shearX) * scaleX;
-        ld = sinDegrees(90 + bone.shearY) * scaleY;
+        localMatrix(0, scaleX, scaleY, bone.shearX, bone.shearY, local);
+        la = local[0], lb = local[1], lc = local[2], ld = local[3];
         break;
     }
     }
