@@ -31,7 +31,6 @@ constexpr std::size_t kMaxInflatedBytes = 32u << 20;
 constexpr long long kMaxTexturePixels = 4096LL * 4096LL;
 constexpr std::uintmax_t kMaxPlistBytes = 16u << 20;
 
-constexpr int kGlSrcAlpha = 0x0302;
 constexpr int kGlSrcAlphaSaturate = 0x0308;
 
 // The one value that follows a <key>: numbers and flags as double, text as string, and

@@ -24,34 +24,34 @@ constexpr int kAtlasSide = 2048;
 
 bool blendFactor(int glFactor, SDL_BlendFactor& factor) {
     switch (glFactor) {
-    case 0:
+    case kGlZero:
         factor = SDL_BLENDFACTOR_ZERO;
         return true;
-    case 1:
+    case kGlOne:
         factor = SDL_BLENDFACTOR_ONE;
         return true;
-    case 0x0300:
+    case kGlSrcColor:
         factor = SDL_BLENDFACTOR_SRC_COLOR;
         return true;
-    case 0x0301:
+    case kGlOneMinusSrcColor:
         factor = SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
         return true;
-    case 0x0302:
+    case kGlSrcAlpha:
         factor = SDL_BLENDFACTOR_SRC_ALPHA;
         return true;
-    case 0x0303:
+    case kGlOneMinusSrcAlpha:
         factor = SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
         return true;
-    case 0x0304:
+    case kGlDstAlpha:
         factor = SDL_BLENDFACTOR_DST_ALPHA;
         return true;
-    case 0x0305:
+    case kGlOneMinusDstAlpha:
         factor = SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
         return true;
-    case 0x0306:
+    case kGlDstColor:
         factor = SDL_BLENDFACTOR_DST_COLOR;
         return true;
-    case 0x0307:
+    case kGlOneMinusDstColor:
         factor = SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
         return true;
     default:
@@ -65,9 +65,12 @@ bool builtInMode(BlendFunc blend, SDL_BlendMode& mode) {
         BlendFunc blend;
         SDL_BlendMode mode;
     } table[] = {
-        {{0x0302, 0x0303}, SDL_BLENDMODE_BLEND}, {{0x0302, 1}, SDL_BLENDMODE_ADD},
-        {{0, 0x0300}, SDL_BLENDMODE_MOD},        {{0x0306, 0}, SDL_BLENDMODE_MOD},
-        {{0x0306, 0x0303}, SDL_BLENDMODE_MUL},   {{1, 0}, SDL_BLENDMODE_NONE},
+        {{kGlSrcAlpha, kGlOneMinusSrcAlpha}, SDL_BLENDMODE_BLEND},
+        {{kGlSrcAlpha, kGlOne}, SDL_BLENDMODE_ADD},
+        {{kGlZero, kGlSrcColor}, SDL_BLENDMODE_MOD},
+        {{kGlDstColor, kGlZero}, SDL_BLENDMODE_MOD},
+        {{kGlDstColor, kGlOneMinusSrcAlpha}, SDL_BLENDMODE_MUL},
+        {{kGlOne, kGlZero}, SDL_BLENDMODE_NONE},
     };
     for (const auto& entry : table)
         if (entry.blend == blend) {
@@ -291,7 +294,7 @@ SDL_BlendMode SdlRenderer::blendModeFor(BlendFunc blend) {
             supported = SDL_SetRenderDrawBlendMode(renderer_, mode) == 0;
         }
         if (!supported) {
-            mode = blend.destination == 1 ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+            mode = blend.destination == kGlOne ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
             logOnce(format("blend:%d:%d", blend.source, blend.destination),
                     "warning: this renderer cannot blend 0x%04x/0x%04x; drawn as %s", blend.source,
                     blend.destination, mode == SDL_BLENDMODE_ADD ? "additive" : "alpha blended");

@@ -45,26 +45,19 @@ std::uint8_t channel(float value) {
     return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
-// GL blend factors, as the renderer takes them.
-constexpr int kOne = 1;
-constexpr int kOneMinusSourceColor = 0x0301;
-constexpr int kSourceAlpha = 0x0302;
-constexpr int kOneMinusSourceAlpha = 0x0303;
-constexpr int kDestinationColor = 0x0306;
-
 // Pictures hold straight alpha (premultiplied atlas pages are converted when loaded).
 BlendFunc blendFor(SlotBlend blend) {
     switch (blend) {
     case SlotBlend::Additive:
-        return {kSourceAlpha, kOne};
+        return {kGlSrcAlpha, kGlOne};
     case SlotBlend::Multiply:
-        return {kDestinationColor, kOneMinusSourceAlpha};
+        return {kGlDstColor, kGlOneMinusSrcAlpha};
     case SlotBlend::Screen:
-        return {kOne, kOneMinusSourceColor};
+        return {kGlOne, kGlOneMinusSrcColor};
     case SlotBlend::Normal:
         break;
     }
-    return {kSourceAlpha, kOneMinusSourceAlpha};
+    return {kGlSrcAlpha, kGlOneMinusSrcAlpha};
 }
 
 } // namespace
