@@ -67,6 +67,12 @@ void moveByProgress(Node* target, Vec2 delta, float& previous, float progress) {
     previous = progress;
 }
 
+// The same for paths: the node moves by the change of its offset along the path.
+void moveAlongPath(Node* target, Vec2 offset, Vec2& previous) {
+    target->setPosition(target->position() + (offset - previous));
+    previous = offset;
+}
+
 std::uint8_t toOpacity(float value) {
     return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
 }
@@ -358,9 +364,8 @@ void JumpBy::start(Node* target) {
 void JumpBy::update(float progress) {
     const float hops = progress * static_cast<float>(jumps_);
     const float f = hops - std::floor(hops);
-    const Vec2 offset = delta_ * progress + Vec2{0, height_ * 4 * f * (1 - f)};
-    target()->setPosition(target()->position() + (offset - previousOffset_));
-    previousOffset_ = offset;
+    moveAlongPath(target(), delta_ * progress + Vec2{0, height_ * 4 * f * (1 - f)},
+                  previousOffset_);
 }
 
 ActionPtr JumpBy::clone() const {
@@ -621,9 +626,7 @@ void CardinalSplineTo::start(Node* target) {
 }
 
 void CardinalSplineTo::update(float progress) {
-    const Vec2 point = pointAt(progress);
-    target()->setPosition(target()->position() + (point - previous_));
-    previous_ = point;
+    moveAlongPath(target(), pointAt(progress), previous_);
 }
 
 ActionPtr CardinalSplineTo::clone() const {

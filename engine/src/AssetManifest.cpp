@@ -2,12 +2,12 @@
 // directory, so the kit generator, the asset check and the tests agree on every name.
 #include "engine/AssetManifest.h"
 
+#include "ReadFile.h"
 #include "engine/Log.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 namespace engine {
@@ -120,10 +120,9 @@ bool AssetManifest::loadDirectory(const std::string& manifestDir) {
     }
     std::sort(files.begin(), files.end());
     for (const auto& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        addGroup(file.stem().string(), text.str());
+        std::string text;
+        readWholeFile(file.string(), text);
+        addGroup(file.stem().string(), text);
     }
     return true;
 }

@@ -2,14 +2,12 @@
 // reader is lenient: it takes the keys it knows wherever they are and skips the rest.
 #include "engine/BitmapFont.h"
 
-#include "engine/Assets.h"
+#include "ReadFile.h"
 
 #include <algorithm>
 #include <charconv>
 #include <climits>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 
 namespace engine {
 namespace {
@@ -250,16 +248,12 @@ std::shared_ptr<const BitmapFontData> loadBitmapFont(const std::string& name) {
     if (const auto found = cache.find(name); found != cache.end())
         return found->second;
     std::optional<BitmapFontData> font;
-    if (std::ifstream in{assetPath(name), std::ios::binary}; in && !name.empty()) {
-        const std::string text{std::istreambuf_iterator<char>(in),
-                               std::istreambuf_iterator<char>()};
+    if (std::string text; !name.empty() && readWholeFile(assetPath(name), text))
         font = parseBitmapFont(text);
-    }
     reportAssetLoad("font", name, !font);
     if (font) {
         // Page files are named relative to the .fnt; make them names the picture cache knows.
-        const size_t slash = name.rfind('/');
-        const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+        const std::string folder = folderOf(name);
         for (auto& [id, file] : font->pages)
             if (!file.empty() && file[0] != '/')
                 file = folder + file;

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstring>
@@ -65,6 +66,28 @@ std::shared_ptr<Image> fromSurface(SDL_Surface* loaded) {
 
 } // namespace
 
+std::shared_ptr<Image> blankImage(int width, int height) {
+    auto image = std::make_shared<Image>();
+    image->width = std::max(0, width);
+    image->height = std::max(0, height);
+    image->rgba.assign(static_cast<size_t>(image->width) * image->height * 4, 0);
+    return image;
+}
+
+void unpremultiplyAlpha(Image& image) {
+    for (size_t at = 0; at + 3 < image.rgba.size(); at += 4) {
+        std::uint8_t* p = &image.rgba[at];
+        const unsigned alpha = p[3];
+        if (alpha == 255)
+            continue;
+        for (int c = 0; c < 3; ++c)
+            p[c] =
+                alpha == 0
+                    ? 0
+                    : static_cast<std::uint8_t>(std::min(255u, (p[c] * 255u + alpha / 2) / alpha));
+    }
+}
+
 std::shared_ptr<Image> decodeImage(const std::vector<std::uint8_t>& bytes) {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX))
         return nullptr;
@@ -94,7 +117,9 @@ PictureCache& PictureCache::shared() {
     return cache;
 }
 
-void PictureCache::setAssetRoot(std::string root) { root_ = std::move(root); }
+void PictureCache::setAssetRoot(std::string root) {
+    root_ = std::move(root);
+}
 
 ImagePtr PictureCache::get(const std::string& name) {
     if (auto found = entries_.find(name); found != entries_.end())
@@ -113,8 +138,12 @@ void PictureCache::insert(const std::string& name, ImagePtr image) {
     entries_[name] = std::move(image);
 }
 
-bool PictureCache::contains(const std::string& name) const { return entries_.count(name) > 0; }
+bool PictureCache::contains(const std::string& name) const {
+    return entries_.count(name) > 0;
+}
 
-void PictureCache::clear() { entries_.clear(); }
+void PictureCache::clear() {
+    entries_.clear();
+}
 
 } // namespace engine

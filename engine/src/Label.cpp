@@ -107,14 +107,8 @@ void Label::draw(Renderer& renderer, const Affine& world, Color4 displayed) {
     const Image& image = *drawn_.image;
     if (image.empty())
         return;
-    const Color4 color = multiply(textColor_, displayed);
-    const float w = float(image.width), h = float(image.height);
-    const Vertex quad[4] = {{world.apply({0, 0}), color, {0, 1}},
-                            {world.apply({w, 0}), color, {1, 1}},
-                            {world.apply({w, h}), color, {1, 0}},
-                            {world.apply({0, h}), color, {0, 0}}};
-    static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    renderer.drawTriangles(&image, quad, 4, indices, 6, {});
+    drawImageQuad(renderer, &image, world, {0, 0}, {float(image.width), float(image.height)},
+                  {0, 1}, {1, 0}, multiply(textColor_, displayed));
 }
 
 // --- Bitmap-font labels ----------------------------------------------------------------------

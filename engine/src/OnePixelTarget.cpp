@@ -36,25 +36,25 @@ Rgba texel(const Image& image, float u, float v) {
 // One GL blend factor for channel `c` (3 = alpha).
 float factor(int gl, const Rgba& src, const Rgba& dst, int c) {
     switch (gl) {
-    case 0:
+    case kGlZero:
         return 0;
-    case 1:
+    case kGlOne:
         return 1;
-    case 0x0300:
+    case kGlSrcColor:
         return src[c];
-    case 0x0301:
+    case kGlOneMinusSrcColor:
         return 1 - src[c];
-    case 0x0302:
+    case kGlSrcAlpha:
         return src[3];
-    case 0x0303:
+    case kGlOneMinusSrcAlpha:
         return 1 - src[3];
-    case 0x0304:
+    case kGlDstAlpha:
         return dst[3];
-    case 0x0305:
+    case kGlOneMinusDstAlpha:
         return 1 - dst[3];
-    case 0x0306:
+    case kGlDstColor:
         return dst[c];
-    case 0x0307:
+    case kGlOneMinusDstColor:
         return 1 - dst[c];
     default:
         return -1;
@@ -139,11 +139,11 @@ void OnePixelTarget::fillScreen(Color4 color) {
 }
 
 void OnePixelTarget::blend(const Rgba& src, BlendFunc func) {
-    const BlendFunc additive{0x0302, 1};
+    const BlendFunc additive{kGlSrcAlpha, kGlOne};
     const bool composable =
         factor(func.source, src, pixel_, 0) >= 0 && factor(func.destination, src, pixel_, 0) >= 0;
     if (!composable) // the window draws what it cannot compose as additive or plain blending
-        func = func.destination == 1 ? additive : BlendFunc{};
+        func = func.destination == kGlOne ? additive : BlendFunc{};
     Rgba& dst = pixel_;
     const float sa = src[3];
     if (func == BlendFunc{}) {
@@ -153,13 +153,14 @@ void OnePixelTarget::blend(const Rgba& src, BlendFunc func) {
     } else if (func == additive) {
         for (int c = 0; c < 3; ++c)
             dst[c] = std::min(1.0f, src[c] * sa + dst[c]);
-    } else if (func == BlendFunc{0, 0x0300} || func == BlendFunc{0x0306, 0}) { // modulate
+    } else if (func == BlendFunc{kGlZero, kGlSrcColor} ||
+               func == BlendFunc{kGlDstColor, kGlZero}) { // modulate
         for (int c = 0; c < 3; ++c)
             dst[c] = src[c] * dst[c];
-    } else if (func == BlendFunc{0x0306, 0x0303}) { // multiply
+    } else if (func == BlendFunc{kGlDstColor, kGlOneMinusSrcAlpha}) { // multiply
         for (int c = 0; c < 3; ++c)
             dst[c] = std::min(1.0f, src[c] * dst[c] + dst[c] * (1 - sa));
-    } else if (func == BlendFunc{1, 0}) { // replace
+    } else if (func == BlendFunc{kGlOne, kGlZero}) { // replace
         dst = src;
     } else {
         const Rgba before = dst;
@@ -176,14 +177,11 @@ void OnePixelTarget::beginTarget(int pixelWidth, int pixelHeight, Rect designAre
 }
 
 std::shared_ptr<Image> OnePixelTarget::endTarget() {
-    auto image = std::make_shared<Image>();
-    if (!nested_.empty()) {
-        image->width = std::max(0, nested_.back().first);
-        image->height = std::max(0, nested_.back().second);
-        nested_.pop_back();
-    }
-    image->rgba.assign(static_cast<std::size_t>(image->width) * image->height * 4, 0);
-    return image;
+    if (nested_.empty())
+        return blankImage(0, 0);
+    const auto [width, height] = nested_.back();
+    nested_.pop_back();
+    return blankImage(width, height);
 }
 
 std::shared_ptr<Image> OnePixelTarget::readFrame() {

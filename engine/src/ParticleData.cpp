@@ -3,6 +3,7 @@
 // anything odd becomes a warning on the data rather than a failure.
 #include "engine/ParticleData.h"
 
+#include "ReadFile.h"
 #include "engine/EventLog.h"
 #include "engine/Log.h"
 
@@ -30,7 +31,6 @@ constexpr std::size_t kMaxInflatedBytes = 32u << 20;
 constexpr long long kMaxTexturePixels = 4096LL * 4096LL;
 constexpr std::uintmax_t kMaxPlistBytes = 16u << 20;
 
-constexpr int kGlSrcAlpha = 0x0302;
 constexpr int kGlSrcAlphaSaturate = 0x0308;
 
 // The one value that follows a <key>: numbers and flags as double, text as string, and
@@ -382,23 +382,6 @@ ImagePtr decodeEmbedded(const std::string& text, std::vector<std::string>& warni
         return nullptr;
     }
     return image;
-}
-
-std::string assetPath(const std::string& name) {
-    const std::string& root = PictureCache::shared().assetRoot();
-    return name.empty() || name[0] == '/' || root.empty() ? name : root + "/" + name;
-}
-
-// Effect files come from outside: their texture name may only reach files in the plist's
-// own folder or below it, never an absolute path or a step up with "..".
-bool staysInFolder(const std::string& name) {
-    const std::filesystem::path path(name);
-    if (path.has_root_path())
-        return false;
-    for (const auto& part : path)
-        if (part == "..")
-            return false;
-    return true;
 }
 
 ImagePtr loadTexture(const PlistDict& dict, const std::string& directory, ParticleData& data) {

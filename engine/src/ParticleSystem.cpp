@@ -20,11 +20,11 @@ float clamp01(float v) {
     return v > 1 ? 1.0f : v > 0 ? v : 0.0f;
 }
 
+// Braces draw the channels in order r, g, b, a, so a seed replays the same colours.
 ParticleColor drawColor(const ParticleColorRange& range) {
-    return {clamp01(range.base.r + range.variance.r * randomReal(-1.0f, 1.0f)),
-            clamp01(range.base.g + range.variance.g * randomReal(-1.0f, 1.0f)),
-            clamp01(range.base.b + range.variance.b * randomReal(-1.0f, 1.0f)),
-            clamp01(range.base.a + range.variance.a * randomReal(-1.0f, 1.0f))};
+    const ParticleColor &base = range.base, &variance = range.variance;
+    return {clamp01(draw({base.r, variance.r})), clamp01(draw({base.g, variance.g})),
+            clamp01(draw({base.b, variance.b})), clamp01(draw({base.a, variance.a}))};
 }
 
 // NaN (a corrupt file's arithmetic) reads as 0 rather than reaching an undefined cast.

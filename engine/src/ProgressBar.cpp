@@ -57,13 +57,9 @@ void ProgressBar::draw(Renderer& renderer, const Affine& world, Color4 displayed
         break;
     }
     const Size size = contentSize();
-    auto corner = [&](float x, float y) {
-        // v = 0 is the picture's top row, at the top of the box.
-        return Vertex{world.apply({x * size.width, y * size.height}), displayed, {x, 1 - y}};
-    };
-    const Vertex quad[4] = {corner(x0, y0), corner(x1, y0), corner(x1, y1), corner(x0, y1)};
-    static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    renderer.drawTriangles(image_.get(), quad, 4, indices, 6, {});
+    // v = 0 is the picture's top row, at the top of the box.
+    drawImageQuad(renderer, image_.get(), world, {x0 * size.width, y0 * size.height},
+                  {x1 * size.width, y1 * size.height}, {x0, 1 - y0}, {x1, 1 - y1}, displayed);
 }
 
 } // namespace engine

@@ -1,8 +1,9 @@
 // Reading a whole asset file into memory, shared by the text readers of the engine.
 #pragma once
 
-#include "engine/Image.h"
+#include "engine/Assets.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -18,17 +19,26 @@ inline bool readWholeFile(const std::string& path, std::string& bytes) {
     return !in.bad();
 }
 
-/// Where an asset name is read from: under the picture cache's asset root unless absolute,
-/// so every asset kind resolves names the same way.
-inline std::string assetPath(const std::string& name) {
-    const std::string& root = PictureCache::shared().assetRoot();
-    return name.empty() || name[0] == '/' || root.empty() ? name : root + "/" + name;
-}
-
 /// The folder part of a path including its last slash ("" for a bare file name).
 inline std::string folderOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+/// True when `name` stays in the folder it is taken relative to: not empty, not absolute, no
+/// ".." step. Atlases and effect files come from outside; a name that climbs out would let
+/// them read any file on the machine.
+inline bool staysInFolder(const std::string& name) {
+    if (name.empty() || name[0] == '/' || name[0] == '\\')
+        return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t end = std::min(name.find_first_of("/\\", start), name.size());
+        if (name.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 } // namespace engine

@@ -2,21 +2,9 @@
 // node tree submitted, and counts draws like a real backend would.
 #include "engine/RecordingRenderer.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace engine {
-namespace {
-
-std::shared_ptr<Image> blankImage(int width, int height) {
-    auto image = std::make_shared<Image>();
-    image->width = std::max(0, width);
-    image->height = std::max(0, height);
-    image->rgba.assign(static_cast<std::size_t>(image->width) * image->height * 4, 0);
-    return image;
-}
-
-} // namespace
 
 void RecordingRenderer::beginFrame(Color4 clear) {
     (void)clear;

@@ -129,6 +129,7 @@ void Scheduler::schedule(Node* owner, const std::string& key, TimerCallback call
                          float intervalSeconds, unsigned repeat, float delaySeconds) {
     if (!callback)
         return;
+    intervalSeconds = std::max(0.0f, intervalSeconds);
     for (const auto& timer : timers_) {
         if (timer->alive && timer->owner == owner && timer->key == key) {
             timer->intervalSeconds = intervalSeconds;
@@ -139,7 +140,7 @@ void Scheduler::schedule(Node* owner, const std::string& key, TimerCallback call
     timer->owner = owner;
     timer->key = key;
     timer->callback = std::move(callback);
-    timer->intervalSeconds = std::max(0.0f, intervalSeconds);
+    timer->intervalSeconds = intervalSeconds;
     timer->delaySeconds = std::max(0.0f, delaySeconds);
     timer->repeat = repeat;
     timers_.push_back(std::move(timer));

@@ -24,34 +24,34 @@ constexpr int kAtlasSide = 2048;
 
 bool blendFactor(int glFactor, SDL_BlendFactor& factor) {
     switch (glFactor) {
-    case 0:
+    case kGlZero:
         factor = SDL_BLENDFACTOR_ZERO;
         return true;
-    case 1:
+    case kGlOne:
         factor = SDL_BLENDFACTOR_ONE;
         return true;
-    case 0x0300:
+    case kGlSrcColor:
         factor = SDL_BLENDFACTOR_SRC_COLOR;
         return true;
-    case 0x0301:
+    case kGlOneMinusSrcColor:
         factor = SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
         return true;
-    case 0x0302:
+    case kGlSrcAlpha:
         factor = SDL_BLENDFACTOR_SRC_ALPHA;
         return true;
-    case 0x0303:
+    case kGlOneMinusSrcAlpha:
         factor = SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
         return true;
-    case 0x0304:
+    case kGlDstAlpha:
         factor = SDL_BLENDFACTOR_DST_ALPHA;
         return true;
-    case 0x0305:
+    case kGlOneMinusDstAlpha:
         factor = SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
         return true;
-    case 0x0306:
+    case kGlDstColor:
         factor = SDL_BLENDFACTOR_DST_COLOR;
         return true;
-    case 0x0307:
+    case kGlOneMinusDstColor:
         factor = SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
         return true;
     default:
@@ -65,9 +65,12 @@ bool builtInMode(BlendFunc blend, SDL_BlendMode& mode) {
         BlendFunc blend;
         SDL_BlendMode mode;
     } table[] = {
-        {{0x0302, 0x0303}, SDL_BLENDMODE_BLEND}, {{0x0302, 1}, SDL_BLENDMODE_ADD},
-        {{0, 0x0300}, SDL_BLENDMODE_MOD},        {{0x0306, 0}, SDL_BLENDMODE_MOD},
-        {{0x0306, 0x0303}, SDL_BLENDMODE_MUL},   {{1, 0}, SDL_BLENDMODE_NONE},
+        {{kGlSrcAlpha, kGlOneMinusSrcAlpha}, SDL_BLENDMODE_BLEND},
+        {{kGlSrcAlpha, kGlOne}, SDL_BLENDMODE_ADD},
+        {{kGlZero, kGlSrcColor}, SDL_BLENDMODE_MOD},
+        {{kGlDstColor, kGlZero}, SDL_BLENDMODE_MOD},
+        {{kGlDstColor, kGlOneMinusSrcAlpha}, SDL_BLENDMODE_MUL},
+        {{kGlOne, kGlZero}, SDL_BLENDMODE_NONE},
     };
     for (const auto& entry : table)
         if (entry.blend == blend) {
@@ -291,7 +294,7 @@ SDL_BlendMode SdlRenderer::blendModeFor(BlendFunc blend) {
             supported = SDL_SetRenderDrawBlendMode(renderer_, mode) == 0;
         }
         if (!supported) {
-            mode = blend.destination == 1 ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+            mode = blend.destination == kGlOne ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
             logOnce(format("blend:%d:%d", blend.source, blend.destination),
                     "warning: this renderer cannot blend 0x%04x/0x%04x; drawn as %s", blend.source,
                     blend.destination, mode == SDL_BLENDMODE_ADD ? "additive" : "alpha blended");
@@ -552,15 +555,8 @@ std::shared_ptr<Image> SdlRenderer::endTarget() {
         return std::make_shared<Image>();
     }
     const Target target = targets_.back();
-    std::shared_ptr<Image> pixels;
-    if (target.texture) {
-        pixels = readPixels(target.width, target.height, false);
-    } else {
-        pixels = std::make_shared<Image>();
-        pixels->width = target.width;
-        pixels->height = target.height;
-        pixels->rgba.assign(size_t(target.width) * target.height * 4, 0);
-    }
+    std::shared_ptr<Image> pixels = target.texture ? readPixels(target.width, target.height, false)
+                                                   : blankImage(target.width, target.height);
     targets_.pop_back();
     // Back to the target below, or the main frame (first one still standing below it).
     auto below = std::find_if(targets_.rbegin(), targets_.rend(),
@@ -586,29 +582,20 @@ std::shared_ptr<Image> SdlRenderer::readFrame() {
 }
 
 std::shared_ptr<Image> SdlRenderer::readPixels(int width, int height, bool opaque) {
-    auto image = std::make_shared<Image>();
     if (width <= 0 || height <= 0)
-        return image;
-    image->width = width;
-    image->height = height;
-    image->rgba.assign(size_t(width) * height * 4, 0);
+        return std::make_shared<Image>();
+    std::shared_ptr<Image> image = blankImage(width, height);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, image->rgba.data(),
                              width * 4) != 0) {
         logOnce("renderer:read", "warning: the frame could not be read back (%s)", SDL_GetError());
         return image;
     }
     // Blending over a clear target leaves premultiplied colour; hand back straight alpha.
-    for (size_t at = 0; at < image->rgba.size(); at += 4) {
-        std::uint8_t* p = &image->rgba[at];
-        if (opaque) {
-            p[3] = 255;
-        } else if (p[3] == 0) {
-            p[0] = p[1] = p[2] = 0;
-        } else if (p[3] < 255) {
-            for (int c = 0; c < 3; ++c)
-                p[c] = static_cast<std::uint8_t>(std::min(255, (p[c] * 255 + p[3] / 2) / p[3]));
-        }
-    }
+    if (opaque)
+        for (size_t at = 3; at < image->rgba.size(); at += 4)
+            image->rgba[at] = 255;
+    else
+        unpremultiplyAlpha(*image);
     return image;
 }
 

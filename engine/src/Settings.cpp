@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -105,9 +106,14 @@ void Settings::load() {
         return;
     }
     for (const auto& [key, value] : root.items()) {
-        if (value.is_number_integer() &&
-            value.get<long long>() >= std::numeric_limits<int>::min() &&
-            value.get<long long>() <= std::numeric_limits<int>::max())
+        // Non-negative numbers arrive unsigned: a huge one must not wrap round into range.
+        const bool fits =
+            value.is_number_unsigned()
+                ? value.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max())
+                : value.is_number_integer() &&
+                      value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                      value.get<std::int64_t>() <= std::numeric_limits<int>::max();
+        if (fits)
             values_[key] = value.get<int>();
     }
 }

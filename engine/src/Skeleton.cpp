@@ -45,26 +45,19 @@ std::uint8_t channel(float value) {
     return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
-// GL blend factors, as the renderer takes them.
-constexpr int kOne = 1;
-constexpr int kOneMinusSourceColor = 0x0301;
-constexpr int kSourceAlpha = 0x0302;
-constexpr int kOneMinusSourceAlpha = 0x0303;
-constexpr int kDestinationColor = 0x0306;
-
 // Pictures hold straight alpha (premultiplied atlas pages are converted when loaded).
 BlendFunc blendFor(SlotBlend blend) {
     switch (blend) {
     case SlotBlend::Additive:
-        return {kSourceAlpha, kOne};
+        return {kGlSrcAlpha, kGlOne};
     case SlotBlend::Multiply:
-        return {kDestinationColor, kOneMinusSourceAlpha};
+        return {kGlDstColor, kGlOneMinusSrcAlpha};
     case SlotBlend::Screen:
-        return {kOne, kOneMinusSourceColor};
+        return {kGlOne, kGlOneMinusSrcColor};
     case SlotBlend::Normal:
         break;
     }
-    return {kSourceAlpha, kOneMinusSourceAlpha};
+    return {kGlSrcAlpha, kGlOneMinusSrcAlpha};
 }
 
 } // namespace
@@ -147,10 +140,9 @@ void Skeleton::computeWorld(size_t i) {
     const float scaleX = applied_[i].scaleX, scaleY = applied_[i].scaleY;
     const BoneData& setup = data_->bones[i];
     BonePose& bone = bones_[i];
-    const float rotationX = rotation + bone.shearX;
-    const float rotationY = rotation + 90 + bone.shearY;
-    float la = cosDegrees(rotationX) * scaleX, lb = cosDegrees(rotationY) * scaleY;
-    float lc = sinDegrees(rotationX) * scaleX, ld = sinDegrees(rotationY) * scaleY;
+    float local[4];
+    localMatrix(rotation, scaleX, scaleY, bone.shearX, bone.shearY, local);
+    float la = local[0], lb = local[1], lc = local[2], ld = local[3];
     if (setup.parent < 0) {
         bone.a = la * sx;
         bone.b = lb * sx;
@@ -226,10 +218,8 @@ void Skeleton::computeWorld(size_t i) {
         pb = zb;
         pc = zc;
         pd = zd;
-        la = cosDegrees(bone.shearX) * scaleX;
-        lb = cosDegrees(90 + bone.shearY) * scaleY;
-        lc = sinDegrees(bone.shearX) * scaleX;
-        ld = sinDegrees(90 + bone.shearY) * scaleY;
+        localMatrix(0, scaleX, scaleY, bone.shearX, bone.shearY, local);
+        la = local[0], lb = local[1], lc = local[2], ld = local[3];
         break;
     }
     }

@@ -50,14 +50,8 @@ void Sprite::draw(Renderer& renderer, const Affine& world, Color4 displayed) {
     const float u0 = flippedX_ ? 1.0f : 0.0f, u1 = 1.0f - u0;
     // v = 0 is the image's top row, which sits at the top (y = height) of the content box.
     const float vTop = flippedY_ ? 1.0f : 0.0f, vBottom = 1.0f - vTop;
-    const Vertex quad[4] = {
-        {world.apply({0, 0}), displayed, {u0, vBottom}},
-        {world.apply({size.width, 0}), displayed, {u1, vBottom}},
-        {world.apply({size.width, size.height}), displayed, {u1, vTop}},
-        {world.apply({0, size.height}), displayed, {u0, vTop}},
-    };
-    static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    renderer.drawTriangles(image_.get(), quad, 4, indices, 6, blend_);
+    drawImageQuad(renderer, image_.get(), world, {0, 0}, {size.width, size.height}, {u0, vBottom},
+                  {u1, vTop}, displayed, blend_);
 }
 
 } // namespace engine

@@ -234,33 +234,11 @@ std::pair<int, int> TextureAtlas::pageSize(int page) const {
 
 namespace {
 
-// An atlas names its pages relative to itself; a name that climbs out (or is absolute) would
-// let a downloaded atlas read any picture on the machine.
-bool staysInFolder(const std::string& page) {
-    if (page.empty() || page[0] == '/' || page[0] == '\\')
-        return false;
-    size_t start = 0;
-    while (start <= page.size()) {
-        const size_t end = std::min(page.find_first_of("/\\", start), page.size());
-        if (page.compare(start, end - start, "..") == 0)
-            return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 // Every Image holds straight alpha, so renderers need no premultiplied blending. The cached
 // picture stays as it is: another atlas may share the file.
 ImagePtr straightAlphaCopy(const Image& premultiplied) {
     auto image = std::make_shared<Image>(premultiplied);
-    std::vector<std::uint8_t>& px = image->rgba;
-    for (size_t i = 0; i + 3 < px.size(); i += 4) {
-        const unsigned alpha = px[i + 3];
-        for (size_t c = 0; c < 3; ++c)
-            px[i + c] = alpha == 0 ? 0
-                                   : static_cast<std::uint8_t>(
-                                         std::min(255u, (px[i + c] * 255u + alpha / 2) / alpha));
-    }
+    unpremultiplyAlpha(*image);
     return image;
 }
 

@@ -52,14 +52,12 @@ private:
     Vec2 fromFinger(float x, float y) const {
         return {x * designSize_.width, (1.0f - y) * designSize_.height};
     }
-    int fingerTouchId(SDL_FingerID finger) {
-        if (const auto found = fingers_.find(finger); found != fingers_.end())
-            return found->second;
+    // The lowest touch id no finger down holds (0 is the mouse's).
+    int freeTouchId() const {
         int id = 1;
         while (std::any_of(fingers_.begin(), fingers_.end(),
-                           [id](const auto& entry) { return entry.second == id; }))
+                           [id](const auto& entry) { return entry.second.id == id; }))
             ++id;
-        fingers_[finger] = id;
         return id;
     }
     void goToBackground(std::vector<WindowEvent>& out);
@@ -69,8 +67,11 @@ private:
     Size designSize_;
     bool mouseDown_ = false;
     Vec2 mouseAt_;
-    std::map<SDL_FingerID, int> fingers_;
-    std::map<SDL_FingerID, Vec2> fingerAt_;
+    struct Finger {
+        int id = 0;
+        Vec2 at;
+    };
+    std::map<SDL_FingerID, Finger> fingers_;
     bool background_ = false;
 };
 
@@ -81,10 +82,9 @@ void SdlWindow::goToBackground(std::vector<WindowEvent>& out) {
     if (mouseDown_)
         touch(out, TouchPhase::Cancelled, 0, mouseAt_);
     mouseDown_ = false;
-    for (const auto& [finger, id] : fingers_)
-        touch(out, TouchPhase::Cancelled, id, fingerAt_[finger]);
+    for (const auto& [sdlId, finger] : fingers_)
+        touch(out, TouchPhase::Cancelled, finger.id, finger.at);
     fingers_.clear();
-    fingerAt_.clear();
     background_ = true;
     simple(out, WindowEvent::Kind::Background);
 }
@@ -139,23 +139,22 @@ std::vector<WindowEvent> SdlWindow::pollEvents() {
         // And touches SDL makes up from the mouse are dropped likewise.
         case SDL_FINGERDOWN:
             if (e.tfinger.touchId != SDL_MOUSE_TOUCHID && !fingers_.count(e.tfinger.fingerId)) {
-                const Vec2 at = fromFinger(e.tfinger.x, e.tfinger.y);
-                fingerAt_[e.tfinger.fingerId] = at;
-                touch(out, TouchPhase::Began, fingerTouchId(e.tfinger.fingerId), at);
+                const Finger finger{freeTouchId(), fromFinger(e.tfinger.x, e.tfinger.y)};
+                fingers_[e.tfinger.fingerId] = finger;
+                touch(out, TouchPhase::Began, finger.id, finger.at);
             }
             break;
         case SDL_FINGERMOTION:
             if (const auto found = fingers_.find(e.tfinger.fingerId); found != fingers_.end()) {
-                const Vec2 at = fromFinger(e.tfinger.x, e.tfinger.y);
-                fingerAt_[e.tfinger.fingerId] = at;
-                touch(out, TouchPhase::Moved, found->second, at);
+                found->second.at = fromFinger(e.tfinger.x, e.tfinger.y);
+                touch(out, TouchPhase::Moved, found->second.id, found->second.at);
             }
             break;
         case SDL_FINGERUP:
             if (const auto found = fingers_.find(e.tfinger.fingerId); found != fingers_.end()) {
-                touch(out, TouchPhase::Ended, found->second, fromFinger(e.tfinger.x, e.tfinger.y));
+                touch(out, TouchPhase::Ended, found->second.id,
+                      fromFinger(e.tfinger.x, e.tfinger.y));
                 fingers_.erase(found);
-                fingerAt_.erase(e.tfinger.fingerId);
             }
             break;
         default:

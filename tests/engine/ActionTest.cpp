@@ -1,5 +1,6 @@
 // Action timing and the catalogue's behaviour, driven frame by frame on a running scene.
 #include "EngineFixture.h"
+#include "TestImages.h"
 
 #include "engine/Actions.h"
 #include "engine/Scheduler.h"
@@ -13,6 +14,7 @@
 using namespace engine;
 using enginetest::kFrame;
 using enginetest::RunningScene;
+using enginetest::solidImage;
 
 namespace {
 
@@ -225,11 +227,7 @@ TEST_F(RunningScene, SplineMovesTheNodeAlongThePathFromWhereItStands) {
 
 TEST_F(RunningScene, FrameAnimationShowsEachFrameInTurnAndKeepsTheLast) {
     for (int i = 0; i < 3; ++i) {
-        auto image = std::make_shared<Image>();
-        image->width = 10 + i;
-        image->height = 5;
-        image->rgba.assign(std::size_t(image->width) * 5 * 4, 255);
-        PictureCache::shared().insert("frame_" + std::to_string(i) + ".png", image);
+        PictureCache::shared().insert("frame_" + std::to_string(i) + ".png", solidImage(10 + i, 5));
     }
     auto sprite = Sprite::create("frame_0.png");
     sprite->setPosition({30, 40});

@@ -1,5 +1,6 @@
 // Space and transforms, drawing order and the tree: boxes, conversions, cascading, flips.
 #include "EngineFixture.h"
+#include "TestImages.h"
 
 #include "engine/Actions.h"
 #include "engine/RecordingRenderer.h"
@@ -10,16 +11,9 @@
 
 using namespace engine;
 using enginetest::RunningScene;
+using enginetest::solidImage;
 
 namespace {
-
-ImagePtr solidImage(int width, int height) {
-    auto image = std::make_shared<Image>();
-    image->width = width;
-    image->height = height;
-    image->rgba.assign(std::size_t(width) * height * 4, 255);
-    return image;
-}
 
 void expectRect(const Rect& actual, const Rect& expected, const char* what) {
     EXPECT_NEAR(actual.origin.x, expected.origin.x, 1e-3) << what;

@@ -1,4 +1,5 @@
 #include "EventCapture.h"
+#include "TestImages.h"
 
 #include "engine/Display.h"
 #include "engine/OnePixelTarget.h"
@@ -11,15 +12,7 @@ namespace {
 
 using engine::BlendFunc;
 using engine::Color4;
-
-std::shared_ptr<engine::Image> solid(Color4 c, int width, int height) {
-    auto image = std::make_shared<engine::Image>();
-    image->width = width;
-    image->height = height;
-    for (int n = 0; n < width * height; ++n)
-        image->rgba.insert(image->rgba.end(), {c.r, c.g, c.b, c.a});
-    return image;
-}
+using enginetest::solidImage;
 
 // The one-pixel target gives, at a design point, the colour the software renderer puts in the
 // pixel whose centre lies there: same tint, opacity and blending, overlaps included.
@@ -27,7 +20,7 @@ TEST(OnePixelTarget, AgreesWithTheSoftwareRendererWherePicturesOverlap) {
     auto root = engine::Node::create();
     auto add = [&](Color4 colour, engine::Vec2 at, std::uint8_t opacity, engine::Color3 tint,
                    BlendFunc blend, float rotation) {
-        auto sprite = engine::Sprite::createWithImage(solid(colour, 12, 8));
+        auto sprite = engine::Sprite::createWithImage(solidImage(12, 8, colour));
         sprite->setPosition(at);
         sprite->setOpacity(opacity);
         sprite->setColor(tint);
@@ -76,7 +69,7 @@ TEST(OnePixelTarget, AgreesWithTheSoftwareRendererWherePicturesOverlap) {
 
 // The two triangles of a quad share their diagonal: a point on it is drawn once, not twice.
 TEST(OnePixelTarget, APointOnAQuadsDiagonalIsCoveredOnce) {
-    auto sprite = engine::Sprite::createWithImage(solid({255, 255, 255, 255}, 4, 4));
+    auto sprite = engine::Sprite::createWithImage(solidImage(4, 4, {255, 255, 255, 255}));
     sprite->setAnchorPoint({0, 0});
     sprite->setOpacity(128);
     engine::OnePixelTarget target;

@@ -1,6 +1,7 @@
 // The effect node in a running scene: ticking with the scene, stop and self-removal, where
 // particles are drawn when the node moves, and loading real files.
 #include "EngineFixture.h"
+#include "TestImages.h"
 
 #include "engine/ParticleEffect.h"
 #include "engine/RecordingRenderer.h"
@@ -10,6 +11,7 @@
 
 using namespace engine;
 using enginetest::RunningScene;
+using enginetest::solidImage;
 
 namespace {
 
@@ -26,10 +28,7 @@ std::shared_ptr<ParticleData> stillEffect(int maxParticles, float lifeSeconds,
     data->startSize.base = 4;
     data->finishSize.base = -1;
     data->startColor.base = data->finishColor.base = {1, 1, 1, 1};
-    auto texture = std::make_shared<Image>();
-    texture->width = texture->height = 1;
-    texture->rgba = {255, 255, 255, 255};
-    data->texture = texture;
+    data->texture = solidImage(1, 1);
     return data;
 }
 

@@ -41,6 +41,23 @@ TEST_F(RunningScene, SchedulingAPendingKeyAgainKeepsItsElapsedTimeAndTakesTheNew
     EXPECT_EQ(once, 11);
 }
 
+// A negative interval counts as 0 when a pending key is rescheduled too, so the time spent
+// at it does not come back later as a burst of calls.
+TEST_F(RunningScene, ANegativeIntervalForAPendingKeyFiresEveryTickAndLeavesNoBacklog) {
+    auto node = addNode();
+    int calls = 0;
+    node->schedule(
+        "tick", [&](float) { ++calls; }, 0.5f);
+    node->schedule(
+        "tick", [&](float) { ++calls; }, -1.0f);
+    app.advanceFrames(10);
+    EXPECT_EQ(calls, 10);
+    node->schedule(
+        "tick", [&](float) { ++calls; }, 0.5f);
+    app.advanceFrames(20);
+    EXPECT_EQ(calls, 10);
+}
+
 TEST_F(RunningScene, RepeatingTimerHonoursDelayAndRepeatCountAndGetsTheTickDt) {
     auto node = addNode();
     std::vector<std::int64_t> fired;

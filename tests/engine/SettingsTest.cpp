@@ -71,6 +71,7 @@ TEST_F(SettingsTest, CorruptFilesReadAsDefaults) {
         {"\xff\xfe garbage", -1, -1},
         {R"({"TotaleLife": "4", "TotaleCoin": 5})", -1, 5},
         {R"({"TotaleLife": 2.5, "TotaleCoin": 99999999999})", -1, -1},
+        {R"({"TotaleLife": 18446744073709551614})", -1, -1},
         {R"({"TotaleLife": -8, "Other": {"x": 1}})", -8, -1},
     };
     for (const auto& c : cases) {

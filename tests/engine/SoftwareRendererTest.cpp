@@ -1,4 +1,5 @@
 #include "EventCapture.h"
+#include "TestImages.h"
 
 #include "engine/Display.h"
 #include "engine/RenderToImage.h"
@@ -17,6 +18,7 @@ using engine::Color4;
 using engine::Image;
 using engine::Rect;
 using engine::Vertex;
+using enginetest::solidImage;
 
 // A picture of four blocks: red top-left, green top-right, blue bottom-left, white
 // bottom-right (rows counted from the top).
@@ -32,15 +34,6 @@ std::shared_ptr<Image> quadrants(int size = 4) {
             std::uint8_t* p = &image->rgba[(y * size + x) * 4];
             p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
         }
-    return image;
-}
-
-std::shared_ptr<Image> solid(Color4 c, int width = 2, int height = 0) {
-    auto image = std::make_shared<Image>();
-    image->width = width;
-    image->height = height > 0 ? height : width;
-    for (int n = 0; n < image->width * image->height; ++n)
-        image->rgba.insert(image->rgba.end(), {c.r, c.g, c.b, c.a});
     return image;
 }
 
@@ -93,8 +86,8 @@ TEST_F(SoftwareRenderer, DesignPointsMapOntoPixelsYUp) {
 }
 
 TEST_F(SoftwareRenderer, VertexColourTintsAndFades) {
-    const auto white = solid({255, 255, 255, 255});
-    const auto pale = solid({200, 100, 50, 255});
+    const auto white = solidImage(2, 2, {255, 255, 255, 255});
+    const auto pale = solidImage(2, 2, {200, 100, 50, 255});
     renderer->beginFrame({0, 0, 200, 255});
     // Half-transparent orange tint over blue: (255·t·½ + bg·½) per channel.
     drawQuad(*renderer, white.get(), {{0, 0}, {64, 96}}, {255, 128, 0, 128});
@@ -107,7 +100,7 @@ TEST_F(SoftwareRenderer, VertexColourTintsAndFades) {
 }
 
 TEST_F(SoftwareRenderer, BlendFunctionsAndTheFadeCover) {
-    const auto grey = solid({100, 100, 100, 128});
+    const auto grey = solidImage(2, 2, {100, 100, 100, 128});
     const struct {
         BlendFunc blend;
         std::array<int, 4> expected;
@@ -134,7 +127,7 @@ TEST_F(SoftwareRenderer, BlendFunctionsAndTheFadeCover) {
 }
 
 TEST_F(SoftwareRenderer, OffScreenTargetsReadBackStraightAlpha) {
-    const auto red = solid({255, 0, 0, 255});
+    const auto red = solidImage(2, 2, {255, 0, 0, 255});
     renderer->beginFrame({0, 255, 0, 255});
     // 10 × 10 pixels over design (100, 50)–(120, 70); the quad covers its left half.
     renderer->beginTarget(10, 10, {{100, 50}, {20, 20}});
@@ -150,12 +143,12 @@ TEST_F(SoftwareRenderer, OffScreenTargetsReadBackStraightAlpha) {
 }
 
 TEST_F(SoftwareRenderer, TexturesFollowTheirImageNotItsAddress) {
-    auto picture = solid({255, 0, 0, 255});
+    auto picture = solidImage(2, 2, {255, 0, 0, 255});
     renderer->beginFrame({0, 0, 0, 255});
     drawQuad(*renderer, picture.get(), {{0, 0}, {128, 96}});
     renderer->endFrame();
     // New pixels with a new revision are uploaded again.
-    picture->rgba = solid({0, 255, 0, 255})->rgba;
+    picture->rgba = solidImage(2, 2, {0, 255, 0, 255})->rgba;
     ++picture->revision;
     renderer->beginFrame({0, 0, 0, 255});
     drawQuad(*renderer, picture.get(), {{0, 0}, {128, 96}});
@@ -165,7 +158,7 @@ TEST_F(SoftwareRenderer, TexturesFollowTheirImageNotItsAddress) {
     // mistaken for it.
     for (const Color4 color : {Color4{0, 0, 255, 255}, Color4{255, 255, 0, 255}}) {
         picture.reset();
-        picture = solid(color);
+        picture = solidImage(2, 2, color);
         renderer->beginFrame({0, 0, 0, 255});
         drawQuad(*renderer, picture.get(), {{0, 0}, {128, 96}});
         renderer->endFrame();
@@ -186,9 +179,9 @@ void drawDiamond(engine::Renderer& renderer, const Image* image, float x, float 
 
 TEST_F(SoftwareRenderer, DrawsOnOneTextureAreMergedAndCounted) {
     // Small pictures share an atlas page, so their draws merge; a large one has its own.
-    const auto a = solid({255, 0, 0, 255});
-    const auto b = solid({0, 0, 255, 255});
-    const auto large = solid({255, 255, 0, 255}, 300, 10);
+    const auto a = solidImage(2, 2, {255, 0, 0, 255});
+    const auto b = solidImage(2, 2, {0, 0, 255, 255});
+    const auto large = solidImage(300, 10, {255, 255, 0, 255});
     renderer->beginFrame({0, 0, 0, 255});
     for (int n = 0; n < 3; ++n)
         drawDiamond(*renderer, a.get(), 10 + float(n) * 20, 10, 8);
@@ -255,8 +248,8 @@ TEST_F(SoftwareRenderer, RendersASubtreeToAnImage) {
 TEST_F(SoftwareRenderer, AtlasPagesKeepPicturesApart) {
     std::vector<std::shared_ptr<Image>> pictures;
     for (int k = 0; k < 150; ++k)
-        pictures.push_back(
-            solid({std::uint8_t(k), std::uint8_t(255 - k), std::uint8_t(k * 7 % 256), 255}, 200));
+        pictures.push_back(solidImage(
+            200, 200, {std::uint8_t(k), std::uint8_t(255 - k), std::uint8_t(k * 7 % 256), 255}));
     auto check = [&](int k) {
         renderer->beginFrame({0, 0, 0, 255});
         drawDiamond(*renderer, pictures[k].get(), 32, 48, 30);
@@ -331,7 +324,7 @@ TEST(PictureOnScreen, ClearingTheCacheChangesNothingOnScreen) {
     const std::string folder = mkdtemp(pattern.data());
     const std::string savedRoot = engine::PictureCache::shared().assetRoot();
     engine::PictureCache::shared().setAssetRoot(folder);
-    ASSERT_TRUE(engine::saveImagePng(*solid({255, 0, 0, 255}, 8), folder + "/pic.png"));
+    ASSERT_TRUE(engine::saveImagePng(*solidImage(8, 8, {255, 0, 0, 255}), folder + "/pic.png"));
 
     auto renderer = engine::createSoftwareRenderer(32, 16, {32, 16});
     auto drawn = engine::Sprite::create("pic.png");
@@ -345,7 +338,7 @@ TEST(PictureOnScreen, ClearingTheCacheChangesNothingOnScreen) {
     };
     const auto before = frameOf({drawn.get()});
     engine::PictureCache::shared().clear();
-    ASSERT_TRUE(engine::saveImagePng(*solid({0, 255, 0, 255}, 8), folder + "/pic.png"));
+    ASSERT_TRUE(engine::saveImagePng(*solidImage(8, 8, {0, 255, 0, 255}), folder + "/pic.png"));
     auto later = engine::Sprite::create("pic.png");
     later->setPosition(24, 8);
     const auto after = frameOf({drawn.get(), later.get()});
@@ -370,7 +363,7 @@ TEST(PictureOnScreen, FrameSizedPicturesUprightAndTurned) {
     std::vector<engine::SpritePtr> layers;
     for (int n = 0; n < 6; ++n) {
         auto layer = engine::Sprite::createWithImage(
-            solid({std::uint8_t(40 * n), 100, 200, 128}, 1024, 768));
+            solidImage(1024, 768, {std::uint8_t(40 * n), 100, 200, 128}));
         layer->setPosition(512, 384);
         layer->setRotation(n == 5 ? 30.0f : 0.0f);
         layers.push_back(layer);

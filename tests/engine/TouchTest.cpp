@@ -1,6 +1,7 @@
 // One-by-one touch dispatch: front-most first, claims, swallowing, several fingers, listeners
 // changing during a dispatch, menus and the back key.
 #include "EngineFixture.h"
+#include "TestImages.h"
 
 #include "engine/Menu.h"
 #include "engine/Touch.h"
@@ -10,6 +11,7 @@
 
 using namespace engine;
 using enginetest::RunningScene;
+using enginetest::solidImage;
 
 namespace {
 
@@ -153,11 +155,7 @@ TEST_F(TouchRig, ListenersOfPausedNodesAndOtherScenesGetNothingButHiddenOnesDo) 
 }
 
 TEST_F(TouchRig, MenuActivatesAnItemOnlyWhenTheTouchEndsOnIt) {
-    auto image = std::make_shared<Image>();
-    image->width = 100;
-    image->height = 50;
-    image->rgba.assign(100 * 50 * 4, 255);
-    PictureCache::shared().insert("button.png", image);
+    PictureCache::shared().insert("button.png", solidImage(100, 50));
     int activations = 0;
     auto item = MenuItemImage::create("button.png", "", [&](MenuItemImage&) { ++activations; });
     item->setPosition({200, 200});

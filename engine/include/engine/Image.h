@@ -70,6 +70,11 @@ private:
     std::unordered_map<std::string, ImagePtr> entries_;
 };
 
+/// A transparent picture of `width` × `height` pixels (a negative side counts as 0).
+std::shared_ptr<Image> blankImage(int width, int height);
+/// Turns premultiplied pixels (an atlas page, a read-back target) into straight alpha in place.
+void unpremultiplyAlpha(Image& image);
+
 /// Decodes PNG (or any format SDL2_image reads) bytes; nullptr when they cannot be read.
 std::shared_ptr<Image> decodeImage(const std::vector<std::uint8_t>& bytes);
 /// Reads and decodes a file; nullptr when missing or unreadable.

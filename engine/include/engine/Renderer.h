@@ -19,11 +19,22 @@ struct Vertex {
     Vec2 texCoord;
 };
 
-/// Source and destination factors, with the GL enum values particle files use
-/// (0 zero, 1 one, 0x0302 src alpha, 0x0303 one minus src alpha, …).
+/// The blend factors, with the GL enum values particle files use.
+constexpr int kGlZero = 0;
+constexpr int kGlOne = 1;
+constexpr int kGlSrcColor = 0x0300;
+constexpr int kGlOneMinusSrcColor = 0x0301;
+constexpr int kGlSrcAlpha = 0x0302;
+constexpr int kGlOneMinusSrcAlpha = 0x0303;
+constexpr int kGlDstAlpha = 0x0304;
+constexpr int kGlOneMinusDstAlpha = 0x0305;
+constexpr int kGlDstColor = 0x0306;
+constexpr int kGlOneMinusDstColor = 0x0307;
+
+/// Source and destination factors (kGl… values); plain alpha blending by default.
 struct BlendFunc {
-    int source = 0x0302;
-    int destination = 0x0303;
+    int source = kGlSrcAlpha;
+    int destination = kGlOneMinusSrcAlpha;
     bool operator==(BlendFunc o) const {
         return source == o.source && destination == o.destination;
     }
@@ -66,5 +77,10 @@ public:
     /// Counts since the last beginFrame().
     virtual RenderStats stats() const = 0;
 };
+
+/// Draws `image` over the upright box `low`…`high` of a node's points, mapped through `world`,
+/// in one colour: texture coordinate `texLow` at the corner `low`, `texHigh` at `high`.
+void drawImageQuad(Renderer& renderer, const Image* image, const Affine& world, Vec2 low, Vec2 high,
+                   Vec2 texLow, Vec2 texHigh, Color4 color, BlendFunc blend = {});
 
 } // namespace engine
