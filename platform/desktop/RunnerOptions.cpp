@@ -33,10 +33,14 @@ bool parseSeed(const std::string& text, std::uint32_t& seed) {
     return true;
 }
 
+// An hour of simulated time is far more than any animation or effect needs.
+constexpr float kMaxInspectSeconds = 3600;
+
 bool parseSeconds(const std::string& text, float& seconds) {
     char* end = nullptr;
     seconds = std::strtof(text.c_str(), &end);
-    return !text.empty() && *end == '\0' && std::isfinite(seconds) && seconds >= 0;
+    return !text.empty() && *end == '\0' && std::isfinite(seconds) && seconds >= 0 &&
+           seconds <= kMaxInspectSeconds;
 }
 
 /// The member an option taking a file, directory or name sets; null for any other option.
@@ -102,7 +106,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
                 return fail("--window needs a size like 1024x768");
         } else if (arg == "--at") {
             if (!value(text) || !parseSeconds(text, o.at))
-                return fail("--at needs a number of seconds");
+                return fail("--at needs a number of seconds from 0 to 3600");
         } else if (arg == "--check-assets" || arg == "--inspect") {
             if (o.mode == RunnerOptions::Mode::CheckAssets ||
                 o.mode == RunnerOptions::Mode::Inspect)

@@ -69,6 +69,7 @@ TEST(RunnerOptions, BadCommandLinesSayWhy) {
         "--window 1024x768x2",
         "--at -1",
         "--at soon",
+        "--at 1e9",
         "--frobnicate",
         "--check-assets a --inspect b",
         "--headless --script s --check-assets a",
