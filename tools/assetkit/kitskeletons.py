@@ -100,7 +100,7 @@ def figure(leg_length):
         ("mouth", "mouth", "mouth_closed", {"width": 60, "height": 26}),
         ("arm_r", "arm_r", "upper_arm", arm), ("hand_r", "hand_r", "forearm", hand),
     ]
-    attachments = {slot: {att: dict(spec)} for slot, _, att, spec in slots}
+    attachments = {slot: {att: dict(shape)} for slot, _, att, shape in slots}
     attachments["mouth"]["mouth_open"] = {"width": 60, "height": 44}
     return bones, slots, attachments
 
@@ -235,8 +235,8 @@ def skeleton_json(name, leg_length):
                   for b in bones],
         "slots": [{"name": s, "bone": b, "attachment": att} for s, b, att, _ in slots],
         "skins": [{"name": "default", "attachments": {
-            slot: {att: {k: num(v) if not isinstance(v, str) else v for k, v in spec.items()}
-                   for att, spec in sorted(atts.items())}
+            slot: {att: {k: num(v) if not isinstance(v, str) else v for k, v in shape.items()}
+                   for att, shape in sorted(atts.items())}
             for slot, atts in sorted(attachments.items())}}],
         "animations": anims,
     }
@@ -312,13 +312,13 @@ def pose(leg_length, anim, t):
     for slot, bone, att, _ in slots:
         if slot == "mouth" and mouth_open:
             att = "mouth_open"
-        spec = attachments[slot][att]
-        region = spec.get("path", att)
+        shape = attachments[slot][att]
+        region = shape.get("path", att)
         rw, rh = REGIONS[region]
-        kx, ky = spec["width"] / rw, spec["height"] / rh
+        kx, ky = shape["width"] / rw, shape["height"] / rh
         a, b, c, d, x, y = world[bone]
         # region pixel (u, v), v down -> attachment space -> bone -> skeleton
-        ax, ay = spec.get("x", 0) - spec["width"] / 2, spec.get("y", 0) + spec["height"] / 2
+        ax, ay = shape.get("x", 0) - shape["width"] / 2, shape.get("y", 0) + shape["height"] / 2
         placed.append((region, (a * kx, -b * ky, a * ax + b * ay + x,
                                 c * kx, -d * ky, c * ax + d * ay + y)))
     return placed
