@@ -6,7 +6,6 @@ jigsaw masks tile the picture, and building again gives the same bytes.
   assetkit_test.py --manifest DIR --words W --out DIR [unittest options]
 """
 
-import argparse
 import hashlib
 import json
 import os
@@ -20,6 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import assetkit  # noqa: E402
 import kitmanifest  # noqa: E402
 import kitpictures  # noqa: E402
+import kittest  # noqa: E402
 
 KIT = {}
 
@@ -319,10 +319,4 @@ class BuiltSkeletonsTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    for option in ("--manifest", "--words", "--out"):
-        parser.add_argument(option)
-    args, rest = parser.parse_known_args()
-    if args.out:
-        KIT.update(manifest=args.manifest, words=args.words, out=args.out)
-    unittest.main(argv=[sys.argv[0]] + rest)
+    kittest.main(KIT)

@@ -4,13 +4,13 @@
   sounds_test.py --manifest M --words W --out DIR [unittest options]
 """
 
-import argparse
 import os
 import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import sounds  # noqa: E402
+import kittest  # noqa: E402
 
 WORDS = {(1, 1): "apple", (1, 2): "ant", (2, 1): "ball", (2, 2): "bus"}
 KIT = {}
@@ -80,10 +80,4 @@ class BuiltSoundsTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    for option in ("--manifest", "--words", "--out"):
-        parser.add_argument(option)
-    args, rest = parser.parse_known_args()
-    if args.out:
-        KIT.update(manifest=args.manifest, words=args.words, out=args.out)
-    unittest.main(argv=[sys.argv[0]] + rest)
+    kittest.main(KIT)
