@@ -482,12 +482,13 @@ private:
     }
 
     void bindRegions() {
+        if (!data_.atlas)
+            return; // the loader names the missing atlas once
         for (size_t i = 0; i < data_.attachments.size(); ++i) {
             Attachment& attachment = data_.attachments[i];
             if (attachment.kind == Attachment::Kind::Mesh && attachment.uvs.empty())
                 continue;
-            const AtlasRegion* region =
-                data_.atlas ? data_.atlas->findRegion(attachment.path) : nullptr;
+            const AtlasRegion* region = data_.atlas->findRegion(attachment.path);
             if (!region || region->originalWidth <= 0 || region->originalHeight <= 0) {
                 note("attachments whose region is not in the atlas are not drawn", attachment.path);
                 continue;
@@ -1039,19 +1040,21 @@ std::shared_ptr<SkeletonData> readSkeletonJson(std::string_view json,
 std::shared_ptr<SkeletonData> loadSkeletonData(const std::string& jsonName,
                                                const std::string& atlasName, float scale,
                                                std::string* error) {
-    auto atlas = loadTextureAtlas(atlasName, error);
-    if (!atlas)
-        return nullptr;
     std::string json;
     if (!readWholeFile(assetPath(jsonName), json)) {
         if (error)
             *error = "cannot read skeleton " + jsonName;
         return nullptr;
     }
+    // Without its atlas a skeleton still poses and plays; it just draws nothing, like a
+    // picture whose file is missing. A skeleton with no attachments needs no atlas at all.
+    std::string atlasProblem;
+    auto atlas = loadTextureAtlas(atlasName, &atlasProblem);
     std::vector<std::string> missingPages;
-    for (const AtlasPage& page : atlas->pages)
-        if (!page.image || page.image->empty())
-            missingPages.push_back(page.name);
+    if (atlas)
+        for (const AtlasPage& page : atlas->pages)
+            if (!page.image || page.image->empty())
+                missingPages.push_back(page.name);
     auto data = readSkeletonJson(json, std::move(atlas), scale, error);
     if (!data) {
         if (error)
@@ -1059,6 +1062,9 @@ std::shared_ptr<SkeletonData> loadSkeletonData(const std::string& jsonName,
         return nullptr;
     }
     data->fileName = jsonName;
+    if (!atlasProblem.empty() && !data->attachments.empty())
+        data->warnings.insert(data->warnings.begin(),
+                              atlasProblem + "; the skeleton draws nothing");
     for (const std::string& page : missingPages)
         data->warnings.push_back("atlas page pictures that did not load draw nothing: " + page);
     return data;

@@ -55,8 +55,9 @@ std::shared_ptr<const SkeletonData> sharedSkeletonData(const std::string& jsonNa
         return data;
     std::shared_ptr<const SkeletonData> data = loadSkeletonData(jsonName, atlasName, scale, &error);
     if (seen.insert(jsonName).second) {
-        EventLog::shared().record(
-            "asset", {{"kind", "skeleton"}, {"file", jsonName}, {"missing", data == nullptr}});
+        const bool missing = !data || (!data->atlas && !data->attachments.empty());
+        EventLog::shared().record("asset",
+                                  {{"kind", "skeleton"}, {"file", jsonName}, {"missing", missing}});
         if (data)
             for (const std::string& warning : data->warnings)
                 logOnce("skeleton-warning:" + jsonName + ":" + warning, "skeleton %s: %s",

@@ -17,6 +17,13 @@ using engine::SkeletonNode;
 
 const std::string kData = ILVORA_TEST_DATA "/skeleton/";
 
+std::filesystem::path emptyFolder(const std::string& name) {
+    const auto folder = std::filesystem::path(::testing::TempDir()) / name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
 // One red mesh triangle on an arm bone turned 90° from the root, cut from a 64 × 64 page.
 std::shared_ptr<engine::SkeletonData> armWithMesh(const engine::Image* page) {
     auto atlas = engine::parseTextureAtlas("page.png\nsize: 64, 64\n"
@@ -137,7 +144,7 @@ TEST(SkeletonNodeLoad, AMissingFileGivesANodeThatDoesNothing) {
     ASSERT_TRUE(node);
     EXPECT_FALSE(node->isLoaded());
     ASSERT_EQ(node->warnings().size(), 1u);
-    EXPECT_NE(node->warnings()[0].find("nobody.atlas"), std::string::npos) << node->warnings()[0];
+    EXPECT_NE(node->warnings()[0].find("nobody.json"), std::string::npos) << node->warnings()[0];
     EXPECT_EQ(node->setAnimation(0, "idle", true), nullptr);
     node->update(1);
     engine::RecordingRenderer renderer;
@@ -146,13 +153,43 @@ TEST(SkeletonNodeLoad, AMissingFileGivesANodeThatDoesNothing) {
     EXPECT_TRUE(node->animationNames().empty());
 }
 
+TEST(SkeletonNodeLoad, WithoutItsAtlasASkeletonPlaysButDrawsNothing) {
+    // A developer drops in an export without its atlas: the guide still takes its cues (anim
+    // lines, current entries) and the asset counts as missing.
+    namespace fs = std::filesystem;
+    const fs::path folder = emptyFolder("skeleton-without-atlas");
+    fs::copy_file(kData + "guide-4.2.json", folder / "lonely.json");
+    engine::resetLogOnce();
+    auto& log = engine::EventLog::shared();
+    log.setCapturing(true);
+    log.clearCaptured();
+
+    auto node = SkeletonNode::create((folder / "lonely.json").string());
+    ASSERT_TRUE(node->isLoaded());
+    ASSERT_FALSE(node->warnings().empty());
+    EXPECT_NE(node->warnings()[0].find("lonely.atlas"), std::string::npos) << node->warnings()[0];
+    ASSERT_TRUE(node->setAnimation(0, "still_1", true));
+    node->update(0.5f);
+    engine::RecordingRenderer renderer;
+    node->visit(renderer);
+    EXPECT_TRUE(renderer.draws.empty());
+
+    int missing = 0, anims = 0;
+    for (const std::string& line : log.captured()) {
+        missing += line.find(R"("kind":"skeleton")") != std::string::npos &&
+                   line.find(R"("missing":true)") != std::string::npos;
+        anims += line.find(R"("ev":"anim")") != std::string::npos;
+    }
+    log.setCapturing(false);
+    EXPECT_EQ(missing, 1);
+    EXPECT_EQ(anims, 1);
+}
+
 TEST(SkeletonNodeLoad, FindsTheProjectAtlasBesideAnExport) {
     // One project atlas for two exports, a cut-down atlas matching one export exactly, and a
     // broken atlas whose name only looks like a prefix.
     namespace fs = std::filesystem;
-    const fs::path folder = fs::path(::testing::TempDir()) / "skeleton-atlas-names";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    const fs::path folder = emptyFolder("skeleton-atlas-names");
     fs::copy_file(kData + "guide-4.2.atlas", folder / "boy.atlas");
     fs::copy_file(kData + "guide.png", folder / "guide.png");
     std::ofstream(folder / "boy-ess.atlas")

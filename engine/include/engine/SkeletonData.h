@@ -247,8 +247,8 @@ std::shared_ptr<SkeletonData> readSkeletonJson(std::string_view json,
                                                float scale, std::string* error);
 
 /// Loads a skeleton asset and its atlas (names under PictureCache's asset root unless absolute;
-/// page pictures relative to the atlas). Null and `error` set when either file is missing or
-/// broken.
+/// page pictures relative to the atlas). Null and `error` set when the skeleton file is missing
+/// or broken; a missing or broken atlas leaves `atlas` null and a warning, and nothing is drawn.
 std::shared_ptr<SkeletonData> loadSkeletonData(const std::string& jsonName,
                                                const std::string& atlasName, float scale,
                                                std::string* error);
