@@ -1,6 +1,7 @@
 // Public skeleton exports that nobody here wrote (samples/spine/, each .json with its atlas
-// beside it; ILVORA_SKELETON_SAMPLES names another folder): every one loads, every animation plays,
-// and every pose draws finite triangles cut from inside its pages. What a file uses that we do not
+// beside it unless it has nothing to draw; ILVORA_SKELETON_SAMPLES names another folder): every
+// one loads, its setup pose covers the bounds the export records, every animation plays, and
+// every pose draws finite triangles cut from inside its pages. What a file uses that we do not
 // play is printed as `warning:`.
 #include "engine/RecordingRenderer.h"
 #include "engine/SkeletonNode.h"
@@ -44,6 +45,35 @@ void expectSoundTriangles(const engine::RecordingRenderer& renderer, const std::
     }
 }
 
+// Spine writes the setup pose's bounds into the export: our setup pose must cover the same box.
+// Older exports record only the size; art under a clipping attachment shows whole here, so
+// those bounds cannot match.
+void expectExportedBounds(const engine::SkeletonNode& node,
+                          const engine::RecordingRenderer& renderer) {
+    const engine::SkeletonData& data = *node.data();
+    const bool clipped =
+        std::any_of(node.warnings().begin(), node.warnings().end(),
+                    [](const std::string& w) { return w.find("clipping") != std::string::npos; });
+    if (data.width <= 0 || data.height <= 0 || clipped)
+        return;
+    float left = INFINITY, bottom = INFINITY, right = -INFINITY, top = -INFINITY;
+    for (const auto& draw : renderer.draws)
+        for (const engine::Vertex& v : draw.vertices) {
+            left = std::min(left, v.position.x);
+            right = std::max(right, v.position.x);
+            bottom = std::min(bottom, v.position.y);
+            top = std::max(top, v.position.y);
+        }
+    const float slack = std::max(0.5f, 0.001f * std::max(data.width, data.height));
+    EXPECT_NEAR(right - left, data.width, slack);
+    EXPECT_NEAR(top - bottom, data.height, slack);
+    const bool recordsOrigin = data.version.compare(0, 3, "3.8") == 0 || data.version[0] >= '4';
+    if (recordsOrigin) {
+        EXPECT_NEAR(left, data.x, slack);
+        EXPECT_NEAR(bottom, data.y, slack);
+    }
+}
+
 TEST(SkeletonSamples, PublicExportsLoadPlayAndDraw) {
     const std::vector<std::string> files = sampleSkeletons();
     if (files.empty())
@@ -58,7 +88,10 @@ TEST(SkeletonSamples, PublicExportsLoadPlayAndDraw) {
 
         engine::RecordingRenderer renderer;
         node->visit(renderer);
-        EXPECT_FALSE(renderer.draws.empty()) << "the setup pose draws nothing";
+        if (!node->data()->attachments.empty()) {
+            EXPECT_FALSE(renderer.draws.empty()) << "the setup pose draws nothing";
+        }
+        expectExportedBounds(*node, renderer);
         expectSoundTriangles(renderer, "setup pose");
         for (const std::string& animation : node->animationNames()) {
             node->setAnimation(0, animation, true);
