@@ -47,6 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InspectCase{"samples/particle/hyperflash.plist", 0, "mode: radial"},
                       InspectCase{"skeleton/guide-3.8.json", 0, "animation: still_1"},
                       InspectCase{"skeleton/guide-4.2.json", 0, "bones: "},
+                      InspectCase{"skeleton/atlasless.json", 1, "warning: cannot read atlas"},
                       InspectCase{"particles/nowhere.plist", 1, "warning: no such file"},
                       InspectCase{"skeleton/guide.png", 0, "size: "},
                       InspectCase{"media/../SOURCES.md", 1, "warning: no such file"}));
