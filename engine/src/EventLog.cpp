@@ -29,7 +29,8 @@ nlohmann::ordered_json toJson(const EventValue& value) {
         value.get());
 }
 
-template <typename Fields> std::string formatLine(double t, std::string_view ev, const Fields& fields) {
+template <typename Fields>
+std::string formatLine(double t, std::string_view ev, const Fields& fields) {
     nlohmann::ordered_json line;
     // Three decimals, as the log promises: round once here so every writer agrees.
     line["t"] = std::round(t * 1000.0) / 1000.0;
@@ -75,7 +76,9 @@ void EventLog::setListener(std::function<void(const std::string&)> listener) {
     listener_ = std::move(listener);
 }
 
-void EventLog::setCapturing(bool on) { capturing_ = on; }
+void EventLog::setCapturing(bool on) {
+    capturing_ = on;
+}
 
 void EventLog::write(const std::string& line) {
     if (file_) {

@@ -61,6 +61,8 @@ std::string format(const char* fmt, ...) {
     return text;
 }
 
-void resetLogOnce() { seenKeys().clear(); }
+void resetLogOnce() {
+    seenKeys().clear();
+}
 
 } // namespace engine

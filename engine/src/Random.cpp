@@ -13,7 +13,9 @@ std::mt19937& generator() {
 
 } // namespace
 
-void seedRandom(std::uint32_t seed) { generator().seed(seed); }
+void seedRandom(std::uint32_t seed) {
+    generator().seed(seed);
+}
 
 int randomInt(int low, int high) {
     if (high < low)

@@ -28,8 +28,8 @@ class Window {
 public:
     /// Opens a window of `pixelWidth` × `pixelHeight` whose frames cover `designSize` (exact
     /// fit). Null, with a log line, when no display or renderer can be had.
-    static std::unique_ptr<Window> open(const std::string& title, int pixelWidth,
-                                        int pixelHeight, Size designSize);
+    static std::unique_ptr<Window> open(const std::string& title, int pixelWidth, int pixelHeight,
+                                        Size designSize);
     virtual ~Window() = default;
     /// The window's renderer; endFrame() finishes a frame without showing it, and
     /// readFrame() reads that frame until present() shows it. Its stats count what reaches
@@ -43,7 +43,6 @@ public:
 
 /// A software renderer drawing into an off-screen frame of `pixelWidth` × `pixelHeight`
 /// that covers `designSize`: exact and deterministic, for headless runs and tests.
-std::unique_ptr<Renderer> createSoftwareRenderer(int pixelWidth, int pixelHeight,
-                                                 Size designSize);
+std::unique_ptr<Renderer> createSoftwareRenderer(int pixelWidth, int pixelHeight, Size designSize);
 
 } // namespace engine
