@@ -1062,7 +1062,7 @@ std::shared_ptr<SkeletonData> loadSkeletonData(const std::string& jsonName,
         return nullptr;
     }
     data->fileName = jsonName;
-    if (!atlasProblem.empty() && !data->attachments.empty())
+    if (data->lacksItsAtlas())
         data->warnings.insert(data->warnings.begin(),
                               atlasProblem + "; the skeleton draws nothing");
     for (const std::string& page : missingPages)

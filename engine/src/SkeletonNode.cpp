@@ -55,7 +55,7 @@ std::shared_ptr<const SkeletonData> sharedSkeletonData(const std::string& jsonNa
         return data;
     std::shared_ptr<const SkeletonData> data = loadSkeletonData(jsonName, atlasName, scale, &error);
     if (seen.insert(jsonName).second) {
-        const bool missing = !data || (!data->atlas && !data->attachments.empty());
+        const bool missing = !data || data->lacksItsAtlas();
         EventLog::shared().record("asset",
                                   {{"kind", "skeleton"}, {"file", jsonName}, {"missing", missing}});
         if (data)

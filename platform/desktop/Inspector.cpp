@@ -197,7 +197,7 @@ int inspectSkeleton(const RunnerOptions& o, InspectStage& stage, std::ostream& o
     const engine::Rect bounds = node->poseBounds();
     out << "pose_bounds: " << bounds.origin.x << " " << bounds.origin.y << " " << bounds.size.width
         << " " << bounds.size.height << "\n";
-    if (!data->atlas && !data->attachments.empty())
+    if (data->lacksItsAtlas())
         return 1; // it plays, but there is nothing to look at
     if (!o.shots.empty()) {
         // Centre the pose itself, whatever the skeleton's origin.

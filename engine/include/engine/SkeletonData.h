@@ -237,6 +237,8 @@ struct SkeletonData {
     const SkinData* findSkin(std::string_view name) const;
     /// Null when the animation is unknown.
     const Animation* findAnimation(std::string_view name) const;
+    /// True when there are attachments to draw but no atlas to draw them from.
+    bool lacksItsAtlas() const { return !atlas && !attachments.empty(); }
 };
 
 /// Reads skeleton JSON against an atlas, multiplying every length by `scale`. Returns null and
