@@ -1,7 +1,7 @@
 // One pixel hit test on a tracing piece, against a bare alpha lookup of the same pixel (the
 // touch converted into the piece's space and its alpha read), timed side by side in one run.
 // Goal: a hit test takes at most 1 µs and at most 10 × the bare lookup.
-#include "HitDetectHelper.h"
+#include "kit/HitDetectHelper.h"
 
 #include "engine/Image.h"
 #include "engine/Scene.h"

@@ -3,7 +3,7 @@
 
 #include "DemoScene.h"
 
-#include <StartUp.h>
+#include "app/StartUp.h"
 
 namespace runner {
 

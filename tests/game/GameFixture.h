@@ -2,7 +2,7 @@
 // so that a test can read back what was played, animated and called.
 #pragma once
 
-#include "../engine/EventCapture.h"
+#include "EventCapture.h"
 
 #include "engine/Application.h"
 #include "engine/Audio.h"

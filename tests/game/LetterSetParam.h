@@ -1,7 +1,7 @@
 // Runs a test once for each letter set, the capitals and the small letters, named after it.
 #pragma once
 
-#include "LetterStrokes.h"
+#include "games/tracing/LetterStrokes.h"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,12 @@
 // sanitizers this also walks every hand-over between screens with touches still held.
 #include "KitScreens.h"
 
-#include "GameScenes.h"
-#include "LavelScreen.h"
-#include "MainScene.h"
-#include "SelectLetter.h"
-#include "SelectLetterCapital.h"
-#include "SelectLetterSmall.h"
+#include "app/GameScenes.h"
+#include "screens/LavelScreen.h"
+#include "screens/MainScene.h"
+#include "screens/SelectLetter.h"
+#include "screens/SelectLetterCapital.h"
+#include "screens/SelectLetterSmall.h"
 
 #include "engine/Director.h"
 

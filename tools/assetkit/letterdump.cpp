@@ -1,7 +1,7 @@
 // Writes the game's own stroke data as JSON for the tracing-picture generator, so the
 // pictures are drawn from exactly the paths, piece splits and names the game plays with.
 // Usage: letterdump OUT.json
-#include "LetterStrokes.h"
+#include "games/tracing/LetterStrokes.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,0 +1,32 @@
+// The values of the per-letter tables. The clip lengths must match the supplied letter clips,
+// and the word-clip choices the supplied pictures.
+#include "app/LetterTables.h"
+
+// clang-format off
+const float kLetterClipSeconds[kLetterTableSize] = {
+    0.0f,
+//  A      B      C      D      E      F      G      H      I      J      K      L      M
+    0.82f, 0.89f, 0.62f, 0.89f, 0.84f, 0.79f, 0.84f, 0.91f, 0.86f, 0.96f, 0.91f, 0.84f, 0.82f,
+//  N      O      P      Q      R      S      T      U      V      W      X      Y      Z
+    0.82f, 0.82f, 0.82f, 0.91f, 0.84f, 0.91f, 0.84f, 0.94f, 0.84f, 0.96f, 0.94f, 0.96f, 0.89f,
+    0.0f, 0.0f, 0.0f};
+
+//                                                  A  B  C  D  E  F  G  H  I  J  K  L  M
+//                                                  N  O  P  Q  R  S  T  U  V  W  X  Y  Z
+const int kEndPanelWordClip[kLetterTableSize] = {0, 4, 3, 5, 1, 3, 4, 3, 1, 4, 3, 2, 3, 4,
+                                                    2, 1, 1, 1, 1, 3, 5, 3, 3, 5, 5, 2, 1, 0, 0, 0};
+const int arrSound[kLetterTableSize] =          {0, 5, 1, 4, 1, 4, 4, 3, 3, 4, 2, 4, 3, 2,
+                                                    2, 3, 1, 3, 4, 5, 4, 1, 4, 5, 2, 2, 1, 0, 0, 0};
+const int Sound[kLetterTableSize] =             {0, 5, 5, 1, 5, 1, 4, 4, 5, 5, 2, 2, 5, 5,
+                                                    2, 3, 4, 3, 2, 1, 5, 4, 1, 3, 5, 2, 1, 0, 0, 0};
+// clang-format on
+
+const float sounddur[kCarIntroTableSize] = {0.0f, 2.04f, 2.45f, 0.0f, 0.0f};
+
+const float (&SoundDur)[kLetterTableSize] = kLetterClipSeconds;
+const float (&SoundDur3)[kLetterTableSize] = kLetterClipSeconds;
+const float (&SoundDur1)[kLetterTableSize] = kLetterClipSeconds;
+const int (&arr)[kLetterTableSize] = kEndPanelWordClip;
+const float (&soundAlpha)[kLetterTableSize] = kLetterClipSeconds;
+const int (&arr1)[kLetterTableSize] = kEndPanelWordClip;
+const float (&SoundDurAlpha)[kLetterTableSize] = kLetterClipSeconds;

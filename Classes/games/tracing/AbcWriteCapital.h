@@ -1,0 +1,13 @@
+// Tracing the capital letters A … Z, on the letter in `whichCapitalLetter`.
+#pragma once
+
+#include "games/tracing/AbcWrite.h"
+
+class AbcWriteCapital final : public AbcWrite {
+public:
+    /// A scene holding a newly built capital tracing screen.
+    static engine::ScenePtr createScene();
+    static std::shared_ptr<AbcWriteCapital> create();
+
+    AbcWriteCapital();
+};

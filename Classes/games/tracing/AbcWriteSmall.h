@@ -1,0 +1,13 @@
+// Tracing the small letters a … z, on the letter in `whichSmallLetter`.
+#pragma once
+
+#include "games/tracing/AbcWrite.h"
+
+class AbcWriteSmall final : public AbcWrite {
+public:
+    /// A scene holding a newly built small-letter tracing screen.
+    static engine::ScenePtr createScene();
+    static std::shared_ptr<AbcWriteSmall> create();
+
+    AbcWriteSmall();
+};

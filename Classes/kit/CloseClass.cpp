@@ -1,0 +1,134 @@
+// Build steps, then the touch handlers. The overlay claims every touch without swallowing it,
+// so the game below still gets the same touches.
+#include "kit/CloseClass.h"
+
+#include "app/GameState.h"
+#include "kit/SceneHelpers.h"
+#include "kit/VoiceClips.h"
+#include "screens/LavelScreen.h"
+#include "screens/SelectLetter.h"
+#include "screens/SelectLetterCapital.h"
+#include "screens/SelectLetterSmall.h"
+
+#include "engine/Audio.h"
+#include "engine/Director.h"
+
+namespace {
+
+const float kKnobX = 70, kTargetX = 954, kBarY = 693;
+const std::uint8_t kKnobOpacity = 150;
+const float kLeaveFadeSeconds = 0.5f;
+
+} // namespace
+
+std::shared_ptr<CloseClass> CloseClass::create() {
+    auto overlay = std::make_shared<CloseClass>();
+    overlay->init();
+    return overlay;
+}
+
+void CloseClass::init() {
+    winSize = engine::Director::shared().designSize();
+    scaleFactor = scaleFactorOf(winSize);
+    const float sx = scaleFactor.x, sy = scaleFactor.y;
+
+    dimmer = createSprite(*this, "overlay.png", {winSize.width / 2, winSize.height / 2}, -1, 0);
+    dimmer->setScale(sx);
+    dimmer->setScaleX(1.25f);
+    dimmer->setVisible(false);
+    closeArrow = createSprite(*this, "close_arrow.png", {515, kBarY * sy}, -1, 1);
+    closeArrow->setScale(sx);
+    closeArrow->setVisible(false);
+    closeTarget = createSprite(*this, "close_button.png", {targetX(), kBarY * sy}, -1, 1);
+    closeTarget->setScale(sx);
+    closeTarget->setVisible(false);
+    closeKnob = createSprite(*this, "close_button.png", {knobRestX(), kBarY * sy}, -1, 1);
+    closeKnob->setScale(sx);
+    closeKnob->setOpacity(kKnobOpacity);
+
+    auto listener = engine::TouchListener::create();
+    listener->onBegan = [this](const engine::Touch& touch) { return touchBegan(touch); };
+    listener->onMoved = [this](const engine::Touch& touch) { touchMoved(touch); };
+    listener->onEnded = [this](const engine::Touch& touch) { touchEnded(touch); };
+    // A touch the system takes away lets the knob go like a release short of the target.
+    listener->onCancelled = [this](const engine::Touch&) {
+        if (dragging)
+            snapBack();
+    };
+    addTouchListener(listener);
+}
+
+float CloseClass::knobRestX() const {
+    return kKnobX - 2 * I5Width;
+}
+
+float CloseClass::targetX() const {
+    return kTargetX + 2 * I5Width;
+}
+
+bool CloseClass::touchBegan(const engine::Touch& touch) {
+    const engine::Vec2 p = convertToNodeSpace(touch.location);
+    if (closeKnob->boundingBox().contains(p)) {
+        dimmer->setVisible(true);
+        playClip(kButtonClip);
+        dragging = true;
+        closeArrow->setVisible(true);
+        closeTarget->setVisible(true);
+    }
+    return true;
+}
+
+void CloseClass::touchMoved(const engine::Touch& touch) {
+    const engine::Vec2 p = convertToNodeSpace(touch.location);
+    // Beyond either end the knob stays where it last was.
+    if (dragging && p.x > knobRestX() && p.x < targetX())
+        closeKnob->setPositionX(p.x);
+}
+
+void CloseClass::touchEnded(const engine::Touch&) {
+    if (!dragging)
+        return;
+    if (closeKnob->boundingBox().intersects(closeTarget->boundingBox()))
+        leave();
+    else
+        snapBack();
+}
+
+void CloseClass::leave() {
+    engine::Audio::shared().stopAllEffects();
+    engine::ScenePtr destination;
+    switch (WhichGameMiniGame) {
+    case 1: // the tracing games keep their introduction said while the child changes letter
+        destination = SelectLetterCapital::createScene();
+        break;
+    case 2:
+        destination = SelectLetterSmall::createScene();
+        break;
+    case 4:
+        OneTimeSoundCall = false;
+        destination = SelectLetter::createScene();
+        break;
+    case 10:
+        OneTimeSoundCall = false;
+        if (engine::Node* game = parent()) {
+            game->stopAllActions();
+            if (auto* ride = dynamic_cast<CarSoundOwner*>(game))
+                ride->CarSoundStopAll();
+        }
+        destination = LavelScreen::createScene();
+        break;
+    default:
+        OneTimeSoundCall = false;
+        destination = LavelScreen::createScene();
+        break;
+    }
+    engine::Director::shared().replaceScene(destination, kLeaveFadeSeconds);
+}
+
+void CloseClass::snapBack() {
+    dimmer->setVisible(false);
+    closeKnob->setPosition(knobRestX(), kBarY * scaleFactor.y);
+    dragging = false;
+    closeArrow->setVisible(false);
+    closeTarget->setVisible(false);
+}

@@ -1,0 +1,832 @@
+// Tables first (what stands where, what each station opens, what the guide says), then the
+// build steps in order, the touch handlers, the timer callbacks and the ride helpers.
+// Busy states live on the objects: an object running an action is busy, an object whose
+// opacity is not 255 is still bouncing, and the ride marker's tag 10 means the finger that
+// started a ride is still down.
+#include "screens/LavelScreen.h"
+
+#include "app/GameScenes.h"
+#include "app/GameState.h"
+#include "kit/GuideCharacter.h"
+#include "kit/HitDetectHelper.h"
+#include "kit/ImageChangeAction.h"
+#include "kit/SceneHelpers.h"
+#include "kit/SoundClipAction.h"
+#include "kit/VoiceClips.h"
+#include "screens/MainScene.h"
+#include "screens/SelectLetter.h"
+#include "screens/SelectLetterCapital.h"
+#include "screens/SelectLetterSmall.h"
+
+#include "engine/Actions.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Vec2;
+
+// --- Layout ------------------------------------------------------------------------------
+
+const float kDiscSize = 3195;
+const Vec2 kDiscCentre{1597.5f, 1597.5f};
+const Vec2 kDiscPosition{512, -1174.27f};
+const float kMidRimRadius = 1494.5f;
+
+struct Placed {
+    const char* picture;
+    float rotation;
+    Vec2 position;
+};
+
+const Placed kFarObjects[] = {
+    {"world_obj_11.png", -82.91f, {125.134f, 1791.51f}},
+    {"world_obj_12.png", 132.11f, {2721.17f, 530.134f}},
+    {"world_obj_28.png", -123.5f, {356.406f, 785.005f}},
+    {"world_obj_29.png", -12.5f, {1303.46f, 3114.41f}},
+};
+
+// World objects 1 … 38 on the world disc (index 0 unused).
+const Placed kWorldObjects[39] = {
+    {nullptr, 0, {}},
+    {"world_obj_1_1.png", 16.9f, {2045.95f, 2996.43f}},
+    {"world_obj_2_1.png", 47.73f, {2729.02f, 2643.47f}},
+    {"world_obj_3_1.png", 85.39f, {3137.56f, 1697.62f}},
+    {"world_obj_4.png", 123.45f, {2853.3f, 765.997f}},
+    {"world_obj_5.png", 167.06f, {1930.17f, 199.204f}},
+    {"world_obj_6.png", -151.27f, {876.8f, 311.626f}},
+    {"world_obj_7.png", -115.08f, {299.16f, 1005.05f}},
+    {"world_obj_8_1.png", -81.07f, {143.731f, 1841.31f}},
+    {"world_obj_9.png", -49.84f, {453.074f, 2576.05f}},
+    {"world_obj_10.png", -11.93f, {1125.5f, 3018.72f}},
+    {"world_obj_13.png", 92.57f, {3107.79f, 1527.89f}},
+    {"world_1_ABC_write.png", 0, {1595.46f, 3010.93f}},
+    {"world_2_abc_write.png", 30.1f, {2339.51f, 2842.55f}},
+    {"world_3_A_a_connect_1.png", 70.07f, {2898.91f, 2090.92f}},
+    {"world_4_alphabet_pictures_1.png", 104.52f, {2956.34f, 1249.17f}},
+    {"world_5_find_pictures_1.png", 143.95f, {2390.07f, 405.514f}},
+    {"world_6_touch_letter.png", -172.84f, {1411.57f, 189.857f}},
+    {"world_7_balloon_pop_1.png", -133.29f, {253.745f, 485.375f}},
+    {"world_8_memory_card_3.png", -97.53f, {103.263f, 1388.99f}},
+    {"world_9_jigsaw_1.png", -65.47f, {337.959f, 2124.58f}},
+    {"world_10_car_ride_2.png", -34.3f, {791.814f, 2772.59f}},
+    {"world_5_find_pictures_3.png", 143.99f, {2550.45f, 657.962f}},
+    {"world_7_balloon_pop_2.png", -133.29f, {527.301f, 577.803f}},
+    {"world_obj_2_2.png", 47.73f, {2729.02f, 2643.47f}},
+    {"world_obj_8_2.png", -81.07f, {89.087f, 1857.749f}},
+    {"world_8_memory_card_1.png", -133.29f, {103.263f, 1388.99f}},
+    {"world_8_memory_card_2.png", -97.53f, {103.263f, 1388.99f}},
+    {"world_10_car_ride_1.png", -34.3f, {791.814f, 2772.59f}},
+    {"world_title_1.png", 0, {1353.46f, 3041.93f}},
+    {"world_title_2.png", 44.22f, {2483.71f, 2780.53f}},
+    {"world_title_3.png", 69.93f, {2876.28f, 2359.42f}},
+    {"world_title_4.png", 104.44f, {3081.25f, 1455.14f}},
+    {"world_title_5.png", 146.15f, {2206.4f, 317.666f}},
+    {"world_title_6.png", -171.12f, {1646.35f, 153.433f}},
+    {"world_title_7.png", -133.13f, {675.504f, 408.597f}},
+    {"world_title_8.png", -96.29f, {148.509f, 1190.66f}},
+    {"world_title_9.png", -61.46f, {176.547f, 2090.65f}},
+    {"world_title_10.png", -33.67f, {946.29f, 2935.28f}},
+};
+
+const int kFountain = 7, kRocketPad = 8, kRocket = 25, kBlinker = 24, kBalloons = 23;
+const Vec2 kRocketPadPosition{89.087f, 1857.749f};
+const Vec2 kFountainJets[3] = {{205, 365}, {140, 317}, {240, 257}};
+
+// Train parts 0 … 15 on the layer; the passengers 1 … 3 sit in part 0, their y counted down
+// from its top.
+const Placed kTrainParts[16] = {
+    {"train_back.png", 0, {529.379f, 230.024f}},
+    {"train_animals_1_1.png", 0, {58.99f, 115.793f}},
+    {"train_animals_2_1.png", 0, {231.862f, 84.467f}},
+    {"train_animals_3_1.png", 0, {427.479f, 84.666f}},
+    {"train.png", 0, {529.379f, 230.024f}},
+    {"train_compartment_1_wheel_1.png", 0, {610.209f, 190.753f}},
+    {"train_compartment_1_wheel_2.png", 0, {545.046f, 192.33f}},
+    {"train_compartment_2_wheel_1.png", 0, {436.585f, 190.978f}},
+    {"train_compartment_2_wheel_2.png", 0, {371.565f, 186.401f}},
+    {"train_compartment_3_wheel_1.png", 0, {198.16f, 158.533f}},
+    {"train_compartment_3_wheel_2.png", 0, {262.045f, 171.468f}},
+    {"train_engine_wheel_1.png", 0, {844.982f, 155.359f}},
+    {"train_engine_wheel_2.png", 0, {812.631f, 160.393f}},
+    {"train_engine_wheel_3.png", 0, {774.814f, 173.663f}},
+    {"train_engine_wheel_4.png", 0, {727.065f, 181.092f}},
+    {"train_front.png", 0, {529.379f, 230.024f}},
+};
+const int kFirstWheel = 5, kLastWheel = 14, kFrontPart = 15;
+const Vec2 kTrackPosition{526.73f, 4.724f};
+
+// --- Stations ------------------------------------------------------------------------------
+
+struct Station {
+    const char* clip;
+    int game; // WhichGameMiniGame
+    engine::ScenePtr (*createScene)();
+};
+
+const Station kStations[10] = {
+    {"ABC_abc_write.mp3", 1, &SelectLetterCapital::createScene},
+    {"ABC_abc_write.mp3", 2, &SelectLetterSmall::createScene},
+    {"A_to_a_connect.mp3", 3, [] { return createGameScene(Game::ConnectLetters); }},
+    {"alphabet_picture.mp3", 4, &SelectLetter::createScene},
+    {"find_picture.mp3", 5, [] { return createGameScene(Game::FindPictures); }},
+    {kButtonClip, 6, [] { return createGameScene(Game::TouchLetter); }},
+    {kButtonClip, 7, [] { return createGameScene(Game::BallonPop); }},
+    {"memory_card.mp3", 8, [] { return createGameScene(Game::CardMatch); }},
+    {"jig_saw.mp3", 9, [] { return createGameScene(Game::JIgShowPuzzle); }},
+    {"car_ride.mp3", 10, [] { return createGameScene(Game::CarRide); }},
+};
+const int kFirstStation = 12, kLastStation = 21;
+
+bool isStation(int h) {
+    return h >= kFirstStation && h <= kLastStation;
+}
+
+const Station& station(int h) {
+    return kStations[h - kFirstStation];
+}
+
+// --- Greeting ------------------------------------------------------------------------------
+
+struct Greeting {
+    std::vector<TimedClip> clips;
+    float talkSeconds; // the 1.15 s pause and the clips
+};
+
+const Greeting kFirstVisitGreetings[3] = {
+    {{{"Welcome to the amazing world of ABC.mp3", 3.14f},
+      {"I am Ilvora, your friend for today.mp3", 2.45f},
+      {"I hope you will enjoy my company.mp3", 2.14f}},
+     8.88f},
+    {{{"Lets have a ride in the train and visit my amazing world.mp3", 3.65f}}, 4.8f},
+    {{{"Help me write ABC.mp3", 2.35f},
+      {"learn new words burst balloons and a lot more.mp3", 3.65f},
+      {"Lets start the ride and find a game for you.mp3", 2.98f}},
+     10.13f},
+};
+
+const Greeting kReturnGreetings[6] = {
+    {{{"TaDa I am glad to see you back.mp3", 2.3f}}, 3.45f},
+    {{{"Lets go on ride and choose a game for you.mp3", 2.54f}}, 3.69f},
+    {{{"Let us try a new game today.mp3", 2.14f}}, 3.29f},
+    {{{"Select the game you wish to enjoy.mp3", 2.45f}}, 3.6f},
+    {{{"Last time was fun.mp3", 1.39f}}, 2.54f},
+    {{{"Lets play and have fun.mp3", 3.05f}}, 4.2f},
+};
+
+// --- Ambient animation ---------------------------------------------------------------------
+
+struct IdleLoop {
+    int object;    // world object, or 0 for a passenger
+    int passenger; // 1 … 3
+    const char* frames;
+    int firstFrame, lastFrame;
+    float shortestDelay, longestDelay;
+};
+
+const IdleLoop kIdleLoops[] = {
+    {14, 0, "world_3_A_a_connect_%d.png", 1, 2, 0.3f, 1.0f},
+    {15, 0, "world_4_alphabet_pictures_%d.png", 1, 2, 0.3f, 1.0f},
+    {16, 0, "world_5_find_pictures_%d.png", 1, 2, 0.3f, 1.0f},
+    {22, 0, "world_5_find_pictures_%d.png", 3, 4, 0.3f, 1.0f},
+    {20, 0, "world_9_jigsaw_%d.png", 1, 2, 0.3f, 1.0f},
+    {1, 0, "world_obj_1_%d.png", 1, 2, 0.3f, 1.0f},
+    {3, 0, "world_obj_3_%d.png", 1, 2, 0.3f, 1.0f},
+    {0, 1, "train_animals_1_%d.png", 1, 10, 0.1f, 0.2f},
+    {0, 2, "train_animals_2_%d.png", 1, 10, 0.1f, 0.2f},
+    {0, 3, "train_animals_3_%d.png", 1, 10, 0.1f, 0.2f},
+};
+
+struct PassengerReaction {
+    const char* frames; // "%d" = 1, 2
+    const char* clip;
+    unsigned times;
+};
+
+const PassengerReaction kPassengers[4] = {
+    {nullptr, nullptr, 0},
+    {"train_animals_m_1_%d.png", "dog.mp3", 2},
+    {"train_animals_m_2_%d.png", "R_rabbit.mp3", 2},
+    {"train_animals_m_3_%d.png", "C_cat.mp3", 1},
+};
+
+// --- Timing and tags -----------------------------------------------------------------------
+
+const float kLoadingSeconds = 4;
+const float kLoadingBarPercent = 95;
+const float kAnimationDelaySeconds = 1;
+const float kOpenScreenSeconds = 0.7f;
+const float kHoldSeconds = 3;
+const float kRideStepSeconds = 0.1f, kRideStepDegrees = 2;
+const float kWheelTurnSeconds = 2, kWheelTurnDegrees = 720;
+const float kTrackFrameSeconds = 0.05f;
+const float kCloudTurnDegrees = 2;
+const float kTapSlopPoints = 20;
+const float kForwardZoneX = 880, kBackZoneX = 135;
+const int kRidingTag = 10, kIdleTag = 1;
+const int kDayTag = 10, kNightTag = 20;
+const int kTitleButtonTag = 101;
+const std::uint8_t kBouncing = 253, kUsed = 250;
+
+const char* const kTheme = "bg_main.mp3";
+const char* const kTrainClip = "train-moving.mp3";
+const char* const kFountainClip = "fountain.mp3";
+const char* const kRocketClip = "rocket.mp3";
+const char* const kOpenScreen = "OpenScreen";
+const char* const kOpenMoreApp = "OpenMoreApp";
+
+std::vector<std::string> frameNames(const char* pattern, int first, int last) {
+    std::vector<std::string> names;
+    for (int i = first; i <= last; ++i)
+        names.push_back(engine::format(pattern, i));
+    return names;
+}
+
+// The fountain's loop, started afresh (an older one is stopped first).
+void restartFountainSound() {
+    isFountanSoundOn = true;
+    engine::Audio::shared().stopEffect(FountainSound);
+    FountainSound = engine::Audio::shared().playEffect(kFountainClip, true);
+}
+
+std::shared_ptr<engine::Layer> makeDisc() {
+    auto disc = engine::Layer::create();
+    disc->setContentSize({kDiscSize, kDiscSize});
+    disc->setAnchorPoint({0.5f, 0.5f});
+    disc->setIgnoresAnchorForPosition(false);
+    return disc;
+}
+
+// A picture standing on a disc's rim: anchored at its bottom centre.
+std::shared_ptr<engine::Sprite> standOn(engine::Node& disc, const Placed& placed, int z = 0) {
+    auto object = createSprite(disc, placed.picture, placed.position, -1, z);
+    object->setAnchorPoint({0.5f, 0});
+    object->setRotation(placed.rotation);
+    return object;
+}
+
+} // namespace
+
+// --- Building ------------------------------------------------------------------------------
+
+engine::ScenePtr LavelScreen::createScene() {
+    return sceneHolding(create());
+}
+
+std::shared_ptr<LavelScreen> LavelScreen::create() {
+    auto layer = std::make_shared<LavelScreen>();
+    layer->init();
+    return layer;
+}
+
+void LavelScreen::init() {
+    winSize = engine::Director::shared().designSize();
+    scaleFactor = scaleFactorOf(winSize);
+    engine::PictureCache::shared().clear();
+
+    loadingLayer = engine::Layer::create();
+    loadingLayer->setName("loadingLayer");
+    addChild(loadingLayer, 9999);
+    createSprite(*loadingLayer, "loading_bg.png", design(512, 384), -1, 0);
+    createSprite(*loadingLayer, "loading_empty.png", design(512, 87), -1, 0);
+    loadingBar = engine::ProgressBar::create("loding_full.png");
+    loadingBar->setName("loadingBar");
+    loadingBar->setPosition(design(512, 87));
+    loadingLayer->addChild(loadingBar);
+    loadingBar->runAction(engine::ProgressTo::create(kLoadingSeconds, kLoadingBarPercent));
+    if (isIphone)
+        loadingLayer->setScaleX(0.85f);
+
+    scheduleOnce(
+        "StartLoading", [this](float) { StartLoading(); }, kLoadingSeconds);
+}
+
+void LavelScreen::StartLoading() {
+    auto listener = engine::TouchListener::create();
+    listener->onBegan = [this](const engine::Touch& touch) { return touchBegan(touch); };
+    listener->onMoved = [this](const engine::Touch& touch) { touchMoved(touch); };
+    listener->onEnded = [this](const engine::Touch& touch) { touchEnded(touch); };
+    listener->onCancelled = [this](const engine::Touch& touch) { touchCancelled(touch); };
+    addTouchListener(listener);
+
+    buildSkyAndDiscs();
+    buildClouds();
+    buildWorldObjects();
+
+    rideMarker = std::make_shared<engine::Sprite>(); // no picture: it only carries a tag
+    rideMarker->setName("rideMarker");
+    rideMarker->setPosition(kTrackPosition);
+    rideMarker->setScale(0);
+    addChild(rideMarker, 50);
+    schedule(
+        "RandomAnimation", [this](float) { RandomAnimation(); }, 0);
+
+    buildTrain();
+    buildGuideAndGreeting();
+    trainParts[0]->setLocalZOrder(49);
+    buildControls();
+
+    if (isIphone) {
+        setScaleX(0.85f);
+        daySky->setScaleX(1.25f);
+        nightSky->setScaleX(1.25f);
+        ground->setScaleX(1.25f);
+    }
+    // Night is shown as it was left, from the very first frame: no fade.
+    if (IsNightView) {
+        sun->setTag(kNightTag);
+        sun->setPicture("world_moon.png");
+        daySky->setOpacity(0);
+        nightSky->setOpacity(255);
+    }
+    for (engine::Layer* disc : {worldDisc.get(), midDisc.get(), farDisc.get()})
+        disc->setRotation(WorldRotation);
+
+    scheduleOnce(
+        "StartAnimation", [this](float) { StartAnimation(); }, kAnimationDelaySeconds);
+    loadingLayer->setVisible(false);
+
+    if (!isMusicOn) {
+        isMusicOn = true;
+        engine::Audio::shared().stopMusic();
+        engine::Audio::shared().playMusic(kTheme, true);
+    }
+    ready = true;
+}
+
+void LavelScreen::buildSkyAndDiscs() {
+    daySky = createSprite(*this, "world_sky_bg_day.png", design(512, 384), -1, 0);
+    nightSky = createSprite(*this, "world_sky_bg_night.png", design(512, 384), -1, 0);
+    nightSky->setOpacity(0);
+    sun = createSprite(*this, "world_sun.png", design(512, 650), kDayTag, 0);
+
+    farDisc = makeDisc();
+    farDisc->setName("farDisc");
+    farDisc->setPosition(kDiscPosition);
+    addChild(farDisc, 0);
+    for (const Placed& placed : kFarObjects)
+        standOn(*farDisc, placed);
+
+    midDisc = makeDisc();
+    midDisc->setName("midDisc");
+    midDisc->setPosition(kDiscPosition);
+    addChild(midDisc, 0);
+    // Fourteen houses and trees evenly round the middle rim, the first at the top.
+    for (int i = 0; i < 14; ++i) {
+        const float degrees = i * 360.0f / 14, radians = degrees * 3.14159265f / 180;
+        const std::string picture = engine::format("world_obj_%d.png", 14 + i);
+        standOn(*midDisc, {picture.c_str(),
+                           degrees,
+                           {kDiscCentre.x + 21 + kMidRimRadius * std::sin(radians),
+                            kDiscCentre.y + kMidRimRadius * std::cos(radians)}});
+    }
+
+    ground = createSprite(*this, "world_ground_bg.png", design(512, 384), -1, 4);
+
+    worldDisc = makeDisc();
+    worldDisc->setName("worldDisc");
+    worldDisc->setPosition(kDiscPosition);
+    addChild(worldDisc, 5);
+}
+
+void LavelScreen::buildClouds() {
+    cloudRingA = makeDisc();
+    cloudRingB = makeDisc();
+    cloudRingA->setName("cloudRingA");
+    cloudRingB->setName("cloudRingB");
+    // Ten groups of three about the ring, each group 36.04° on from the last, its clouds 10°
+    // apart and at three heights.
+    const float heights[3] = {1850, 1950, 1800};
+    for (const auto& ring : {cloudRingA, cloudRingB}) {
+        ring->setPosition(kDiscCentre);
+        worldDisc->addChild(ring);
+        for (int i = 0; i < 30; ++i) {
+            const float degrees = (i / 3) * 36.04f + (i % 3 - 1) * 10.0f;
+            const float radians = degrees * 3.14159265f / 180, r = heights[i % 3];
+            auto cloud = createSprite(
+                *ring, engine::format("world_cloud_%d.png", engine::randomInt(1, 3)),
+                {kDiscCentre.x + r * std::sin(radians), kDiscCentre.y + r * std::cos(radians)}, -1,
+                999);
+            cloud->setRotation(degrees);
+        }
+    }
+    const float d = engine::randomInt(0, 1) == 0 ? kCloudTurnDegrees : -kCloudTurnDegrees;
+    cloudRingA->runAction(engine::RepeatForever::create(engine::RotateBy::create(3.5f, d)));
+    cloudRingB->runAction(engine::RepeatForever::create(engine::RotateBy::create(5.5f, d)));
+}
+
+void LavelScreen::buildWorldObjects() {
+    for (int h = 1; h <= 38; ++h) {
+        worldObjects[h] = standOn(*worldDisc, kWorldObjects[h]);
+        worldObjects[h]->setName(engine::format("worldObject%d", h));
+    }
+    worldObjects[kBlinker]->runAction(engine::RepeatForever::create(
+        engine::Sequence::create({engine::Delay::create(0.5f), engine::Hide::create(),
+                                  engine::Delay::create(0.5f), engine::Show::create()})));
+    worldObjects[18]->runAction(engine::RepeatForever::create(engine::Sequence::create(
+        {engine::RotateBy::create(1.5f, -10), engine::RotateBy::create(1.5f, 10)})));
+}
+
+void LavelScreen::buildTrain() {
+    for (int i = 0; i < 3; ++i) {
+        fountains[i] =
+            AddParticle(*worldObjects[kFountain], engine::format("Fountain%d.plist", i + 1),
+                        kFountainJets[i], false, false, 0);
+        fountains[i]->setVisible(false);
+    }
+    trainSmoke = AddParticle(*this, "TrainSmoke.plist", design(862, 282), false, false, 50);
+    trainSmoke->setName("trainSmoke");
+    trainTrack = createSprite(*this, "train_track_1.png", kTrackPosition, -1, 50);
+    trainTrack->setFlippedX(true);
+
+    for (int i = 0; i < 16; ++i) {
+        auto part = engine::Sprite::create(kTrainParts[i].picture);
+        part->setFlippedX(true);
+        part->setName(engine::format("trainPart%d", i));
+        trainParts[i] = part;
+        if (i >= 1 && i <= 3) {
+            const float top = trainParts[0]->contentSize().height;
+            part->setPosition(kTrainParts[i].position.x, top - kTrainParts[i].position.y);
+            trainParts[0]->addChild(part);
+        } else {
+            part->setPosition(kTrainParts[i].position);
+            addChild(part, i == kFrontPart ? 55 : 51);
+        }
+    }
+}
+
+void LavelScreen::buildGuideAndGreeting() {
+    GuideSetup setup;
+    setup.position = {739, 205};
+    setup.scaleX = -0.2f; // mirrored: she faces the train
+    setup.scaleY = 0.2f;
+    setup.firstAnimation = kRestAnimation;
+    setup.skeletonFile = kGuideWithLegsSkeleton;
+    setup.atlasFile = kGuideWithLegsAtlas;
+    guide = createGuideCharacter(*this, setup);
+
+    runAction(engine::Sequence::create(
+        {engine::Delay::create(0.1f), SoundClipAction::create("Hello Kids.mp3", 1.01f, 0)}));
+    const Greeting& greeting = FlagForWorld ? kFirstVisitGreetings[engine::randomInt(1, 3) - 1]
+                                            : kReturnGreetings[engine::randomInt(1, 6) - 1];
+    std::vector<engine::ActionPtr> steps{engine::Delay::create(1.15f)};
+    for (const TimedClip& clip : greeting.clips)
+        steps.push_back(SoundClipAction::create(clip.file, clip.seconds, 0));
+    runAction(engine::Sequence::create(steps));
+    guide->runAction(talkSequence(guide, greeting.talkSeconds));
+}
+
+void LavelScreen::buildControls() {
+    rideForwardButton = createSprite(
+        *this, "btn_next.png", {970 * scaleFactor.x + 2 * I5Width, 384 * scaleFactor.y}, 111, 100);
+    rideBackButton = createSprite(
+        *this, "btn_back.png", {55 * scaleFactor.x - 2 * I5Width, 384 * scaleFactor.y}, 112, 100);
+    FlagForWorld = false;
+    holdPicture = createSprite(*this, "btn_hold_for_3.png", design(512, 384), -1, 999);
+    holdPicture->setScale(0);
+    titleButton = createSprite(*this, "btn_home.png",
+                               {960.537f * scaleFactor.x + 2 * I5Width, 711.944f * scaleFactor.y},
+                               kTitleButtonTag, 50);
+}
+
+// --- Touches -------------------------------------------------------------------------------
+
+bool LavelScreen::touchBegan(const engine::Touch& touch) {
+    if (!ready)
+        return false;
+    touchPoint = touchStart = convertToNodeSpace(touch.location);
+    const Vec2 worldPoint = worldDisc->convertToNodeSpace(touch.location);
+    const Vec2 trainPoint = trainParts[0]->convertToNodeSpace(touch.location);
+
+    if (tapPassenger(trainPoint))
+        return true;
+    for (bool forward : {true, false}) {
+        engine::Sprite& button = forward ? *rideForwardButton : *rideBackButton;
+        if (button.boundingBox().contains(touchPoint) && button.numberOfRunningActions() == 0 &&
+            !riding) {
+            startRide(forward);
+            rideMarker->setTag(kRidingTag);
+            return true;
+        }
+    }
+    if (pressTitleButton())
+        return true;
+    if (touchPoint.distance(touchStart) <= kTapSlopPoints && !riding)
+        tapWorld(touch, worldPoint);
+    return true;
+}
+
+// The passengers answer only at rest, when their idle loop is all they run.
+bool LavelScreen::tapPassenger(Vec2 trainPoint) {
+    for (int k = 1; k <= 3; ++k) {
+        engine::Sprite& passenger = *trainParts[k];
+        if (!passenger.boundingBox().contains(trainPoint))
+            continue;
+        if (passenger.numberOfRunningActions() == 1) {
+            const PassengerReaction& reaction = kPassengers[k];
+            passenger.runAction(engine::Spawn::create(
+                {engine::FrameAnimation::create(frameNames(reaction.frames, 1, 2),
+                                                engine::randomReal(0.2f, 0.4f), reaction.times),
+                 engine::MoveBy::create(1, {0, 0})}));
+            playClip(reaction.clip);
+        }
+        return true;
+    }
+    return false;
+}
+
+// The 3 s do-nothing move marks the button busy for the whole countdown.
+bool LavelScreen::pressTitleButton() {
+    if (!titleButton->boundingBox().contains(touchPoint) ||
+        titleButton->numberOfRunningActions() != 0 || titleButton->tag() != kTitleButtonTag ||
+        titleButton->opacity() <= kBouncing)
+        return false;
+    playClip(kButtonClip);
+    titleButton->runAction(engine::ScaleTo::create(0.3f, 0.9f));
+    titleButton->runAction(engine::MoveBy::create(kHoldSeconds, {0, 0}));
+    startHoldCountdown(*holdPicture);
+    scheduleOnce(
+        kOpenMoreApp, [this](float) { OpenMoreApp(); }, kHoldSeconds);
+    return true;
+}
+
+void LavelScreen::tapWorld(const engine::Touch& touch, Vec2 worldPoint) {
+    if (sun->numberOfRunningActions() == 0 && HitDetectHelper::hitTest(*sun, touch, 0, 0)) {
+        switchDayAndNight();
+        return;
+    }
+    for (int h = 1; h <= 38; ++h) {
+        engine::Sprite& object = *worldObjects[h];
+        // An animated object at rest runs exactly its idle loop; it answers by its box.
+        if (object.boundingBox().contains(worldPoint) && object.numberOfRunningActions() == 1) {
+            tapPathA(h);
+            return;
+        }
+        if (HitDetectHelper::hitTest(object, touch, 0, 0)) {
+            if (object.numberOfRunningActions() == 0)
+                tapPathB(h);
+            return;
+        }
+    }
+}
+
+void LavelScreen::tapPathA(int h) {
+    engine::Audio::shared().stopAllEffects();
+    engine::Sprite& object = *worldObjects[h];
+    if (h != kFountain && h != 19 && h != kBalloons && object.opacity() == 255)
+        bounce(object);
+    selectedObject = h;
+    if (isStation(h))
+        playClipAlone(station(h).clip);
+    scheduleOpenScreen();
+}
+
+void LavelScreen::tapPathB(int h) {
+    engine::Audio::shared().stopAllEffects();
+    engine::Sprite& object = *worldObjects[h];
+    if (h != 18 && h != kBalloons && object.opacity() == 255)
+        bounce(object);
+    selectedObject = h;
+    if (isStation(h)) {
+        playClipAlone(station(h).clip);
+        if (h == 18)
+            bounce(*worldObjects[18]);
+        if (h == 19) {
+            bounce(*worldObjects[26]);
+            bounce(*worldObjects[27]);
+        }
+        if (h == 21)
+            bounce(*worldObjects[28]);
+        scheduleOpenScreen();
+        return;
+    }
+    playClipAlone(kButtonClip);
+    switch (h) {
+    case 2:
+        bounce(*worldObjects[kBlinker]);
+        scheduleOpenScreen();
+        break;
+    case kFountain:
+        tapFountain();
+        break;
+    case kRocketPad:
+        launchRocket();
+        scheduleOpenScreen();
+        break;
+    case kBalloons: // the balloons open balloon pop like its station
+        selectedObject = 18;
+        bounce(*worldObjects[18]);
+        scheduleOpenScreen();
+        break;
+    default:
+        scheduleOpenScreen();
+        break;
+    }
+}
+
+void LavelScreen::scheduleOpenScreen() {
+    scheduleOnce(
+        kOpenScreen, [this](float) { OpenScreen(); }, kOpenScreenSeconds);
+}
+
+// Each tap adds a jet; the fourth silences the fountain.
+void LavelScreen::tapFountain() {
+    restartFountainSound();
+    const bool jets[4][3] = {
+        {true, false, false}, {false, true, true}, {true, true, true}, {false, false, false}};
+    for (int i = 0; i < 3; ++i)
+        fountains[i]->setVisible(jets[fountainState][i]);
+    if (fountainState == 3) {
+        engine::Audio::shared().stopEffect(FountainSound);
+        fountainState = 0;
+    } else {
+        ++fountainState;
+    }
+}
+
+void LavelScreen::launchRocket() {
+    if (rocketBusy)
+        return;
+    scheduleOnce(
+        "RocketSound", [this](float) { RocketSound(); }, 0.5f);
+    rocketBusy = true;
+    engine::Sprite& rocket = *worldObjects[kRocket];
+    bounce(rocket);
+    rocket.runAction(engine::Sequence::create(
+        {engine::Delay::create(0.5f),
+         engine::FrameAnimation::create(frameNames("world_obj_8_%d.png", 2, 9), 0.1f, 1)}));
+}
+
+void LavelScreen::switchDayAndNight() {
+    playClip(kButtonClip);
+    const bool toNight = sun->tag() == kDayTag;
+    IsNightView = toNight;
+    sun->setTag(toNight ? kNightTag : kDayTag);
+    sun->runAction(engine::Sequence::create(
+        {engine::Ease::create(engine::MoveBy::create(0.3f, {0, -400}),
+                              engine::EaseCurve::BackInOut),
+         ImageChangeAction::create(toNight ? "world_moon.png" : "world_sun.png", 0),
+         engine::Ease::create(engine::MoveBy::create(0.3f, {0, 400}),
+                              engine::EaseCurve::BackInOut)}));
+    engine::Sprite& fading = toNight ? *daySky : *nightSky;
+    engine::Sprite& showing = toNight ? *nightSky : *daySky;
+    fading.runAction(
+        engine::Sequence::create({engine::Delay::create(0.3f), engine::FadeOut::create(0.3f)}));
+    showing.runAction(
+        engine::Sequence::create({engine::Delay::create(0.3f), engine::FadeIn::create(0.3f)}));
+}
+
+void LavelScreen::touchMoved(const engine::Touch& touch) {
+    if (!ready)
+        return;
+    touchPoint = convertToNodeSpace(touch.location);
+    if (rideMarker->tag() != kRidingTag)
+        return;
+    // The finger that started the ride steers it: the right edge forwards, the left edge
+    // backwards, the middle halts the train until the finger lifts or returns to an edge.
+    if (touchPoint.x > kForwardZoneX)
+        startRide(true);
+    else if (touchPoint.x < kBackZoneX)
+        startRide(false);
+    else
+        stopRide();
+}
+
+void LavelScreen::touchEnded(const engine::Touch&) {
+    if (!ready)
+        return;
+    titleButton->stopAllActions();
+    titleButton->runAction(engine::ScaleTo::create(0.3f, 1));
+    endHoldCountdown(*holdPicture);
+    unschedule(kOpenMoreApp);
+    if (riding) {
+        rideMarker->setTag(kIdleTag);
+        isFountanSoundOn = false;
+        engine::Audio::shared().stopAllEffects();
+        riding = false;
+        stopRide();
+    }
+}
+
+void LavelScreen::touchCancelled(const engine::Touch&) {
+    if (!ready || !riding)
+        return;
+    rideMarker->setTag(kIdleTag);
+    riding = false;
+    stopRide();
+}
+
+// --- Timer callbacks -----------------------------------------------------------------------
+
+void LavelScreen::StartAnimation() {
+    for (const IdleLoop& loop : kIdleLoops) {
+        engine::Sprite& target =
+            loop.object ? *worldObjects[loop.object] : *trainParts[loop.passenger];
+        target.runAction(engine::RepeatForever::create(engine::FrameAnimation::create(
+            frameNames(loop.frames, loop.firstFrame, loop.lastFrame),
+            engine::randomReal(loop.shortestDelay, loop.longestDelay))));
+    }
+}
+
+void LavelScreen::RandomAnimation() {
+    if (inView(*worldObjects[kFountain])) {
+        if (fountainState > 0 && !isFountanSoundOn)
+            restartFountainSound();
+    } else if (isFountanSoundOn) { // out of view: silent (once, not every frame)
+        isFountanSoundOn = false;
+        engine::Audio::shared().stopEffect(FountainSound);
+    }
+    engine::Sprite& rocket = *worldObjects[kRocket];
+    if (!inView(rocket)) {
+        rocketBusy = false;
+        if (rocket.fileName() != kWorldObjects[kRocket].picture)
+            rocket.setPicture(kWorldObjects[kRocket].picture);
+        rocket.setPosition(kRocketPadPosition);
+    }
+}
+
+void LavelScreen::OpenScreen() {
+    isMusicOn = false;
+    isFountanSoundOn = false;
+    engine::Audio::shared().stopEffect(FountainSound);
+    WorldRotation = worldDisc->rotation();
+    engine::PictureCache::shared().clear();
+    OneTimeSoundCall = false;
+    if (!isStation(selectedObject))
+        return;
+    WhichGameMiniGame = station(selectedObject).game;
+    engine::Director::shared().replaceScene(station(selectedObject).createScene(), 0);
+}
+
+void LavelScreen::OpenMoreApp() {
+    engine::Audio::shared().stopAllEffects();
+    titleButton->runAction(engine::ScaleTo::create(0.3f, 1));
+    titleButton->setOpacity(kUsed);
+    engine::Director::shared().replaceScene(MainScene::createScene(), 0.5f);
+}
+
+void LavelScreen::RocketSound() {
+    playClip(kRocketClip);
+}
+
+// --- Helpers -------------------------------------------------------------------------------
+
+void LavelScreen::startRide(bool forward) {
+    if (!trainSoundOn) {
+        trainSoundOn = true;
+        engine::Audio::shared().stopEffect(trainSoundId);
+        trainSoundId = engine::Audio::shared().playEffect(kTrainClip, true);
+    }
+    riding = true;
+    // Parts already moving keep their action, so sliding about never speeds them up.
+    const float discStep = forward ? -kRideStepDegrees : kRideStepDegrees;
+    for (engine::Layer* disc : {worldDisc.get(), midDisc.get(), farDisc.get()})
+        if (disc->numberOfRunningActions() == 0)
+            disc->runAction(engine::RepeatForever::create(
+                engine::RotateBy::create(kRideStepSeconds, discStep)));
+    if (trainTrack->numberOfRunningActions() == 0)
+        trainTrack->runAction(engine::RepeatForever::create(engine::FrameAnimation::create(
+            frameNames("train_track_%d.png", 1, 2), kTrackFrameSeconds)));
+    const float wheelTurn = forward ? kWheelTurnDegrees : -kWheelTurnDegrees;
+    for (int i = kFirstWheel; i <= kLastWheel; ++i)
+        if (trainParts[i]->numberOfRunningActions() == 0)
+            trainParts[i]->runAction(engine::RepeatForever::create(
+                engine::RotateBy::create(kWheelTurnSeconds, wheelTurn)));
+    trainSmoke->setVisible(true);
+}
+
+// The discs stay where they have got to: there is no snapping to a station.
+void LavelScreen::stopRide() {
+    for (engine::Layer* disc : {worldDisc.get(), midDisc.get(), farDisc.get()})
+        disc->stopAllActions();
+    if (trainSoundOn) {
+        trainSoundOn = false;
+        engine::Audio::shared().stopEffect(trainSoundId);
+    }
+    trainSmoke->setVisible(false);
+    for (int i = kFirstWheel; i <= kLastWheel; ++i)
+        trainParts[i]->stopAllActions();
+    trainTrack->stopAllActions();
+    trainTrack->setPicture("train_track_1.png");
+}
+
+// Opacity 253 marks an object still bouncing; it takes no new bounce until it is back.
+void LavelScreen::bounce(engine::Node& object) {
+    object.runAction(engine::Sequence::create(
+        {engine::Ease::create(engine::ScaleTo::create(0.5f, 1, 0.9f), engine::EaseCurve::BackIn),
+         engine::Ease::create(engine::ScaleTo::create(0.5f, 1, 1), engine::EaseCurve::BounceOut)}));
+    object.setOpacity(kBouncing);
+    object.runAction(
+        engine::Sequence::create({engine::Delay::create(1.1f), engine::FadeTo::create(0, 255)}));
+}
+
+bool LavelScreen::inView(const engine::Node& object) const {
+    const Vec2 onScreen = worldDisc->convertToWorldSpace(object.position());
+    return onScreen.x <= winSize.width && onScreen.x >= 0 && onScreen.y > 0;
+}

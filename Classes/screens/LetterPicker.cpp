@@ -1,0 +1,183 @@
+// Table of differences first, then the build steps, the touch handler and the timer
+// callbacks. The tracing pickers keep the grid live while an opening is pending (its timer
+// key keeps the first letter); the alphabet picker locks each tapped letter by its opacity.
+#include "screens/LetterPicker.h"
+
+#include "app/GameScenes.h"
+#include "app/GameState.h"
+#include "app/LetterTables.h"
+#include "kit/SceneHelpers.h"
+#include "kit/SoundClipAction.h"
+#include "kit/VoiceClips.h"
+#include "screens/LavelScreen.h"
+
+#include "engine/Actions.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+
+namespace {
+
+struct PickerDifferences {
+    const char* className;
+    const char* letterPicture; // "%d" = letter number
+    const char* music;
+    int* letter; // the shared variable the tapped letter goes to
+    /// Tracing pickers: the letter is said at once as a plain effect and the game opens 1 s
+    /// after the first tap. Otherwise a 5 s clip step says it and the game opens once the
+    /// letter's clip is over, the letter locked meanwhile.
+    bool tracing;
+    float pressSeconds; // each way of a letter's press
+    Game game;
+    float gameFadeSeconds;
+    bool navigationStopsEffects;
+    /// The back button clears OneTimeSoundCall, presses and clicks.
+    bool backResetsIntroduction;
+    float backgroundWidening;
+};
+
+const PickerDifferences kPickers[] = {
+    {"SelectLetterCapital", "btn_alphabet_pictures_select_%d.png", "1_ABC_write.mp3",
+     &whichCapitalLetter, true, 0.5f, Game::AbcWriteCapital, 0, false, true, 1.2f},
+    {"SelectLetterSmall", "btn_letter_small_%d.png", "2_abc_write.mp3", &whichSmallLetter, true,
+     0.5f, Game::AbcWriteSmall, 0, true, true, 1.2f},
+    {"SelectLetter", "btn_alphabet_pictures_select_%d.png", "4_alphabet.mp3", &AlphabetNo, false,
+     0.2f, Game::AlphabetPictures, 0.5f, false, false, 1.0f},
+};
+
+const PickerDifferences& differences(PickerKind kind) {
+    return kPickers[static_cast<int>(kind)];
+}
+
+const char* const kIntroClips[] = {"Please select a letter.mp3", "Choose a letter.mp3",
+                                   "Lets Play  Learn.mp3"};
+const float kColumns[] = {133.92f, 259.947f, 385.973f, 512, 638.027f, 764.053f, 890.08f};
+const float kRows[] = {597.291f, 475.097f, 352.903f, 230.709f};
+const int kPerRow = 7;
+const float kPressScale = 1.05f;
+const float kBackPressSeconds = 0.2f;
+const float kOpenTracingSeconds = 1.0f;
+const float kLetterClipDelay = 0.1f;
+const float kLetterClipStepSeconds = 5.0f;
+const float kAfterLetterClipSeconds = 0.2f;
+const float kToWorldFadeSeconds = 0.5f;
+const std::uint8_t kUsed = 250;
+const char* const kNavigationKey = "navigation";
+
+// The pickers' press swells a little instead of dipping.
+engine::ActionPtr press(float seconds, float restScale) {
+    return buttonPress(restScale, kPressScale, seconds);
+}
+
+} // namespace
+
+std::string LetterPicker::className() const {
+    return differences(kind_).className;
+}
+
+void LetterPicker::init() {
+    const PickerDifferences& d = differences(kind_);
+    engine::Audio::shared().stopMusic();
+    engine::Audio::shared().playMusic(d.music, true);
+    playClip(kIntroClips[engine::randomInt(1, 3) - 1]);
+
+    winSize = engine::Director::shared().designSize();
+    scaleFactor = scaleFactorOf(winSize);
+    const float sx = scaleFactor.x, sy = scaleFactor.y;
+    auto listener = engine::TouchListener::create();
+    listener->onBegan = [this](const engine::Touch& touch) { return touchBegan(touch); };
+    addTouchListener(listener);
+
+    auto background = createSprite(*this, "bg_aplphabet_pictures_letter_select.png",
+                                   {winSize.width / 2, winSize.height / 2}, -1, 0);
+    background->setScale(sx);
+    auto title = createSprite(*this, "select_letter_title.png", {512 * sx, 784.54f * sy}, -1, 0);
+    title->setScaleX(sx);
+    for (int n = 1; n <= 26; ++n) {
+        const int slot = n - 1, row = slot / kPerRow;
+        // The last row of five sits under the second to sixth columns.
+        const int column = row < 3 ? slot % kPerRow : slot % kPerRow + 1;
+        letterButtons[n] = createSprite(*this, engine::format(d.letterPicture, n),
+                                        {kColumns[column] * sx, kRows[row] * sy}, n, 0);
+    }
+    pickerBackButton =
+        createSprite(*this, "btn_back.png", {77.87f * sx - 2 * I5Width, 64.395f * sy}, -1, 0);
+    pickerBackButton->setScale(sx);
+
+    if (isIphone) {
+        setScaleX(0.85f);
+        background->setScaleX(d.backgroundWidening * sx);
+    }
+}
+
+bool LetterPicker::touchBegan(const engine::Touch& touch) {
+    const engine::Vec2 p = convertToNodeSpace(touch.location);
+    if (pickerBackButton->boundingBox().contains(p) && pickerBackButton->opacity() == 255)
+        tapBack();
+    for (int n = 1; n <= 26; ++n) {
+        engine::Sprite& letter = *letterButtons[n];
+        // A letter still pressing from its last tap takes no new one.
+        if (letter.boundingBox().contains(p) && letter.numberOfRunningActions() == 0 &&
+            letter.opacity() == 255)
+            tapLetter(n);
+    }
+    return true;
+}
+
+void LetterPicker::tapBack() {
+    engine::Audio::shared().stopAllEffects();
+    // Opacity 250 marks the button used: a second tap during the fade does nothing.
+    if (differences(kind_).backResetsIntroduction) {
+        OneTimeSoundCall = false;
+        pickerBackButton->setOpacity(kUsed);
+        pickerBackButton->runAction(press(kBackPressSeconds, scaleFactor.x));
+        playClip(kButtonClip);
+    } else {
+        pickerBackButton->setOpacity(kUsed);
+    }
+    engine::Director::shared().replaceScene(LavelScreen::createScene(), kToWorldFadeSeconds);
+}
+
+void LetterPicker::tapLetter(int n) {
+    const PickerDifferences& d = differences(kind_);
+    engine::Sprite& letter = *letterButtons[n];
+    if (d.tracing) {
+        letter.runAction(press(d.pressSeconds, 1));
+        playClipAlone(kButtonClip);
+        *d.letter = n;
+        scheduleOnce(
+            "SpeakSoundAlphabet", [this](float) { SpeakSoundAlphabet(); }, 0);
+        // Only the first tap of the second counts: a pending key is not scheduled again.
+        scheduleOnce(
+            kNavigationKey, [this, n](float) { Navigation(n); }, kOpenTracingSeconds);
+        return;
+    }
+    playClip(kButtonClip);
+    *d.letter = n;
+    letter.setOpacity(kUsed);
+    letter.runAction(press(d.pressSeconds, 1));
+    runAction(engine::Sequence::create(
+        {engine::Delay::create(kLetterClipDelay),
+         SoundClipAction::create(letterClip(n), kLetterClipStepSeconds, 0)}));
+    scheduleOnce(
+        "OpenScene", [this](float) { OpenScene(); }, SoundDurAlpha[n] + kAfterLetterClipSeconds);
+}
+
+void LetterPicker::SpeakSoundAlphabet() {
+    playClip(letterClip(*differences(kind_).letter));
+}
+
+void LetterPicker::Navigation(int n) {
+    const PickerDifferences& d = differences(kind_);
+    engine::PictureCache::shared().clear();
+    if (d.navigationStopsEffects)
+        engine::Audio::shared().stopAllEffects();
+    *d.letter = n;
+    engine::Director::shared().replaceScene(createGameScene(d.game), d.gameFadeSeconds);
+}
+
+void LetterPicker::OpenScene() {
+    const PickerDifferences& d = differences(kind_);
+    engine::Director::shared().replaceScene(createGameScene(d.game), d.gameFadeSeconds);
+}

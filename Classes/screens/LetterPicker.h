@@ -1,0 +1,52 @@
+// The letter pickers: a grid of the 26 letters in front of three games. The child taps a
+// letter, hears it, and the game opens on it; a back button leads to the world map. The
+// capital tracing, small tracing and alphabet pictures pickers are this one screen, told
+// apart by a small table of their differences (pictures, music, timing, what they write).
+#pragma once
+
+#include "kit/SceneHelpers.h"
+
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/Touch.h"
+
+#include <memory>
+
+/// Which of the three pickers a screen is.
+enum class PickerKind { Capital, Small, Alphabet };
+
+class LetterPicker : public engine::Layer {
+public:
+    std::string className() const override;
+
+    /// Tracing pickers: opens the tracing scene on letter `n` (1 s after a tap).
+    void Navigation(int n);
+    /// Tracing pickers: says the letter last tapped (the frame after the tap).
+    void SpeakSoundAlphabet();
+    /// Alphabet picker: opens alphabet pictures once the tapped letter has been said.
+    void OpenScene();
+
+    PickerKind kind() const { return kind_; }
+
+protected:
+    explicit LetterPicker(PickerKind kind) : kind_(kind) {}
+    /// Builds the screen; called once by the factories of the three picker classes.
+    void init();
+
+    template <class Picker> static engine::ScenePtr sceneWith() {
+        auto picker = std::make_shared<Picker>();
+        picker->init();
+        return sceneHolding(picker);
+    }
+
+private:
+    bool touchBegan(const engine::Touch& touch);
+    void tapBack();
+    void tapLetter(int n);
+
+    PickerKind kind_;
+    engine::Size winSize;
+    engine::Vec2 scaleFactor;                          // window width / 1024, window height / 768
+    std::shared_ptr<engine::Sprite> letterButtons[27]; // 1 = A … 26 = Z; tag n
+    std::shared_ptr<engine::Sprite> pickerBackButton;
+};

@@ -1,0 +1,172 @@
+// Build steps in order, then the touch handlers, then the timer callbacks. The corner buttons
+// use the running-action count as their lock: a button that runs an action is busy.
+#include "screens/MainScene.h"
+
+#include "app/GameState.h"
+#include "host/NativeInterface.h"
+#include "kit/GuideCharacter.h"
+#include "kit/SceneHelpers.h"
+#include "kit/SoundClipAction.h"
+#include "kit/VoiceClips.h"
+#include "screens/LavelScreen.h"
+#include "screens/PopUpScene.h"
+#include "screens/SoundSetting.h"
+
+#include "engine/Actions.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+
+namespace {
+
+const char* const kThemeMusic = "bg_main.mp3";
+const char* const kTitleClip = "Ilvoras ABC Yonderly.mp3";
+const float kTitleClipSeconds = 2.4f;
+const float kTitleTalkSeconds = 2.36f;
+const char* const kPlayClip = "btn_play.mp3";
+const char* const kOpenMoreApp = "OpenMoreApp";
+const char* const kPopUpSoundCall = "PopUpSoundCall";
+const int kPopUpZOrder = 5000;
+const int kSoundSettingZOrder = 50000;
+
+} // namespace
+
+engine::ScenePtr MainScene::createScene() {
+    return sceneHolding(create());
+}
+
+std::shared_ptr<MainScene> MainScene::create() {
+    auto layer = std::make_shared<MainScene>();
+    layer->init();
+    return layer;
+}
+
+void MainScene::init() {
+    FlagForWorld = true;
+    engine::PictureCache::shared().clear();
+    winSize = engine::Director::shared().designSize();
+    scaleFactor = scaleFactorOf(winSize);
+    const float sx = scaleFactor.x, sy = scaleFactor.y;
+
+    if (!isMusicOn) {
+        isMusicOn = true;
+        engine::Audio::shared().playMusic(kThemeMusic, true);
+    }
+    sayTitle();
+
+    background_ =
+        createSprite(*this, "bg_default.png", {winSize.width / 2, winSize.height / 2}, -1, 0);
+    background_->setScaleX(sx);
+    background_->setScaleY(sy);
+    title_ = createSprite(*this, "default_title.png", {649.882f * sx, 470.564f * sy}, -1, 0);
+    title_->setScale(sx);
+    playButton_ = createSprite(*this, "btn_play.png", {512 * sx, 82.488f * sy}, -1, 0);
+    playButton_->setScale(sy);
+    parentsButton_ = createSprite(*this, "btn_for_parents.png",
+                                  {58.81f * sx - 2 * I5Width, 42.277f * sy}, -1, 20);
+    parentsButton_->setScale(sy);
+    moreButton_ =
+        createSprite(*this, "btn_more.png", {965.19f * sx + 2 * I5Width, 42.277f * sy}, -1, 20);
+    moreButton_->setScale(sy);
+    holdPicture_ = createSprite(*this, "btn_hold_for_3.png", {512 * sx, 384 * sy}, -1, 999);
+    holdPicture_->setScale(0);
+
+    title_->runAction(engine::RepeatForever::create(engine::Sequence::create(
+        {engine::Delay::create(0.5f), engine::ScaleTo::create(0.5f, 1.05f * sx),
+         engine::Ease::create(engine::ScaleTo::create(0.5f, sx), engine::EaseCurve::ElasticInOut,
+                              0.3f)})));
+    playButton_->runAction(buttonPulse(sy));
+
+    auto listener = engine::TouchListener::create();
+    listener->onBegan = [this](const engine::Touch& touch) { return touchBegan(touch); };
+    listener->onEnded = [this](const engine::Touch& touch) { touchEnded(touch); };
+    listener->onCancelled = [this](const engine::Touch& touch) { touchEnded(touch); };
+    addTouchListener(listener);
+    scheduleUpdate();
+
+    buildGuide();
+
+    if (isIphone) {
+        setScaleX(0.85f);
+        background_->setScaleX(1.2f * sx);
+    }
+}
+
+void MainScene::buildGuide() {
+    GuideSetup setup;
+    setup.position = {120, 168};
+    setup.firstAnimation = engine::format("still_%d", engine::randomInt(1, 5));
+    guide = createGuideCharacter(*this, setup);
+    guide->runAction(talkSequence(guide, kTitleTalkSeconds));
+}
+
+void MainScene::sayTitle() {
+    runAction(
+        engine::Sequence::create({SoundClipAction::create(kTitleClip, kTitleClipSeconds, 0)}));
+}
+
+bool MainScene::touchBegan(const engine::Touch& touch) {
+    if (IsPopUpScene || isParentScene)
+        return false;
+    const engine::Vec2 p = convertToNodeSpace(touch.location);
+    const float sy = scaleFactor.y;
+
+    // The layer runs an action only while the spoken title lasts.
+    if (title_->boundingBox().contains(p) && numberOfRunningActions() == 0) {
+        guide->runAction(talkSequence(guide, kTitleTalkSeconds));
+        sayTitle();
+    }
+    // Opacity 254 marks a pressed play button: it takes no second tap during the fade.
+    if (playButton_->boundingBox().contains(p) && playButton_->opacity() == 255) {
+        engine::PictureCache::shared().clear();
+        engine::Audio::shared().stopAllEffects();
+        playButton_->setOpacity(254);
+        playClip(kPlayClip);
+        playButton_->runAction(buttonPress(sy));
+        engine::Director::shared().replaceScene(LavelScreen::createScene(), 0.5f);
+    }
+    // The 3 s do-nothing move marks the more button busy for the whole countdown.
+    if (moreButton_->boundingBox().contains(p) && moreButton_->numberOfRunningActions() == 0) {
+        playClip(kButtonClip);
+        startHoldCountdown(*holdPicture_);
+        scheduleOnce(
+            kOpenMoreApp, [this](float) { OpenMoreApp(); }, 3.0f);
+        moreButton_->runAction(engine::MoveBy::create(3.0f, {0, 0}));
+        moreButton_->runAction(engine::ScaleTo::create(0.1f, 0.9f * sy));
+    }
+    if (parentsButton_->boundingBox().contains(p) &&
+        parentsButton_->numberOfRunningActions() == 0 && !IsCheckAns) {
+        IsPopUpScene = true;
+        addChild(PopUpScene::create(), kPopUpZOrder);
+    }
+    return true;
+}
+
+// Any claimed touch that ends, a second finger's too, calls the more-apps countdown off.
+void MainScene::touchEnded(const engine::Touch&) {
+    moreButton_->stopAllActions();
+    moreButton_->runAction(engine::ScaleTo::create(0.1f, scaleFactor.y));
+    endHoldCountdown(*holdPicture_);
+    unschedule(kOpenMoreApp);
+}
+
+void MainScene::update(float) {
+    if (!IsCheckAns)
+        return;
+    IsCheckAns = false;
+    scheduleOnce(
+        kPopUpSoundCall, [this](float) { PopUpSoundCall(); }, 0.5f);
+}
+
+void MainScene::PopUpSoundCall() {
+    isParentScene = true;
+    addChild(SoundSetting::create(), kSoundSettingZOrder);
+}
+
+void MainScene::OpenMoreApp() {
+    moreButton_->runAction(engine::ScaleTo::create(0.1f, scaleFactor.y));
+    holdPicture_->setScale(0);
+    NativeInterface::ShowMoreAppsList();
+}

@@ -1,0 +1,145 @@
+// The keys are tested in the order 1 … 12 by their boxes; the close button comes first.
+#include "screens/PopUpScene.h"
+
+#include "app/GameState.h"
+#include "kit/FShake.h"
+#include "kit/SceneHelpers.h"
+#include "kit/VoiceClips.h"
+
+#include "engine/Actions.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+
+#include <cstdlib>
+
+namespace {
+
+const char* const kFont = "ARLRDBD.TTF";
+const float kFontSize = 50;
+
+// Key n (1 … 12) sits at kKeyPositions[n - 1]: the digits in a 3 × 3 block with 1 at the
+// bottom left, and 0, clear and check in a column to its right.
+const engine::Vec2 kKeyPositions[12] = {
+    {346, 248}, {456, 248}, {566, 248}, {346, 357},      {456, 357},      {566, 357},
+    {346, 466}, {456, 466}, {566, 466}, {677.783f, 466}, {677.783f, 357}, {677.783f, 248},
+};
+
+} // namespace
+
+std::shared_ptr<PopUpScene> PopUpScene::create() {
+    auto layer = std::make_shared<PopUpScene>();
+    layer->init();
+    return layer;
+}
+
+void PopUpScene::init() {
+    const engine::Size win = engine::Director::shared().designSize();
+    scaleFactor = scaleFactorOf(win);
+    const float sx = scaleFactor.x, sy = scaleFactor.y;
+    auto at = [sx, sy](float x, float y) { return engine::Vec2{sx * x, sy * y}; };
+
+    operandA_ = engine::randomInt(2, 9);
+    operandB_ = engine::randomInt(2, 9);
+    operation_ = engine::randomInt(1, 2);
+    answer_ = operation_ == 1 ? operandA_ + operandB_ : operandA_ * operandB_;
+
+    auto overlay = createSprite(*this, "overlay.png", {win.width / 2, win.height / 2}, -1, 0);
+    overlay->setScaleX(sx);
+    overlay->setScaleY(sy);
+    overlay->setScaleX(1.25f);
+    auto panel = createSprite(*this, "bg_check.png", at(512, 402.739f), -1, 0);
+    panel->setScaleX(sx);
+    panel->setScaleY(sy);
+
+    auto addLabel = [&](const std::string& text, engine::Vec2 position) {
+        auto label = engine::Label::create(text, kFont, kFontSize);
+        label->setPosition(position);
+        label->setScale(sx);
+        addChild(label, 0);
+        return label;
+    };
+    addLabel(engine::format("%d", operandA_), at(364.478f, 568));
+    addLabel(operation_ == 1 ? "+" : "*", at(447.479f, 563));
+    addLabel(engine::format("%d", operandB_), at(525.205f, 568));
+    entry_ = addLabel("", at(663.492f, 568));
+
+    for (int n = 1; n <= 12; ++n) {
+        const int tag = n == 10 ? 0 : n;
+        keys_[n - 1] = createSprite(*this, engine::format("btn_%d.png", n),
+                                    at(kKeyPositions[n - 1].x, kKeyPositions[n - 1].y), tag, 0);
+        keys_[n - 1]->setScale(sx);
+    }
+    closeButton_ = createSprite(*this, "close_button.png", at(838, 666), -1, 200);
+    closeButton_->setScale(sx);
+
+    auto listener = engine::TouchListener::create();
+    listener->onBegan = [this](const engine::Touch& touch) { return touchBegan(touch); };
+    addTouchListener(listener);
+
+    engine::log("CorrctAns = %d", answer_);
+}
+
+bool PopUpScene::touchBegan(const engine::Touch& touch) {
+    const auto keepAlive = shared_from_this(); // closing removes the layer during the touch
+    const engine::Vec2 p = convertToNodeSpace(touch.location);
+
+    if (closeButton_->boundingBox().contains(p)) {
+        IsPopUpScene = false;
+        IsCheckAns = false;
+        playClip(kButtonClip);
+        removeFromParent();
+        return true;
+    }
+    engine::Sprite* key = nullptr;
+    for (const auto& candidate : keys_)
+        if (candidate->boundingBox().contains(p)) {
+            key = candidate.get();
+            break;
+        }
+    if (!key)
+        return true;
+
+    playClip(kButtonClip);
+    const int tag = key->tag();
+    if (tag == kClearKey) {
+        bounce(*key);
+        clearEntry();
+    } else if (tag == kCheckKey) {
+        bounce(*key);
+        const int entered = std::atoi(entry_->string().c_str());
+        engine::log("%d", entered);
+        if (entered == answer_) {
+            engine::log("Ans IS Right");
+            IsPopUpScene = false;
+            IsCheckAns = true;
+            if (parent())
+                parent()->scheduleUpdate();
+            runAction(engine::Sequence::create(
+                {engine::Ease::create(engine::ScaleTo::create(0, 0), engine::EaseCurve::BackInOut),
+                 engine::RemoveSelf::create()}));
+        } else {
+            engine::log("Wrong Ans");
+            engine::log("Wrong Ans");
+            clearEntry();
+            runAction(FShake::actionWithDuration(1.0f, 10.0f));
+        }
+    } else {
+        if (digitCount_ == 2)
+            return false;
+        bounce(*key);
+        digits_[digitCount_++] = tag;
+        entry_->setString(digitCount_ == 1 ? engine::format("%d", digits_[0])
+                                           : engine::format("%d%d", digits_[0], digits_[1]));
+    }
+    return true;
+}
+
+void PopUpScene::bounce(engine::Node& key) const {
+    key.runAction(buttonPress(scaleFactor.x, 0.97f, 0.2f));
+}
+
+void PopUpScene::clearEntry() {
+    digitCount_ = 0;
+    entry_->setString("");
+}

@@ -1,0 +1,110 @@
+// Build steps in order, then the touch handlers and the home callback. A button whose only
+// running action is its pulse is idle; a second action means its tap bounce still runs.
+#include "screens/SoundSetting.h"
+
+#include "app/GameState.h"
+#include "host/NativeInterface.h"
+#include "kit/SceneHelpers.h"
+#include "kit/VoiceClips.h"
+
+#include "engine/Actions.h"
+#include "engine/Audio.h"
+#include "engine/Log.h"
+
+namespace {
+
+const int kSliderStartValue = 50;
+
+void setMusicVolume(float volume) {
+    engine::Audio::shared().setMusicVolume(volume);
+}
+void setEffectsVolume(float volume) {
+    engine::Audio::shared().setEffectsVolume(volume);
+}
+
+} // namespace
+
+std::shared_ptr<SoundSetting> SoundSetting::create() {
+    auto page = std::make_shared<SoundSetting>();
+    page->init();
+    return page;
+}
+
+void SoundSetting::init() {
+    isParentScene = true;
+
+    auto listener = engine::TouchListener::create();
+    listener->onBegan = [this](const engine::Touch& touch) { return onTouchBegan(touch); };
+    listener->onMoved = [this](const engine::Touch& touch) { onTouchMoved(touch); };
+    listener->onEnded = [this](const engine::Touch& touch) { onTouchEnded(touch); };
+    addTouchListener(listener);
+
+    auto overlay = createSprite(*this, "overlay.png", {512, 384}, -1, 0);
+    overlay->setScaleX(2);
+    createSprite(*this, "bg_for_parents.png", {512, 402.739f}, 0, 0);
+    rateButton_ = createSprite(*this, "btn_rate.png", {352, 459.836f}, 1, 1);
+    shareButton_ = createSprite(*this, "btn_share.png", {672, 459.836f}, 3, 3);
+
+    homeItem_ =
+        engine::MenuItemImage::create("btn_home.png", "btn_home.png",
+                                      [this](engine::MenuItemImage& item) { HomeCallback(item); });
+    homeItem_->setPosition(512, 102.983f);
+    menu_ = engine::Menu::create({homeItem_});
+    menu_->setPosition(0, 0);
+    addChild(menu_, 20);
+
+    musicSlider_ = makeSlider(setMusicVolume, {802, 325});
+    soundSlider_ = makeSlider(setEffectsVolume, {802, 216});
+
+    if (isIphone)
+        setScaleX(0.85f);
+
+    homeItem_->runAction(buttonPulse(1.0f));
+    rateButton_->runAction(buttonPulse(1.0f));
+    shareButton_->runAction(buttonPulse(1.0f));
+}
+
+std::shared_ptr<SimpleSlider> SoundSetting::makeSlider(void (*setVolume)(float),
+                                                       engine::Vec2 position) {
+    auto toVolume = [setVolume](int value) { setVolume(value / 100.0f); };
+    auto slider = SimpleSlider::create(
+        kSliderStartValue, "sound_slider_empty.png", "sound_slider_full.png",
+        "sound_slider_btn.png", "ARLRDBD.TTF", SSLabelFormatPercent, "", "", "", [] {}, toVolume,
+        toVolume);
+    slider->setEnabled(true);
+    slider->setPosition(position);
+    addChild(slider, 0);
+    return slider;
+}
+
+bool SoundSetting::onTouchBegan(const engine::Touch& touch) {
+    const engine::Vec2 p = convertToNodeSpace(touch.location);
+    if (rateButton_->boundingBox().contains(p) && rateButton_->numberOfRunningActions() == 1) {
+        playClip(kButtonClip);
+        NativeInterface::showReviewPrompt(true);
+        rateButton_->runAction(buttonPress(1.0f));
+    }
+    if (shareButton_->boundingBox().contains(p) && shareButton_->numberOfRunningActions() == 1) {
+        shareButton_->runAction(buttonPress(1.0f));
+        playClip(kButtonClip);
+        NativeInterface::OpenShareActivityWithScore(0.0f);
+    }
+    return true;
+}
+
+void SoundSetting::onTouchMoved(const engine::Touch&) {}
+
+void SoundSetting::onTouchEnded(const engine::Touch& touch) {
+    const engine::Vec2 p = convertToNodeSpace(touch.location);
+    engine::log("Vec2(%.0f,%.0f)", p.x, p.y);
+}
+
+void SoundSetting::HomeCallback(engine::MenuItemImage&) {
+    isParentScene = false;
+    homeItem_->runAction(buttonPress(1.0f));
+    playClip(kButtonClip);
+    isFountanSoundOn = false;
+    runAction(engine::Sequence::create(
+        {engine::Ease::create(engine::ScaleTo::create(0.5f, 0), engine::EaseCurve::BackInOut),
+         engine::RemoveSelf::create()}));
+}

@@ -1,0 +1,39 @@
+// The parents' page behind the parental check: music and sound volume sliders, rate and
+// share buttons and a home button. The volumes are the audio service's, for this run only;
+// the page keeps nothing.
+#pragma once
+
+#include "screens/SimpleSlider.h"
+
+#include "engine/Menu.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/Touch.h"
+
+#include <memory>
+
+class SoundSetting final : public engine::Layer {
+public:
+    static std::shared_ptr<SoundSetting> create();
+
+    std::string className() const override { return "SoundSetting"; }
+
+    /// The home item: the title takes touches again at once while the page shrinks away.
+    void HomeCallback(engine::MenuItemImage& sender);
+
+    const SimpleSlider& musicSlider() const { return *musicSlider_; }
+    const SimpleSlider& soundSlider() const { return *soundSlider_; }
+
+    bool onTouchBegan(const engine::Touch& touch);
+    void onTouchMoved(const engine::Touch& touch);
+    void onTouchEnded(const engine::Touch& touch);
+
+private:
+    void init();
+    std::shared_ptr<SimpleSlider> makeSlider(void (*setVolume)(float), engine::Vec2 position);
+
+    std::shared_ptr<engine::Sprite> rateButton_, shareButton_;
+    std::shared_ptr<engine::Menu> menu_;
+    std::shared_ptr<engine::MenuItemImage> homeItem_;
+    std::shared_ptr<SimpleSlider> musicSlider_, soundSlider_;
+};

@@ -1,0 +1,132 @@
+#include "KitScreens.h"
+
+#include "app/GameState.h"
+#include "screens/SelectLetter.h"
+#include "screens/SelectLetterCapital.h"
+#include "screens/SelectLetterSmall.h"
+
+#include "engine/Audio.h"
+
+namespace {
+
+using gametest::KitScreens;
+
+struct Pickers : KitScreens {
+    engine::Vec2 letterAt(int n) { return centreOf(*screen().childByTag(n)); }
+    engine::Vec2 backAt() { return centreOf(node("btn_back.png")); }
+};
+
+TEST_F(Pickers, EachBuildsItsGridWithItsOwnPicturesAndMusic) {
+    const struct {
+        engine::ScenePtr (*create)();
+        const char* name;
+        const char* letterA;
+        const char* music;
+        float backgroundScaleX;
+    } pickers[] = {
+        {&SelectLetterCapital::createScene, "SelectLetterCapital",
+         "btn_alphabet_pictures_select_1.png", "1_ABC_write.mp3", 1.2f},
+        {&SelectLetterSmall::createScene, "SelectLetterSmall", "btn_letter_small_1.png",
+         "2_abc_write.mp3", 1.2f},
+        {&SelectLetter::createScene, "SelectLetter", "btn_alphabet_pictures_select_1.png",
+         "4_alphabet.mp3", 1.0f},
+    };
+    for (const auto& picker : pickers) {
+        SCOPED_TRACE(picker.name);
+        open(picker.create);
+        EXPECT_EQ(screenName(), picker.name);
+        EXPECT_EQ(lastEvent("music"), std::string(R"({"ev":"music","op":"play","file":")") +
+                                          picker.music + R"(","loop":true})");
+        EXPECT_EQ(plays("Please select a letter.mp3") + plays("Choose a letter.mp3") +
+                      plays("Lets Play  Learn.mp3"),
+                  1u);
+        EXPECT_EQ(screen().childByTag(1)->fileName(), picker.letterA);
+        EXPECT_FLOAT_EQ(screen().scaleX(), 0.85f);
+        EXPECT_FLOAT_EQ(node("bg_aplphabet_pictures_letter_select.png").scaleX(),
+                        picker.backgroundScaleX);
+        // Rows of seven, the last five under the middle columns.
+        EXPECT_EQ(screen().childByTag(8)->position(), (engine::Vec2{133.92f, 475.097f}));
+        EXPECT_EQ(screen().childByTag(22)->position(), (engine::Vec2{259.947f, 230.709f}));
+        EXPECT_EQ(screen().childByTag(26)->position(), (engine::Vec2{764.053f, 230.709f}));
+    }
+}
+
+// B, then D half a second later: both are pressed and said, but the opening already pending
+// keeps its letter, so the tracing opens on B.
+TEST_F(Pickers, TracingPickersOpenOnTheFirstLetterOfTheSecond) {
+    for (bool capital : {true, false}) {
+        SCOPED_TRACE(capital ? "capital" : "small");
+        open(capital ? &SelectLetterCapital::createScene : &SelectLetterSmall::createScene);
+        const double tapped = now();
+        tap(letterAt(2));
+        EXPECT_EQ(plays("2_1_Cap.mp3"), 1u) << "said the frame after the tap";
+        seconds(0.5);
+        tap(letterAt(4));
+        EXPECT_EQ(plays("4_1_Cap.mp3"), 1u);
+        EXPECT_EQ(capital ? whichCapitalLetter : whichSmallLetter, 4);
+        EXPECT_EQ(screen().childByTag(4)->numberOfRunningActions(), 1u) << "D is pressed";
+
+        tap(letterAt(4)); // still pressing: ignored
+        EXPECT_EQ(plays("btn.mp3"), 2u);
+
+        seconds(0.6);
+        EXPECT_EQ(screenName(), capital ? "AbcWriteCapital" : "AbcWriteSmall");
+        EXPECT_NEAR(timeOfLast("\"ev\":\"scene\""), tapped + 1, 2.5 / 60);
+        EXPECT_EQ(capital ? whichCapitalLetter : whichSmallLetter, 2);
+        // Counted up to the game's entry: from then on the game speaks for itself.
+        size_t stops = 0;
+        for (const std::string& line : engine::EventLog::shared().captured()) {
+            if (line.find("\"name\":\"" + screenName() + "\"") != std::string::npos)
+                break;
+            stops += line.find("\"op\":\"stopAll\"") != std::string::npos;
+        }
+        EXPECT_EQ(stops, capital ? 2u : 3u)
+            << "each tap stops what sounds; the small picker also does when it opens";
+    }
+}
+
+TEST_F(Pickers, TheAlphabetPickerLocksTheLetterAndOpensOnceItIsSaid) {
+    open(&SelectLetter::createScene);
+    const double tapped = now();
+    tap(letterAt(3));
+    EXPECT_EQ(AlphabetNo, 3);
+    EXPECT_EQ(screen().childByTag(3)->opacity(), 250);
+    seconds(0.5);
+    tap(letterAt(3));
+    EXPECT_EQ(plays("btn.mp3"), 1u) << "a used letter takes no second tap";
+    seconds(1);
+    EXPECT_NEAR(playedAt("3_1_Cap.mp3"), tapped + 0.1, 1.5 / 60);
+    EXPECT_EQ(screenName(), "AlphabetPictures");
+    // C's clip lasts 0.62 s; the fade into the game takes 0.5 s and cuts the 5 s clip step.
+    EXPECT_NEAR(timeOfLast("\"ev\":\"scene\""), tapped + 0.62 + 0.2, 2.5 / 60);
+    const std::string clip = events("effect", "3_1_Cap.mp3").front();
+    const std::string id =
+        clip.substr(clip.find("\"id\":"), clip.find(",\"loop") - clip.find("\"id\":"));
+    EXPECT_EQ(events("effect").back(), R"({"ev":"effect","op":"stop",)" + id + "}");
+}
+
+TEST_F(Pickers, BackButtonsReturnToTheWorldMapOnce) {
+    const struct {
+        engine::ScenePtr (*create)();
+        bool clearsIntroduction;
+    } pickers[] = {{&SelectLetterCapital::createScene, true},
+                   {&SelectLetterSmall::createScene, true},
+                   {&SelectLetter::createScene, false}};
+    for (const auto& picker : pickers) {
+        open(picker.create);
+        SCOPED_TRACE(screenName());
+        OneTimeSoundCall = true;
+        // Two fingers in one frame: the second finds the button used (the fade that follows
+        // drops every touch anyway).
+        app->injectTouch(engine::TouchPhase::Began, backAt(), 0);
+        app->injectTouch(engine::TouchPhase::Began, backAt(), 1);
+        app->tick();
+        EXPECT_EQ(OneTimeSoundCall, !picker.clearsIntroduction);
+        EXPECT_EQ(plays("btn.mp3"), picker.clearsIntroduction ? 1u : 0u);
+        seconds(0.6);
+        EXPECT_EQ(screenName(), "LavelScreen");
+        EXPECT_EQ(events("scene").size(), 2u) << "the picker, then the world map once";
+    }
+}
+
+} // namespace

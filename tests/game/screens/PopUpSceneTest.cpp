@@ -1,0 +1,134 @@
+#include "screens/PopUpScene.h"
+
+#include "ScreenFixture.h"
+
+#include "engine/Random.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using gametest::GameScreens;
+
+struct Check : GameScreens {
+    PopUpScene* check = nullptr;
+    void SetUp() override {
+        GameScreens::SetUp();
+        tap("btn_for_parents.png");
+        check = dynamic_cast<PopUpScene*>(screen().children().back().get());
+        ASSERT_NE(check, nullptr);
+        engine::EventLog::shared().clearCaptured();
+    }
+    // Keys carry their value as tag: digits 0 … 9, then clear (11) and check (12).
+    void press(int tag) { tap(centreOf(*check->childByTag(tag))); }
+    void type(int number) {
+        if (number >= 10)
+            press(number / 10);
+        press(number % 10);
+    }
+    bool open() const {
+        for (const auto& child : screen().children())
+            if (child.get() == check)
+                return true;
+        return false;
+    }
+    static size_t buttonClicks() {
+        return events("effect", "\"op\":\"play\",\"file\":\"btn.mp3\"").size();
+    }
+};
+
+TEST(CheckQuestion, SumOrProductOfTwoDigitsFromTwoToNine) {
+    engine::Application app;
+    std::set<std::string> signs;
+    int smallest = 100, largest = 0;
+    for (std::uint32_t seed = 0; seed < 300; ++seed) {
+        engine::seedRandom(seed);
+        auto check = PopUpScene::create();
+        smallest = std::min(smallest, check->expectedAnswer());
+        std::vector<std::string> texts;
+        for (const auto& child : check->children())
+            if (auto* label = dynamic_cast<engine::Label*>(child.get()))
+                texts.push_back(label->string());
+        ASSERT_EQ(texts.size(), 4u);
+        const int a = std::stoi(texts[0]), b = std::stoi(texts[2]);
+        EXPECT_TRUE(a >= 2 && a <= 9 && b >= 2 && b <= 9) << a << " " << b;
+        EXPECT_EQ(check->expectedAnswer(), texts[1] == "+" ? a + b : a * b);
+        EXPECT_EQ(texts[3], "");
+        signs.insert(texts[1]);
+        largest = std::max(largest, check->expectedAnswer());
+    }
+    EXPECT_EQ(smallest, 4);
+    EXPECT_EQ(largest, 81);
+    EXPECT_EQ(signs, (std::set<std::string>{"+", "*"}));
+}
+
+TEST_F(Check, DigitsBuildTheEntryAndAThirdIsRefused) {
+    press(1);
+    press(0);
+    EXPECT_EQ(check->entryText(), "10") << "key 10 types the digit 0";
+    press(7);
+    EXPECT_EQ(check->entryText(), "10");
+    EXPECT_EQ(buttonClicks(), 3u) << "the refused key still clicks";
+    press(PopUpScene::kClearKey);
+    EXPECT_EQ(check->entryText(), "");
+    press(4);
+    EXPECT_EQ(check->entryText(), "4");
+}
+
+TEST_F(Check, WrongAnswerShakesClearsAndKeepsTheQuestion) {
+    const int answer = check->expectedAnswer();
+    struct Case {
+        const char* what;
+        int typed; // -1: nothing typed
+    };
+    const Case cases[] = {{"nothing typed", -1},
+                          {"first digit only", answer >= 10 ? answer / 10 : answer + 1},
+                          {"another number", answer == 81 ? 80 : answer + 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::EventLog::shared().clearCaptured();
+        if (c.typed >= 0)
+            type(c.typed);
+        press(PopUpScene::kCheckKey);
+        EXPECT_EQ(check->entryText(), "");
+        EXPECT_EQ(events("log", "Wrong Ans").size(), 2u);
+        EXPECT_EQ(check->numberOfRunningActions(), 1u) << "the shake runs";
+        seconds(1.1);
+        EXPECT_EQ(check->position(), (engine::Vec2{0, 0}));
+        EXPECT_TRUE(IsPopUpScene);
+        EXPECT_FALSE(IsCheckAns);
+        EXPECT_EQ(check->expectedAnswer(), answer);
+    }
+}
+
+TEST_F(Check, RightAnswerClosesTheCheckAndTheParentsPageFollowsHalfASecondLater) {
+    type(check->expectedAnswer());
+    press(PopUpScene::kCheckKey);
+    EXPECT_EQ(events("log", "Ans IS Right").size(), 1u);
+    EXPECT_FALSE(IsPopUpScene);
+    EXPECT_FALSE(open());
+    EXPECT_FALSE(IsCheckAns) << "the title has taken the answer";
+    EXPECT_FALSE(isParentScene);
+    seconds(0.4);
+    EXPECT_FALSE(isParentScene);
+    seconds(0.15);
+    EXPECT_TRUE(isParentScene);
+    EXPECT_EQ(screen().children().back()->className(), "SoundSetting");
+    EXPECT_EQ(screen().children().back()->localZOrder(), 50000);
+}
+
+TEST_F(Check, CloseGivesUpAndClearsAnEarlierRightAnswer) {
+    IsCheckAns = true; // as if a right answer had not been taken yet
+    screen().unscheduleUpdate();
+    tap(centreOf(node("close_button.png")));
+    EXPECT_FALSE(open());
+    EXPECT_FALSE(IsPopUpScene);
+    EXPECT_FALSE(IsCheckAns);
+    EXPECT_EQ(buttonClicks(), 1u);
+    tap("btn_play.png"); // the title takes touches again
+    EXPECT_EQ(events("effect", "btn_play.mp3").size(), 1u);
+}
+
+} // namespace
