@@ -97,6 +97,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, Size desi
         const int largest =
             std::min(info.max_texture_width > 0 ? info.max_texture_width : kAtlasSide,
                      info.max_texture_height > 0 ? info.max_texture_height : kAtlasSide);
+        // Nothing larger than a texture can hold is worth decoding.
+        if (info.max_texture_width > 0 && info.max_texture_height > 0)
+            limitImageSide(std::min(info.max_texture_width, info.max_texture_height));
         atlasSide_ =
             std::min(largest, kAtlasSide) >= 4 * kAtlasLargest ? std::min(largest, kAtlasSide) : 0;
     }

@@ -181,8 +181,10 @@ int play(const RunnerOptions& o) {
     engine::PictureCache::shared().setAssetRoot(o.assets.empty() ? defaultAssetRoot() : o.assets);
 
     const engine::Size design = designSizeFor(o);
-    if (headless)
+    if (headless) {
         ::setenv("SDL_AUDIODRIVER", "dummy", 1); // real decoding and mixing, no speakers
+        engine::Audio::shared().setSimulatedTime(true);
+    }
     std::string error;
     {
         engine::Application app(design);
