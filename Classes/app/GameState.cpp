@@ -20,6 +20,8 @@ unsigned int FountainSound = 0;
 bool IsPopUpScene = false;
 bool IsCheckAns = false;
 bool isParentScene = false;
+int CheckWrongAnswers = 0;
+double CheckRestUntil = 0;
 
 std::weak_ptr<CloseClass> Close, Close1, Close2, Close3, Close4, Close5, Close6, Close7, Close8,
     Close9;
@@ -41,6 +43,8 @@ void resetGameState() {
     IsPopUpScene = false;
     IsCheckAns = false;
     isParentScene = false;
+    CheckWrongAnswers = 0;
+    CheckRestUntil = 0;
     for (std::weak_ptr<CloseClass>* overlay :
          {&Close, &Close1, &Close2, &Close3, &Close4, &Close5, &Close6, &Close7, &Close8, &Close9})
         overlay->reset();

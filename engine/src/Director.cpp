@@ -33,6 +33,7 @@ void Director::replaceScene(ScenePtr scene, float fadeSeconds) {
 }
 
 void Director::tick(float dtSeconds) {
+    elapsed_ += dtSeconds;
     // 1. Scene changes.
     if (outgoing_) {
         fadeElapsed_ += dtSeconds;
