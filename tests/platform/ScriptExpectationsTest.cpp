@@ -26,11 +26,12 @@ struct Played {
 };
 
 Played play(const std::string& script) {
+    const runner::ScriptExpectations expectations;
     engine::Application app;
     app.runWithScene(runner::createDemoScene());
     TickPump pump(app);
     Played played;
-    played.error = runner::playScript(runner::parseScript(script), app, pump, "");
+    played.error = runner::playScript(runner::parseScript(script), app, pump, "", expectations);
     played.frames = app.frameCount();
     return played;
 }
