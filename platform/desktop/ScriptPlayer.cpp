@@ -70,6 +70,16 @@ std::string playScript(const ParsedScript& script, engine::Application& app, Fra
             for (int i = 0; i < step.frames && !pump.quitRequested(); ++i)
                 pump.frame();
             break;
+        case ScriptStep::Kind::Drag:
+            for (int k = 0; k < dragPhaseCount(step) && !pump.quitRequested(); ++k) {
+                const ScriptStep phase = dragPhase(step, k);
+                app.injectTouch(phase.phase, {phase.x, phase.y}, phase.touchId);
+                pump.frame();
+            }
+            break;
+        case ScriptStep::Kind::Back:
+            app.injectBackKey();
+            break;
         case ScriptStep::Kind::Background:
             app.enterBackground();
             break;
