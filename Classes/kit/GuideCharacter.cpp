@@ -10,8 +10,6 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 
-#include <cstdlib>
-
 std::shared_ptr<engine::SkeletonNode> createGuideCharacter(engine::Node& layer,
                                                            const GuideSetup& setup) {
     auto guide = engine::SkeletonNode::create(setup.skeletonFile, setup.atlasFile, 1.0f);
@@ -97,7 +95,7 @@ void IdleVariety::RandomAnimation(engine::SkeletonNode& guide) const {
         return;
     if (guide.current(0) && guide.follower(0))
         return;
-    const std::uint32_t draw = arc4random();
+    const std::uint32_t draw = engine::separateRandom32();
     guide.addAnimation(0, idles_[draw % static_cast<std::uint32_t>(count_)], false, 0);
 }
 
