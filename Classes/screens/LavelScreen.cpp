@@ -720,6 +720,8 @@ void LavelScreen::RandomAnimation() {
 }
 
 void LavelScreen::OpenScreen() {
+    if (engine::Director::shared().isLeaving(*this))
+        return; // the title button won the race: nothing of the station's opening happens
     isMusicOn = false;
     isFountanSoundOn = false;
     engine::Audio::shared().stopEffect(FountainSound);
@@ -730,18 +732,26 @@ void LavelScreen::OpenScreen() {
         return;
     const GameRow& game = station(selectedObject);
     WhichGameMiniGame = game.number();
-    engine::Director::shared().replaceScene(createStationScene(game.game), 0);
+    engine::Director::shared().replaceSceneWith([&game] { return createStationScene(game.game); },
+                                                0);
 }
 
 void LavelScreen::OpenMoreApp() {
+    if (engine::Director::shared().isLeaving(*this))
+        return;
     engine::Audio::shared().stopAllEffects();
     titleButton->runAction(engine::ScaleTo::create(0.3f, 1));
     titleButton->setOpacity(kUsed);
-    engine::Director::shared().replaceScene(MainScene::createScene(), 0.5f);
+    engine::Director::shared().replaceSceneWith(&MainScene::createScene, 0.5f);
 }
 
 void LavelScreen::RocketSound() {
     playClip(kRocketClip);
+}
+
+void LavelScreen::onExit() {
+    stopTrainSound();
+    engine::Layer::onExit();
 }
 
 // --- Helpers -------------------------------------------------------------------------------
@@ -774,15 +784,19 @@ void LavelScreen::startRide(bool forward) {
 void LavelScreen::stopRide() {
     for (engine::Layer* disc : {worldDisc.get(), midDisc.get(), farDisc.get()})
         disc->stopAllActions();
-    if (trainSoundOn) {
-        trainSoundOn = false;
-        engine::Audio::shared().stopEffect(trainSoundId);
-    }
+    stopTrainSound();
     trainSmoke->setVisible(false);
     for (int i = kFirstWheel; i <= kLastWheel; ++i)
         trainParts[i]->stopAllActions();
     trainTrack->stopAllActions();
     trainTrack->setPicture("train_track_1.png");
+}
+
+void LavelScreen::stopTrainSound() {
+    if (!trainSoundOn)
+        return;
+    trainSoundOn = false;
+    engine::Audio::shared().stopEffect(trainSoundId);
 }
 
 // Opacity 253 marks an object still bouncing; it takes no new bounce until it is back.

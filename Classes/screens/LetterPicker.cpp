@@ -134,7 +134,7 @@ void LetterPicker::tapBack() {
     } else {
         pickerBackButton->setOpacity(kUsed);
     }
-    engine::Director::shared().replaceScene(LavelScreen::createScene(), kToWorldFadeSeconds);
+    engine::Director::shared().replaceSceneWith(&LavelScreen::createScene, kToWorldFadeSeconds);
 }
 
 void LetterPicker::tapLetter(int n) {
@@ -162,16 +162,24 @@ void LetterPicker::SpeakSoundAlphabet() {
     playClip(letterClip(*differences(kind_).letter));
 }
 
+// A back tap made while an opening was pending wins: the picker is leaving for the world map.
 void LetterPicker::Navigation(int n) {
+    if (engine::Director::shared().isLeaving(*this))
+        return;
     const PickerDifferences& d = differences(kind_);
     engine::PictureCache::shared().clear();
     if (d.navigationStopsEffects)
         engine::Audio::shared().stopAllEffects();
     *d.letter = n;
-    engine::Director::shared().replaceScene(createGameScene(d.game), d.gameFadeSeconds);
+    openGame();
 }
 
 void LetterPicker::OpenScene() {
+    openGame();
+}
+
+void LetterPicker::openGame() {
     const PickerDifferences& d = differences(kind_);
-    engine::Director::shared().replaceScene(createGameScene(d.game), d.gameFadeSeconds);
+    engine::Director::shared().replaceSceneWith([&d] { return createGameScene(d.game); },
+                                                d.gameFadeSeconds);
 }
