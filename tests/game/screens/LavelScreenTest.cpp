@@ -239,7 +239,9 @@ TEST_F(WorldMap, EveryStationBouncesSpeaksAndOpensItsGame) {
         EXPECT_EQ(WhichGameMiniGame, s.game);
         EXPECT_EQ(WorldRotation, rotation);
         EXPECT_FALSE(isMusicOn);
-        EXPECT_FALSE(OneTimeSoundCall);
+        // Cleared for the game, which sets it again as soon as it speaks its introduction.
+        const std::set<std::string> introduced = {"ConnectLetters"};
+        EXPECT_EQ(OneTimeSoundCall, introduced.count(s.scene) == 1);
     }
 }
 
