@@ -11,6 +11,7 @@
 #include "kit/CloseClass.h"
 #include "kit/GuideCharacter.h"
 #include "kit/SceneHelpers.h"
+#include "kit/ScreenPlumbing.h"
 #include "kit/SetCharacterAnimation.h"
 #include "kit/SoundClipAction.h"
 #include "kit/VoiceClips.h"
@@ -37,7 +38,6 @@ constexpr int kCardZ = 11;
 constexpr int kPanelZ = 11;
 constexpr int kParticleZ = 20;
 constexpr int kPanelPartZ = 9999;
-constexpr int kLeaveOverlayZ = 111;
 
 constexpr float kSlotX[ConnectLetters::kPairs] = {359.224f, 534.038f, 708.852f, 883.666f};
 constexpr float kCapitalRowY = 535.582f;
@@ -69,9 +69,7 @@ engine::ScenePtr ConnectLetters::createScene() {
 }
 
 std::shared_ptr<ConnectLetters> ConnectLetters::create() {
-    std::shared_ptr<ConnectLetters> layer(new ConnectLetters);
-    layer->init();
-    return layer;
+    return buildLayer(&ConnectLetters::init);
 }
 
 // --- Building the board ----------------------------------------------------------------------
@@ -84,11 +82,8 @@ void ConnectLetters::init() {
     engine::Audio::shared().stopMusic();
     engine::Audio::shared().playMusic(kMusic, true);
 
-    auto listener = engine::TouchListener::create();
-    listener->onBegan = [this](const engine::Touch& touch) { return touchBegan(touch); };
-    listener->onMoved = [this](const engine::Touch& touch) { touchMoved(touch); };
-    listener->onEnded = [this](const engine::Touch& touch) { touchEnded(touch); };
-    addTouchListener(listener);
+    wireTouches(*this, &ConnectLetters::touchBegan, &ConnectLetters::touchMoved,
+                &ConnectLetters::touchEnded);
 
     auto background = createSprite(*this, "bg_connect_letters.png",
                                    {winSize.width / 2, winSize.height / 2}, -1, 0);
@@ -118,10 +113,7 @@ void ConnectLetters::init() {
 
     buildEndPanel();
 
-    if (auto overlay = CloseClass::create()) {
-        Close5 = overlay;
-        addChild(overlay, kLeaveOverlayZ);
-    }
+    CloseClass::install(*this, Game::ConnectLetters);
 }
 
 void ConnectLetters::drawLetters() {
@@ -217,8 +209,7 @@ bool ConnectLetters::touchBegan(const engine::Touch& touch) {
 void ConnectLetters::pick(engine::Sprite& card) {
     talk(guide, 0.3f);
     pickLocked = true;
-    scheduleOnce(
-        "StartTouch", [this](float dt) { StartTouch(dt); }, kPickLockSeconds);
+    SCHEDULE_ONCE(StartTouch, kPickLockSeconds);
     playClipAlone(letterClip(std::atoi(card.name().c_str())));
     card.setOpacity(kMarked);
     lineStart = touchPoint;
@@ -316,10 +307,8 @@ void ConnectLetters::complete() {
     if (auto overlay = Close5.lock())
         overlay->setScale(0);
     playClip(kParticleClip);
-    scheduleOnce(
-        "GameOver", [this](float dt) { GameOver(dt); }, 2.0f);
-    scheduleOnce(
-        "timerUpdate", [this](float dt) { timerUpdate(dt); }, 3.0f);
+    SCHEDULE_ONCE(GameOver, 2.0f);
+    SCHEDULE_ONCE(timerUpdate, 3.0f);
     endPanel->runAction(
         engine::Sequence::create({engine::Delay::create(2.0f), engine::Place::create({0, 0})}));
     AddParticle(*this, kGameComplete2Particles, {512, 384}, false, true, kParticleZ);
@@ -332,17 +321,17 @@ void ConnectLetters::Appreciation() {
     playClipAlone(praiseClip(engine::randomInt(1, kPraiseClipCount)));
 }
 
-void ConnectLetters::GameOver(float) {
+void ConnectLetters::GameOver() {
     talk(guide, 1.0f, kAnswerTalkAnimation);
     runCompletionVoice(*this, 0.3f);
     playClip(kTaskCompleteClip);
 }
 
-void ConnectLetters::timerUpdate(float) {
+void ConnectLetters::timerUpdate() {
     celebrate(*guide);
     runAction(SoundClipAction::create(kCompletionClip, 3.5f, 0));
 }
 
-void ConnectLetters::StartTouch(float) {
+void ConnectLetters::StartTouch() {
     pickLocked = false;
 }

@@ -26,11 +26,11 @@ public:
     /// Praise after a joined pair.
     void Appreciation();
     /// The completion voice, 2 s after the fourth pair.
-    void GameOver(float dtSeconds);
+    void GameOver();
     /// The happy dance, 3 s after the fourth pair.
-    void timerUpdate(float dtSeconds);
+    void timerUpdate();
     /// Ends the pick lock, 0.3 s after a pick.
-    void StartTouch(float dtSeconds);
+    void StartTouch();
 
     // What the board shows, for tests and tools. Pairs are numbered 0 … 3 in drawing order.
     int letterOf(int pair) const { return pairLetter[pair]; }
@@ -46,7 +46,6 @@ public:
     int joinedCount() const { return connectedCount; }
 
 private:
-    ConnectLetters() = default;
     void init();
     void drawLetters();
     void buildCards();
