@@ -3,6 +3,7 @@
 
 #include "app/GameState.h"
 #include "games/connect/ConnectLetters.h"
+#include "games/pictures/AlphabetPictures.h"
 #include "games/tracing/AbcWriteCapital.h"
 #include "games/tracing/AbcWriteSmall.h"
 #include "kit/CloseClass.h"
@@ -51,7 +52,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::AlphabetPictures,
         "AlphabetPictures",
-        nullptr,
+        &AlphabetPictures::createScene,
         &Close2,
         &SelectLetter::createScene,
         /*leaveKeepsIntroduction=*/false,
