@@ -28,6 +28,9 @@ using engine::Vec2;
 
 constexpr Vec2 kCentre = LetterStrokes::kLetterCentre;
 constexpr float kSqueeze = LetterStrokes::kWideSqueeze;
+// The squeeze every other game gives its whole layer: the leave overlay gets it too, so its
+// knob and target sit inside the screen where they sit in every game.
+constexpr float kOverlaySqueeze = 0.85f;
 
 // A piece not yet written: practically invisible, yet its painted band still answers the
 // pixel test.
@@ -56,7 +59,6 @@ const char* const kHintPicture = "abc_write_hand.png";
 const char* const kTouchPicture = "touchImgae.png";
 const char* const kOpeningClip = "Lets learn to write alphabets.mp3";
 const char* const kDrawClip = "draw.mp3";
-const char* const kCompletionClip = "Alphabet_write_completion.mp3";
 const char* const kFirstPose = "hand_right_3";
 
 // Where the seats hang on the wheel picture, measured from its top edge.
@@ -243,10 +245,11 @@ void AbcWrite::buildPlay() {
 }
 
 // The tracing scenes squeeze their pictures one by one rather than the whole layer, so the
-// wheel keeps its round shape while the letter and the backgrounds narrow.
+// wheel keeps its round shape while the letter and the backgrounds narrow; the leave overlay
+// is squeezed as in the other games.
 void AbcWrite::applyWideScreen() {
     for (const engine::NodePtr& child : children())
-        child->setScaleX(child->tag() == kOverlayTag ? 1.0f : kSqueeze);
+        child->setScaleX(child->tag() == kOverlayTag ? kOverlaySqueeze : kSqueeze);
     frontBackground->setScaleX(1.0f);
     sideObject->setScaleX(1.0f);
     hintHand->setScale(0.5f);
@@ -435,7 +438,7 @@ void AbcWrite::OneTimeSoundPlay() {
 }
 
 void AbcWrite::GameOverSound() {
-    playClip(kCompletionClip);
+    playClip(kCompletionTune);
 }
 
 void AbcWrite::RedirectLevel() {
