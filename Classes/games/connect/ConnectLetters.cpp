@@ -8,21 +8,22 @@
 #include "games/connect/ConnectLetters.h"
 
 #include "app/GameState.h"
+#include "kit/BoardEnd.h"
 #include "kit/CloseClass.h"
+#include "kit/EndPanel.h"
 #include "kit/GuideCharacter.h"
+#include "kit/RandomDraws.h"
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
-#include "kit/SetCharacterAnimation.h"
-#include "kit/SoundClipAction.h"
 #include "kit/VoiceClips.h"
 
 #include "engine/Actions.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
-#include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -35,9 +36,7 @@ constexpr std::uint8_t kMarked = 254;
 
 constexpr int kLineZ = 0;
 constexpr int kCardZ = 11;
-constexpr int kPanelZ = 11;
 constexpr int kParticleZ = 20;
-constexpr int kPanelPartZ = 9999;
 
 constexpr float kSlotX[ConnectLetters::kPairs] = {359.224f, 534.038f, 708.852f, 883.666f};
 constexpr float kCapitalRowY = 535.582f;
@@ -46,7 +45,6 @@ constexpr float kSmallRowY = 231.702f;
 /// The line picture's length in points; its x-scale is the drag's length over this.
 constexpr float kLineLength = 602;
 constexpr float kPickLockSeconds = 0.3f;
-constexpr Vec2 kParked{11111, 0};
 constexpr Vec2 kGuidePosition{130, 48};
 
 const char* const kMusic = "3_capital_small.mp3";
@@ -56,7 +54,6 @@ constexpr float kIntroSeconds = 5.16f;
 const char* const kCardPicture = "connect_bg.png";
 const char* const kJoinedCardPicture = "connected_bg.png";
 const char* const kLinePicture = "connect_lines_1.png";
-const char* const kCompletionClip = "Alphabet_write_completion.mp3";
 
 std::string letterPicture(int style, int letter) {
     return engine::format("connect_letter_%d_%d.png", style, letter);
@@ -117,14 +114,8 @@ void ConnectLetters::init() {
 }
 
 void ConnectLetters::drawLetters() {
-    bool letterUsed[27] = {};
-    for (int j = 0; j < kPairs;) {
-        const int letter = engine::randomInt(1, 26);
-        if (letterUsed[letter])
-            continue;
-        letterUsed[letter] = true;
-        pairLetter[j++] = letter;
-    }
+    const std::vector<int> letters = drawDistinct(kPairs, 1, 26);
+    std::copy(letters.begin(), letters.end(), pairLetter.begin());
 }
 
 void ConnectLetters::buildCards() {
@@ -161,43 +152,27 @@ void ConnectLetters::buildCards() {
 
 void ConnectLetters::placeCards() {
     auto placeRow = [](const std::array<std::shared_ptr<engine::Sprite>, kPairs>& row, float y) {
-        bool slotUsed[kPairs + 1] = {};
-        for (int placed = 0; placed < kPairs;) {
-            const int k = engine::randomInt(1, kPairs);
-            if (slotUsed[k])
-                continue;
-            slotUsed[k] = true;
-            row[k - 1]->setPosition({kSlotX[placed++], y});
-        }
+        const std::vector<int> order = randomOrder(1, kPairs);
+        for (int slot = 0; slot < kPairs; ++slot)
+            row[order[slot] - 1]->setPosition({kSlotX[slot], y});
     };
     placeRow(capitalCard, kCapitalRowY);
     placeRow(smallCard, kSmallRowY);
 }
 
 void ConnectLetters::buildEndPanel() {
-    endPanel = engine::Layer::create();
-    addChild(endPanel, kPanelZ);
-    endPanel->setPosition(kParked);
-    auto overlay = createSprite(*endPanel, "overlay.png", {512, 384}, -1, kPanelPartZ);
-    overlay->setScaleX(1.25f);
-    nextButton = createSprite(*endPanel, "btn_next.png", {931 + 2 * I5Width, 73}, -1, kPanelPartZ);
-    nextButton->setScale(scaleFactor.x);
-    AddParticle(*endPanel, kFullScreenParticles, {512, 768}, false, true, 99999);
+    EndPanelSetup setup;
+    setup.buttonPosition = {931 + 2 * I5Width, 73};
+    setup.buttonScale = scaleFactor.x;
+    setup.particlesZ = 99999;
+    setup.destination = &ConnectLetters::createScene;
+    endPanel = EndPanel::install(*this, setup);
 }
 
 // --- Touches ---------------------------------------------------------------------------------
 
 bool ConnectLetters::touchBegan(const engine::Touch& touch) {
     touchPoint = convertToNodeSpace(touch.location);
-    if (endPanel->position().x == 0 && nextButton->numberOfRunningActions() == 0 &&
-        nextButton->boundingBox().contains(endPanel->convertToNodeSpace(touch.location))) {
-        engine::PictureCache::shared().clear();
-        engine::Audio::shared().stopAllEffects();
-        playClip(kButtonClip);
-        nextButton->runAction(engine::MoveBy::create(1.0f, {0, 0}));
-        engine::Director::shared().replaceScene(createScene(), 0.5f);
-        return true;
-    }
     for (int i = 0; i < kPairs; ++i)
         for (engine::Sprite* card : {capitalCard[i].get(), smallCard[i].get()})
             if (card->boundingBox().contains(touchPoint) && card->opacity() == kFree &&
@@ -245,7 +220,10 @@ void ConnectLetters::touchEnded(const engine::Touch& touch) {
                 join(i);
                 return;
             }
-            grumble();
+            playClip(kWrongTapClip);
+            GrumbleSetup grumbling;
+            grumbling.stopsGuide = true;
+            grumble(*guide, *this, grumbling);
         }
     resetDrag();
 }
@@ -275,14 +253,6 @@ void ConnectLetters::join(int pair) {
         complete();
 }
 
-void ConnectLetters::grumble() {
-    guide->stopAllActions();
-    guide->setAnimation(0, "no", false);
-    guide->addAnimation(0, kRestAnimation, true, 0);
-    playClip(kWrongTapClip);
-    playClip(negativeClip(engine::randomInt(1, kNegativeClipCount)));
-}
-
 void ConnectLetters::resetDrag() {
     startTag = endTag = 0;
     for (int i = 0; i < kPairs; ++i)
@@ -303,14 +273,11 @@ void ConnectLetters::complete() {
                 {engine::Delay::create(0.1f * static_cast<float>(k)),
                  engine::ScaleTo::create(0.3f, 1.1f), engine::ScaleTo::create(0.3f, 1.0f)})));
         }
-    guide->setLocalZOrder(9999);
-    if (auto overlay = Close5.lock())
-        overlay->setScale(0);
+    finishBoard(*guide, Game::ConnectLetters);
     playClip(kParticleClip);
     SCHEDULE_ONCE(GameOver, 2.0f);
     SCHEDULE_ONCE(timerUpdate, 3.0f);
-    endPanel->runAction(
-        engine::Sequence::create({engine::Delay::create(2.0f), engine::Place::create({0, 0})}));
+    endPanel->arriveAfter(2.0f);
     AddParticle(*this, kGameComplete2Particles, {512, 384}, false, true, kParticleZ);
 }
 
@@ -318,7 +285,7 @@ void ConnectLetters::complete() {
 
 void ConnectLetters::Appreciation() {
     talk(guide, 1.0f, kPlainTalkAnimation);
-    playClipAlone(praiseClip(engine::randomInt(1, kPraiseClipCount)));
+    sayPraise();
 }
 
 void ConnectLetters::GameOver() {
@@ -328,8 +295,7 @@ void ConnectLetters::GameOver() {
 }
 
 void ConnectLetters::timerUpdate() {
-    celebrate(*guide);
-    runAction(SoundClipAction::create(kCompletionClip, 3.5f, 0));
+    celebrateBoard(*guide, *this);
 }
 
 void ConnectLetters::StartTouch() {

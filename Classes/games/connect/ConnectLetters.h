@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+class EndPanel;
+
 class ConnectLetters final : public engine::Layer {
 public:
     static constexpr int kPairs = 4;
@@ -39,8 +41,7 @@ public:
     engine::Sprite& capitalLetterPicture(int pair) const { return *capitalLetter[pair]; }
     engine::Sprite& smallLetterPicture(int pair) const { return *smallLetter[pair]; }
     engine::Sprite& line() const { return *dragLine; }
-    engine::Node& panel() const { return *endPanel; }
-    engine::Sprite& next() const { return *nextButton; }
+    EndPanel& panel() const { return *endPanel; }
     engine::SkeletonNode& guideFigure() const { return *guide; }
     bool isJoined(int pair) const { return pairConnected[pair]; }
     int joinedCount() const { return connectedCount; }
@@ -59,7 +60,6 @@ private:
     /// Stretches and turns the line from its start to the finger.
     void orientLine();
     void join(int pair);
-    void grumble();
     void resetDrag();
     void complete();
 
@@ -80,6 +80,5 @@ private:
     bool pickLocked = false;
     bool drawing = false;
     std::shared_ptr<engine::SkeletonNode> guide;
-    std::shared_ptr<engine::Layer> endPanel;
-    std::shared_ptr<engine::Sprite> nextButton;
+    std::shared_ptr<EndPanel> endPanel;
 };

@@ -10,9 +10,11 @@
 #include "app/LetterTables.h"
 #include "kit/CloseClass.h"
 #include "kit/GuideCharacter.h"
+#include "kit/RandomDraws.h"
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
 #include "kit/SoundClipAction.h"
+#include "kit/Toy.h"
 #include "kit/VoiceClips.h"
 #include "screens/SelectLetter.h"
 
@@ -52,12 +54,12 @@ constexpr float kPicturesAgainSeconds = 2.2f;
 const char* const kOpeningClip = "Lets learn new words.mp3";
 constexpr float kOpeningSeconds = 3.01f;
 
-struct Toy {
+struct ToySpot {
     Vec2 position;
     const char* sound;
 };
 // Toys 1 … 7: jack-in-the-box, cymbals, aeroplane, car, alien ship, xylophone, dog.
-constexpr Toy kToyTable[AlphabetPictures::kToys + 1] = {
+constexpr ToySpot kToyTable[AlphabetPictures::kToys + 1] = {
     {},
     {{708.884f, 164.426f}, "btn.mp3"},
     {{736.394f, 58.222f}, "cymbals.mp3"},
@@ -157,26 +159,25 @@ void AlphabetPictures::init() {
 }
 
 void AlphabetPictures::buildPictures() {
-    bool pictureUsed[6] = {};
-    for (int place = 1; place <= kPictures;) {
-        const int k = engine::randomInt(1, 5);
-        if (pictureUsed[k])
-            continue;
-        pictureUsed[k] = true;
+    const std::vector<int> drawn = drawDistinct(kPictures, 1, 5);
+    for (int place = 1; place <= kPictures; ++place) {
+        const int k = drawn[place - 1];
         pictureNumber[place] = k;
         wordPicture[place] = createSprite(*this, engine::format("pictures_%d_ (%d).png", n_, k),
                                           kPicturePositions[place - 1], place, 0);
-        ++place;
     }
 }
 
 void AlphabetPictures::buildToys() {
-    for (int k = 1; k <= kToys; ++k)
-        toys[k] = createSprite(*this, engine::format("alphabet_picture_toy_%d_1.png", k),
-                               kToyTable[k].position, -1, 0);
-    toys[3]->setAnchorPoint({0.5f, 0}); // the aeroplane rocks about its bottom centre
+    for (int k = 1; k <= kToys; ++k) {
+        auto picture = createSprite(*this, engine::format("alphabet_picture_toy_%d_1.png", k),
+                                    kToyTable[k].position, -1, 0);
+        toys[k] =
+            std::make_unique<Toy>(picture, kToyTable[k].sound, [k] { return toyReaction(k); });
+    }
+    toy(3).setAnchorPoint({0.5f, 0}); // the aeroplane rocks about its bottom centre
     for (const Vec2 at : kWheelPositions)
-        createSprite(*toys[4], "alphabet_picture_toy_4_2.png", at, -1, kWheelZ)
+        createSprite(toy(4), "alphabet_picture_toy_4_2.png", at, -1, kWheelZ)
             ->setScale(scaleFactor.x);
 }
 
@@ -203,10 +204,8 @@ bool AlphabetPictures::touchBegan(const engine::Touch& touch) {
     if (press(*nextButton, +1) || press(*backButton, -1))
         return true;
     for (const int k : kToyTapOrder)
-        if (toys[k]->boundingBox().contains(touchPoint) && toys[k]->numberOfRunningActions() == 0) {
-            playToy(k);
+        if (toys[k]->tap(touchPoint))
             return true;
-        }
     for (int place = 1; place <= kPictures; ++place) {
         engine::Sprite& p = *wordPicture[place];
         if (p.boundingBox().contains(touchPoint) && p.numberOfRunningActions() == 0 &&
@@ -239,11 +238,6 @@ bool AlphabetPictures::press(engine::Sprite& button, int step) {
         --AlphabetNo;
     SCHEDULE_ONCE(RedirectLevel, kRedirectSeconds);
     return true;
-}
-
-void AlphabetPictures::playToy(int k) {
-    playClip(kToyTable[k].sound);
-    toys[k]->runAction(toyReaction(k));
 }
 
 void AlphabetPictures::sayWord(int place) {
@@ -295,4 +289,10 @@ void AlphabetPictures::RedirectLevel() {
         engine::Director::shared().replaceScene(SelectLetter::createScene(), 0);
     else
         engine::Director::shared().replaceScene(createScene(), 0);
+}
+
+// --- Helpers ---------------------------------------------------------------------------------
+
+engine::Sprite& AlphabetPictures::toy(int k) const {
+    return toys[k]->picture();
 }

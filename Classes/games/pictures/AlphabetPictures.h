@@ -3,6 +3,8 @@
 // Back step through the alphabet, and Next after Z leads back to the letter picker.
 #pragma once
 
+#include "kit/Toy.h"
+
 #include "engine/Label.h"
 #include "engine/Scene.h"
 #include "engine/SkeletonNode.h"
@@ -42,7 +44,7 @@ public:
     // What the screen shows, for tests and tools. Places and toys count from 1.
     int pictureNumberAt(int place) const { return pictureNumber[place]; }
     engine::Sprite& picture(int place) const { return *wordPicture[place]; }
-    engine::Sprite& toy(int k) const { return *toys[k]; }
+    engine::Sprite& toy(int k) const;
     engine::Sprite& next() const { return *nextButton; }
     engine::Sprite& back() const { return *backButton; }
     engine::BitmapLabel& letter() const { return *letterLabel; }
@@ -60,7 +62,6 @@ private:
     void touchEnded(const engine::Touch& touch);
     /// Presses a live button and steps `AlphabetNo` by `step` within 1 … 27.
     bool press(engine::Sprite& button, int step);
-    void playToy(int k);
     void sayWord(int place);
 
     engine::Size winSize;
@@ -71,7 +72,7 @@ private:
     std::shared_ptr<engine::BitmapLabel> letterLabel;
     std::array<int, kPictures + 1> pictureNumber{};
     std::array<std::shared_ptr<engine::Sprite>, kPictures + 1> wordPicture;
-    std::array<std::shared_ptr<engine::Sprite>, kToys + 1> toys;
+    std::array<std::unique_ptr<Toy>, kToys + 1> toys;
     std::shared_ptr<engine::Sprite> nextButton, backButton;
     std::shared_ptr<engine::SkeletonNode> guide;
     int touchedPicture = 1;

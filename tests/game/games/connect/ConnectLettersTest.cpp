@@ -5,6 +5,7 @@
 #include "app/GameState.h"
 #include "games/connect/ConnectLetters.h"
 #include "kit/CloseClass.h"
+#include "kit/EndPanel.h"
 
 #include "engine/Random.h"
 
@@ -218,8 +219,8 @@ TEST_F(Connect, TheFourthJoinEndsTheBoardAndOnlyNextActsThenANewBoardWithoutTheI
     for (int j = 0; j < ConnectLetters::kPairs; ++j)
         before.insert(c.letterOf(j));
     engine::EventLog::shared().clearCaptured();
-    tap(on(c.next()));
-    tap(on(c.next())); // a second press while the first is busy
+    tap(on(c.panel().button()));
+    tap(on(c.panel().button())); // a second press while the first is busy
     EXPECT_EQ(plays("btn.mp3"), 1u);
     seconds(1);
     EXPECT_EQ(screenName(), "ConnectLetters");
