@@ -2,7 +2,6 @@
 
 #include "kit/SceneHelpers.h"
 #include "kit/SetCharacterAnimation.h"
-#include "kit/SoundClipAction.h"
 #include "kit/VoiceClips.h"
 
 #include "engine/Actions.h"
@@ -58,18 +57,13 @@ int grumble(engine::SkeletonNode& guide, engine::Node& layer, const GrumbleSetup
     if (setup.clipDelaySeconds < 0)
         playClip(negativeClip(n));
     else
-        layer.runAction(engine::Sequence::create(
-            {engine::Delay::create(setup.clipDelaySeconds),
-             SoundClipAction::create(negativeClip(n), negativeClipSeconds(n), 0)}));
+        sayInTurn(layer, setup.clipDelaySeconds, {{negativeClip(n), negativeClipSeconds(n)}});
     return n;
 }
 
 int runCompletionVoice(engine::Node& layer, float delaySeconds) {
     const int n = engine::randomInt(1, kCompletionClipCount);
-    const TimedClip clip = completionClip(n);
-    layer.runAction(
-        engine::Sequence::create({engine::Delay::create(delaySeconds),
-                                  SoundClipAction::create(clip.file, clip.seconds, 0)}));
+    sayInTurn(layer, delaySeconds, {completionClip(n)});
     return n;
 }
 

@@ -441,11 +441,14 @@ void AbcWrite::GameOverSound() {
     playClip(kCompletionTune);
 }
 
+// The leave control may have won the race during the button's half second.
 void AbcWrite::RedirectLevel() {
+    if (engine::Director::shared().isLeaving(*this))
+        return;
     engine::PictureCache::shared().clear();
     engine::Audio::shared().stopAllEffects();
-    if (*kind_.letter == 26 && lastLetterDone)
-        engine::Director::shared().replaceScene(gameRow(kind_.game).picker());
-    else
-        engine::Director::shared().replaceScene(createGameScene(kind_.game), 0);
+    const bool toPicker = *kind_.letter == 26 && lastLetterDone;
+    engine::Director::shared().replaceSceneWith([this, toPicker] {
+        return toPicker ? gameRow(kind_.game).picker() : createGameScene(kind_.game);
+    });
 }
