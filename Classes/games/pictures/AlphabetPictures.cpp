@@ -13,7 +13,6 @@
 #include "kit/RandomDraws.h"
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
-#include "kit/SoundClipAction.h"
 #include "kit/Toy.h"
 #include "kit/VoiceClips.h"
 #include "screens/SelectLetter.h"
@@ -182,18 +181,14 @@ void AlphabetPictures::buildToys() {
 }
 
 void AlphabetPictures::speakIntroduction() {
-    const auto letterStep = [this] {
-        return SoundClipAction::create(letterClip(n_), SoundDur[n_], 0);
-    };
-    float talkSeconds = 1.0f;
-    if (OneTimeSoundCall) {
-        runAction(letterStep());
-    } else {
+    float letterDelay = 0, talkSeconds = 1.0f;
+    if (!OneTimeSoundCall) {
         OneTimeSoundCall = true;
         SCHEDULE_ONCE(GameStartSound, 0.05f);
-        runAction(engine::Sequence::create({engine::Delay::create(kOpeningSeconds), letterStep()}));
+        letterDelay = kOpeningSeconds;
         talkSeconds = 3.5f;
     }
+    sayInTurn(*this, letterDelay, {{letterClip(n_), SoundDur[n_]}});
     talk(guide, talkSeconds);
 }
 
