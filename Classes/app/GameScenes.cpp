@@ -3,6 +3,7 @@
 
 #include "app/GameState.h"
 #include "games/connect/ConnectLetters.h"
+#include "games/find/FindPictures.h"
 #include "games/pictures/AlphabetPictures.h"
 #include "games/tracing/AbcWriteCapital.h"
 #include "games/tracing/AbcWriteSmall.h"
@@ -61,7 +62,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::FindPictures,
         "FindPictures",
-        nullptr,
+        &FindPictures::createScene,
         &Close3,
         nullptr,
         /*leaveKeepsIntroduction=*/false,

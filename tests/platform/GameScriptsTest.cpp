@@ -155,7 +155,7 @@ TEST(GameScripts, ReplayingWithTheSameSeedGivesTheSameEventLog) {
     if (!kitBuilt())
         GTEST_SKIP() << "the asset kit is not built";
     // The games deal their boards from the seed: the same boards, clips and times again.
-    for (const char* script : {"parents.txt", "connect.txt", "pictures.txt"}) {
+    for (const char* script : {"parents.txt", "connect.txt", "pictures.txt", "find.txt"}) {
         SCOPED_TRACE(script);
         const auto first = comparable(replay(script));
         const auto second = comparable(replay(script));
