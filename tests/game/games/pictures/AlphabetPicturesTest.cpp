@@ -73,6 +73,22 @@ TEST_F(Pictures, APictureSaysLetterLinkAndWordAndTheOthersWaitUntilItIsOver) {
     EXPECT_EQ(plays(other), 1u);
 }
 
+// Next pressed while a word is under way moves AlphabetNo on before the screen leaves; the
+// word still belongs to the letter on screen.
+TEST_F(Pictures, TheWordSaidIsThePicturesOwnEvenWhenNextIsPressedDuringIt) {
+    AlphabetPictures& p = openLetter(kA);
+    seconds(1.5);
+    const int picture = p.pictureNumberAt(1);
+    tapOn(p.picture(1));
+    seconds(1.5);
+    tapOn(p.next());
+    EXPECT_EQ(AlphabetNo, kB);
+    seconds(0.7);
+    EXPECT_EQ(plays("1_" + std::to_string(picture) + "_touchlater.mp3"), 1u);
+    EXPECT_EQ(events("effect", "\"file\":\"2_" + std::to_string(picture) + "_touchlater").size(),
+              0u);
+}
+
 TEST_F(Pictures, TheFirstEntryOpensWithTheGreetingAndLaterOnesOnlySayTheLetter) {
     for (const bool introduced : {false, true}) {
         SCOPED_TRACE(introduced ? "later entry" : "first entry");
