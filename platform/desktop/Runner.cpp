@@ -175,6 +175,7 @@ int play(const RunnerOptions& o) {
         std::cerr << "ilvora: cannot write frame statistics to " << o.frameStats << "\n";
         return 1;
     }
+    engine::setLogPrinting(o.verbose);
     const bool headless = o.mode == RunnerOptions::Mode::Headless;
     engine::seedRandom(o.seed     ? *o.seed
                        : headless ? 0u
@@ -220,6 +221,7 @@ int play(const RunnerOptions& o) {
     }
     engine::Audio::shared().shutdown();
     engine::EventLog::shared().closeFile();
+    engine::setLogPrinting(false);
     if (error.empty())
         return 0;
     std::cerr << "ilvora: " << o.script << ": " << error << "\n";
