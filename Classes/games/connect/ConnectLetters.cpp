@@ -80,7 +80,7 @@ void ConnectLetters::init() {
     engine::Audio::shared().playMusic(kMusic, true);
 
     wireTouches(*this, &ConnectLetters::touchBegan, &ConnectLetters::touchMoved,
-                &ConnectLetters::touchEnded);
+                &ConnectLetters::touchEnded, &ConnectLetters::touchCancelled);
 
     auto background = createSprite(*this, "bg_connect_letters.png",
                                    {winSize.width / 2, winSize.height / 2}, -1, 0);
@@ -225,6 +225,13 @@ void ConnectLetters::touchEnded(const engine::Touch& touch) {
             grumbling.stopsGuide = true;
             grumble(*guide, *this, grumbling);
         }
+    resetDrag();
+}
+
+// A touch the system takes away joins nothing and blames no one: the line goes and the
+// cards are free again, as after a release on empty space.
+void ConnectLetters::touchCancelled(const engine::Touch& touch) {
+    touchPoint = convertToNodeSpace(touch.location);
     resetDrag();
 }
 

@@ -56,6 +56,7 @@ private:
     bool touchBegan(const engine::Touch& touch);
     void touchMoved(const engine::Touch& touch);
     void touchEnded(const engine::Touch& touch);
+    void touchCancelled(const engine::Touch& touch);
     void pick(engine::Sprite& card);
     /// Stretches and turns the line from its start to the finger.
     void orientLine();

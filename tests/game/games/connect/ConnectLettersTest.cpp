@@ -161,6 +161,19 @@ TEST_F(Connect, AReleaseAnywhereButOnThePartnerIsWrongAndPutsEverythingBack) {
     }
 }
 
+TEST_F(Connect, ADragTheSystemCancelsLeavesNoLineBehind) {
+    ConnectLetters& c = openBoard();
+    down(on(c.capital(1)));
+    move(on(c.small(2)));
+    app->injectTouch(TouchPhase::Cancelled, on(c.small(1)));
+    app->tick();
+    seconds(gametest::kFrame);
+    EXPECT_FALSE(c.line().isVisible());
+    EXPECT_TRUE(allFree());
+    EXPECT_EQ(c.joinedCount(), 0);
+    EXPECT_EQ(wrongReleases(), 0u);
+}
+
 TEST_F(Connect, ATapOnACardOnlySaysItsLetterAndASecondPickWithinTheLockIsIgnored) {
     ConnectLetters& c = openBoard();
     tap(on(c.capital(1)));
