@@ -12,7 +12,6 @@
 #include "kit/ImageChangeAction.h"
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
-#include "kit/SoundClipAction.h"
 #include "kit/VoiceClips.h"
 #include "screens/MainScene.h"
 
@@ -447,14 +446,10 @@ void LavelScreen::buildGuideAndGreeting() {
     setup.atlasFile = kGuideWithLegsAtlas;
     guide = createGuideCharacter(*this, setup);
 
-    runAction(engine::Sequence::create(
-        {engine::Delay::create(0.1f), SoundClipAction::create("Hello Kids.mp3", 1.01f, 0)}));
+    sayInTurn(*this, 0.1f, {{"Hello Kids.mp3", 1.01f}});
     const Greeting& greeting = FlagForWorld ? kFirstVisitGreetings[engine::randomInt(1, 3) - 1]
                                             : kReturnGreetings[engine::randomInt(1, 6) - 1];
-    std::vector<engine::ActionPtr> steps{engine::Delay::create(1.15f)};
-    for (const TimedClip& clip : greeting.clips)
-        steps.push_back(SoundClipAction::create(clip.file, clip.seconds, 0));
-    runAction(engine::Sequence::create(steps));
+    sayInTurn(*this, 1.15f, greeting.clips);
     guide->runAction(talkSequence(guide, greeting.talkSeconds));
 }
 

@@ -8,7 +8,6 @@
 #include "app/LetterTables.h"
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
-#include "kit/SoundClipAction.h"
 #include "kit/VoiceClips.h"
 #include "screens/LavelScreen.h"
 
@@ -155,9 +154,7 @@ void LetterPicker::tapLetter(int n) {
     *d.letter = n;
     letter.setOpacity(kUsed);
     letter.runAction(press(d.pressSeconds, 1));
-    runAction(engine::Sequence::create(
-        {engine::Delay::create(kLetterClipDelay),
-         SoundClipAction::create(letterClip(n), kLetterClipStepSeconds, 0)}));
+    sayInTurn(*this, kLetterClipDelay, {{letterClip(n), kLetterClipStepSeconds}});
     SCHEDULE_ONCE(OpenScene, SoundDurAlpha[n] + kAfterLetterClipSeconds);
 }
 

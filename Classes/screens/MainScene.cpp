@@ -7,7 +7,6 @@
 #include "kit/GuideCharacter.h"
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
-#include "kit/SoundClipAction.h"
 #include "kit/VoiceClips.h"
 #include "screens/LavelScreen.h"
 #include "screens/PopUpScene.h"
@@ -97,8 +96,7 @@ void MainScene::buildGuide() {
 }
 
 void MainScene::sayTitle() {
-    runAction(
-        engine::Sequence::create({SoundClipAction::create(kTitleClip, kTitleClipSeconds, 0)}));
+    sayInTurn(*this, 0, {{kTitleClip, kTitleClipSeconds}});
 }
 
 bool MainScene::touchBegan(const engine::Touch& touch) {

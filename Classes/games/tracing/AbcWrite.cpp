@@ -59,7 +59,6 @@ const char* const kHintPicture = "abc_write_hand.png";
 const char* const kTouchPicture = "touchImgae.png";
 const char* const kOpeningClip = "Lets learn to write alphabets.mp3";
 const char* const kDrawClip = "draw.mp3";
-const char* const kCompletionClip = "Alphabet_write_completion.mp3";
 const char* const kFirstPose = "hand_right_3";
 
 // Where the seats hang on the wheel picture, measured from its top edge.
@@ -442,7 +441,7 @@ void AbcWrite::OneTimeSoundPlay() {
 }
 
 void AbcWrite::GameOverSound() {
-    playClip(kCompletionClip);
+    playClip(kCompletionTune);
 }
 
 // The leave control may have won the race during the button's half second.
