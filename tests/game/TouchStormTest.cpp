@@ -76,6 +76,7 @@ TEST_F(TouchStorm, NoScreenFallsOverUnderEveryFingerAtOnce) {
         {"pictures picker", &SelectLetter::createScene},
         {"capital tracing", [] { return createGameScene(Game::AbcWriteCapital); }},
         {"small tracing", [] { return createGameScene(Game::AbcWriteSmall); }},
+        {"touch the letter", [] { return createGameScene(Game::TouchLetter); }},
         {"car ride", [] { return createGameScene(Game::CarRide); }},
     };
     unsigned seed = 1;

@@ -1,0 +1,226 @@
+// Build steps in their order, then the touch handlers, then the timer callbacks.
+//
+// Locks: a balloon answers only while it runs exactly its float (a bursting one runs more)
+// and keeps opacity 255 (the popped one gets 254); nothing answers once `popped` is set or
+// the end panel is in.
+#include "games/balloons/TouchLetter.h"
+
+#include "app/GameState.h"
+#include "app/LetterTables.h"
+#include "games/balloons/Balloon.h"
+#include "games/balloons/BalloonEndPanel.h"
+#include "kit/CloseClass.h"
+#include "kit/SceneHelpers.h"
+#include "kit/SoundClipAction.h"
+#include "kit/VoiceClips.h"
+
+#include "engine/Actions.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/ScenePhysics.h"
+
+namespace {
+
+using engine::Vec2;
+
+constexpr int kPanelZ = 11;
+constexpr int kRaisedGuideZ = 9999;
+constexpr int kLeaveOverlayZ = 111;
+
+constexpr Vec2 kGuidePosition{130, 80};
+constexpr float kGuideScale = 0.45f;
+constexpr float kBalloonColumnsX[3] = {300, 550, 800};
+constexpr float kTopRowY = 430, kBottomRowY = 200;
+// Seven letters are drawn although six balloons show; the last is never seen.
+constexpr int kLettersDrawn = 7;
+
+constexpr float kPanelInSeconds = 1.1f;
+constexpr float kRedirectSeconds = 0.6f;
+constexpr float kIntroSeconds = 1.15f;
+constexpr float kCompletionAfterSeconds = 9.0f;
+constexpr float kCompletionSeconds = 3.5f;
+constexpr float kLinkSeconds = 1.25f;
+
+const char* const kMusic = "7_ballon_pop.mp3";
+const char* const kIntroClip = "Touch the letter.mp3";
+const char* const kCompletionClip = "Alphabet_write_completion.mp3";
+
+} // namespace
+
+engine::ScenePtr TouchLetter::createScene() {
+    auto scene = sceneHolding(create());
+    engine::ScenePhysics::install(*scene, {0, 0});
+    return scene;
+}
+
+std::shared_ptr<TouchLetter> TouchLetter::create() {
+    auto layer = std::make_shared<TouchLetter>();
+    layer->init();
+    return layer;
+}
+
+void TouchLetter::init() {
+    engine::Audio::shared().stopMusic();
+    engine::Audio::shared().playMusic(kMusic, true);
+    winSize = engine::Director::shared().designSize();
+    scaleFactor = scaleFactorOf(winSize);
+    auto listener = engine::TouchListener::create();
+    listener->onBegan = [this](const engine::Touch& touch) { return touchBegan(touch); };
+    listener->onMoved = [this](const engine::Touch& touch) { touchMoved(touch); };
+    listener->onEnded = [this](const engine::Touch& touch) { touchEnded(touch); };
+    addTouchListener(listener);
+
+    const float sx = scaleFactor.x;
+    createSprite(*this, "bg_balloon.png", {winSize.width / 2, winSize.height / 2}, -1, 0)
+        ->setScale(sx);
+    createSprite(*this, "touch_letter_top_panel.png", {winSize.width / 2, 755.537f}, -1, 0)
+        ->setScale(sx);
+
+    AlphabetNo = engine::randomInt(1, 26);
+    topLetter = createSprite(*this, engine::format("Top_balloon_capital_%d.png", AlphabetNo),
+                             {611, 713}, -1, 0);
+    topLetter->setScale(0.9f);
+
+    runAction(engine::Sequence::create(
+        {engine::Delay::create(0.05f), SoundClipAction::create(kIntroClip, kIntroSeconds, 0),
+         SoundClipAction::create(letterClip(AlphabetNo), SoundDur1[AlphabetNo], 0)}));
+
+    buildBalloons();
+    buildGuide();
+
+    endPanel = BalloonEndPanel::create(AlphabetNo, scaleFactor);
+    addChild(endPanel, kPanelZ);
+
+    NormalAnimation();
+    schedule(
+        "RandomAnimation", [this](float dt) { RandomAnimation(dt); }, 0);
+
+    if (auto overlay = CloseClass::create()) {
+        Close6 = overlay;
+        addChild(overlay, kLeaveOverlayZ);
+    }
+    if (isIphone)
+        setScaleX(0.85f);
+}
+
+void TouchLetter::buildBalloons() {
+    letterUsed[AlphabetNo] = true;
+    int letters[kLettersDrawn];
+    for (int& letter : letters) {
+        do
+            letter = engine::randomInt(1, 26);
+        while (letterUsed[letter]);
+        letterUsed[letter] = true;
+    }
+    letters[engine::randomInt(1, kBalloonCount) - 1] = AlphabetNo;
+
+    for (int i = 0; i < kBalloonCount; ++i) {
+        const int colour = engine::randomInt(1, kBalloonColours);
+        const Vec2 at{kBalloonColumnsX[i % 3], i < 3 ? kTopRowY : kBottomRowY};
+        balloons[i] = createBalloon(*this, colour, letters[i], at, scaleFactor.x);
+        balloons[i]->runAction(engine::RepeatForever::create(engine::Sequence::create(
+            {engine::Delay::create(0.1f * (i + 1)), engine::MoveBy::create(1, {0, -10}),
+             engine::MoveBy::create(1, {0, 10})})));
+    }
+}
+
+void TouchLetter::buildGuide() {
+    GuideSetup setup;
+    setup.position = kGuidePosition;
+    setup.scaleX = setup.scaleY = kGuideScale;
+    guide = createGuideCharacter(*this, setup);
+    guide->runAction(talkSequence(guide, 1.5f));
+}
+
+// --- Touches -------------------------------------------------------------------------------
+
+bool TouchLetter::touchBegan(const engine::Touch& touch) {
+    touchPoint = convertToNodeSpace(touch.location);
+    if (endPanel->pressNext(touch.location)) {
+        playClip(kButtonClip);
+        scheduleOnce(
+            "RedirectLevel", [this](float dt) { RedirectLevel(dt); }, kRedirectSeconds);
+    }
+    engine::Sprite* answer = answeredBalloon(touchPoint);
+    if (!answer)
+        return true;
+    engine::log("%d", balloonLetter(*answer));
+    if (balloonLetter(*answer) == AlphabetNo)
+        popRight(*answer);
+    else
+        grumble();
+    return true;
+}
+
+void TouchLetter::touchMoved(const engine::Touch& touch) {
+    touchPoint = convertToNodeSpace(touch.location);
+}
+
+void TouchLetter::touchEnded(const engine::Touch& touch) {
+    touchPoint = convertToNodeSpace(touch.location);
+    engine::log("Vec2(%.0f,%.0f)", touchPoint.x, touchPoint.y);
+}
+
+engine::Sprite* TouchLetter::answeredBalloon(Vec2 point) const {
+    if (popped || endPanel->isIn())
+        return nullptr;
+    for (const auto& balloon : balloons)
+        if (balloon->boundingBox().contains(point) && balloon->numberOfRunningActions() == 1 &&
+            balloon->opacity() == 255)
+            return balloon.get();
+    return nullptr;
+}
+
+void TouchLetter::popRight(engine::Sprite& balloon) {
+    balloon.setOpacity(kPoppedOpacity);
+    popped = true;
+    guide->setLocalZOrder(kRaisedGuideZ);
+    popBalloon(*this, balloon);
+    talk(guide, 1.0f, kAnswerTalkAnimation);
+    playClip(praiseClip(engine::randomInt(1, kPraiseClipCount)));
+    engine::log("True");
+    if (auto overlay = Close6.lock())
+        overlay->setScale(0);
+
+    scheduleOnce(
+        "timerUpdate", [this](float dt) { timerUpdate(dt); }, kPanelInSeconds);
+    endPanel->comeIn(kPanelInSeconds);
+}
+
+void TouchLetter::grumble() {
+    playClip(negativeClip(engine::randomInt(1, kNegativeClipCount)));
+    guide->setAnimation(0, "no", false);
+    guide->addAnimation(0, kRestAnimation, true, 0);
+}
+
+// --- Timer callbacks -----------------------------------------------------------------------
+
+void TouchLetter::NormalAnimation() {
+    idleAnimations.NormalAnimation();
+}
+
+void TouchLetter::RandomAnimation(float) {
+    idleAnimations.RandomAnimation(*guide);
+}
+
+void TouchLetter::timerUpdate(float) {
+    const int n = AlphabetNo;
+    const float d = SoundDur1[n];
+    talk(guide, d + kLinkSeconds + 1, kAnswerTalkAnimation);
+    std::vector<engine::ActionPtr> line{engine::Delay::create(0.1f)};
+    for (engine::ActionPtr& step : letterAndWordSteps(n))
+        line.push_back(std::move(step));
+    runAction(engine::Sequence::create(std::move(line)));
+    runAction(engine::Sequence::create(
+        {engine::Delay::create(kCompletionAfterSeconds),
+         SoundClipAction::create(kCompletionClip, kCompletionSeconds, 0)}));
+}
+
+void TouchLetter::RedirectLevel(float) {
+    engine::Audio::shared().stopAllEffects();
+    engine::PictureCache::shared().clear();
+    engine::Director::shared().replaceScene(createScene(), 0);
+}
