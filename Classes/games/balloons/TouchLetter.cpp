@@ -11,6 +11,7 @@
 #include "games/balloons/BalloonEndPanel.h"
 #include "kit/CloseClass.h"
 #include "kit/SceneHelpers.h"
+#include "kit/ScreenPlumbing.h"
 #include "kit/SoundClipAction.h"
 #include "kit/VoiceClips.h"
 
@@ -20,7 +21,6 @@
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
-#include "engine/ScenePhysics.h"
 
 namespace {
 
@@ -28,7 +28,6 @@ using engine::Vec2;
 
 constexpr int kPanelZ = 11;
 constexpr int kRaisedGuideZ = 9999;
-constexpr int kLeaveOverlayZ = 111;
 
 constexpr Vec2 kGuidePosition{130, 80};
 constexpr float kGuideScale = 0.45f;
@@ -51,15 +50,11 @@ const char* const kCompletionClip = "Alphabet_write_completion.mp3";
 } // namespace
 
 engine::ScenePtr TouchLetter::createScene() {
-    auto scene = sceneHolding(create());
-    engine::ScenePhysics::install(*scene, {0, 0});
-    return scene;
+    return physicsSceneHolding([](engine::ScenePhysics&) { return create(); });
 }
 
 std::shared_ptr<TouchLetter> TouchLetter::create() {
-    auto layer = std::make_shared<TouchLetter>();
-    layer->init();
-    return layer;
+    return buildLayer(&TouchLetter::init);
 }
 
 void TouchLetter::init() {
@@ -67,11 +62,8 @@ void TouchLetter::init() {
     engine::Audio::shared().playMusic(kMusic, true);
     winSize = engine::Director::shared().designSize();
     scaleFactor = scaleFactorOf(winSize);
-    auto listener = engine::TouchListener::create();
-    listener->onBegan = [this](const engine::Touch& touch) { return touchBegan(touch); };
-    listener->onMoved = [this](const engine::Touch& touch) { touchMoved(touch); };
-    listener->onEnded = [this](const engine::Touch& touch) { touchEnded(touch); };
-    addTouchListener(listener);
+    wireTouches(*this, &TouchLetter::touchBegan, &TouchLetter::touchMoved,
+                &TouchLetter::touchEnded);
 
     const float sx = scaleFactor.x;
     createSprite(*this, "bg_balloon.png", {winSize.width / 2, winSize.height / 2}, -1, 0)
@@ -98,10 +90,7 @@ void TouchLetter::init() {
     schedule(
         "RandomAnimation", [this](float dt) { RandomAnimation(dt); }, 0);
 
-    if (auto overlay = CloseClass::create()) {
-        Close6 = overlay;
-        addChild(overlay, kLeaveOverlayZ);
-    }
+    CloseClass::install(*this, Game::TouchLetter);
     if (isIphone)
         setScaleX(0.85f);
 }
@@ -141,8 +130,7 @@ bool TouchLetter::touchBegan(const engine::Touch& touch) {
     touchPoint = convertToNodeSpace(touch.location);
     if (endPanel->pressNext(touch.location)) {
         playClip(kButtonClip);
-        scheduleOnce(
-            "RedirectLevel", [this](float dt) { RedirectLevel(dt); }, kRedirectSeconds);
+        SCHEDULE_ONCE(RedirectLevel, kRedirectSeconds);
     }
     engine::Sprite* answer = answeredBalloon(touchPoint);
     if (!answer)
@@ -185,8 +173,7 @@ void TouchLetter::popRight(engine::Sprite& balloon) {
     if (auto overlay = Close6.lock())
         overlay->setScale(0);
 
-    scheduleOnce(
-        "timerUpdate", [this](float dt) { timerUpdate(dt); }, kPanelInSeconds);
+    SCHEDULE_ONCE(timerUpdate, kPanelInSeconds);
     endPanel->comeIn(kPanelInSeconds);
 }
 
@@ -206,7 +193,7 @@ void TouchLetter::RandomAnimation(float) {
     idleAnimations.RandomAnimation(*guide);
 }
 
-void TouchLetter::timerUpdate(float) {
+void TouchLetter::timerUpdate() {
     const int n = AlphabetNo;
     const float d = SoundDur1[n];
     talk(guide, d + kLinkSeconds + 1, kAnswerTalkAnimation);
@@ -219,7 +206,7 @@ void TouchLetter::timerUpdate(float) {
          SoundClipAction::create(kCompletionClip, kCompletionSeconds, 0)}));
 }
 
-void TouchLetter::RedirectLevel(float) {
+void TouchLetter::RedirectLevel() {
     engine::Audio::shared().stopAllEffects();
     engine::PictureCache::shared().clear();
     engine::Director::shared().replaceScene(createScene(), 0);

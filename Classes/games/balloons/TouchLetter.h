@@ -33,9 +33,9 @@ public:
     /// One frame's check that an idle pose waits behind whatever the guide does.
     void RandomAnimation(float dtSeconds);
     /// The letter, "Is_For" and the word, 1.1 s after the pop.
-    void timerUpdate(float dtSeconds);
+    void timerUpdate();
     /// Leaves for a new question at once, with no fade.
-    void RedirectLevel(float dtSeconds);
+    void RedirectLevel();
 
     // What the scene shows, for tests and tools.
     engine::Sprite& balloon(int i) const { return *balloons.at(i); }
