@@ -50,9 +50,12 @@ void EndPanel::arriveAfter(float delaySeconds) {
         {engine::Delay::create(delaySeconds), engine::Place::create({0, 0})}));
 }
 
+// The wait runs on the panel: a button running an action counts as busy, and this one must
+// answer while it waits to show.
 void EndPanel::showButtonAfter(float delaySeconds) {
-    button_->runAction(
-        engine::Sequence::create({engine::Delay::create(delaySeconds), engine::Show::create()}));
+    runAction(engine::Sequence::create(
+        {engine::Delay::create(delaySeconds),
+         engine::CallFunction::create([button = button_] { button->setVisible(true); })}));
 }
 
 bool EndPanel::touchBegan(const engine::Touch& touch) {

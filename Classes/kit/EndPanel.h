@@ -60,7 +60,7 @@ public:
 
     /// The board is done: the panel moves to (0, 0) at once after `delaySeconds`.
     void arriveAfter(float delaySeconds);
-    /// Shows the hidden button after `delaySeconds`.
+    /// Shows the hidden button after `delaySeconds`; meanwhile it answers as usual.
     void showButtonAfter(float delaySeconds);
     /// True while the panel stands at x = 0; until then the game's board takes taps.
     bool isIn() const { return position().x == 0; }

@@ -1,5 +1,6 @@
 #include "games/balloons/Balloon.h"
 
+#include "app/GameState.h"
 #include "app/LetterTables.h"
 #include "kit/SceneHelpers.h"
 #include "kit/SoundClipAction.h"
@@ -20,6 +21,9 @@ constexpr int kBurstZ = 20;
 constexpr float kBurstFrameSeconds = 0.1f;
 constexpr float kLinkSeconds = 1.25f;
 constexpr float kWordSeconds = 5.0f;
+constexpr int kPanelZ = 11;
+constexpr int kPanelChildZ = 9999;
+constexpr float kBreathSeconds = 0.7f;
 
 std::string letterPicture(int letter) {
     return engine::format("balloon_capital_%d.png", letter);
@@ -63,6 +67,32 @@ int popBalloon(engine::Node& layer, engine::Sprite& balloon) {
     playClip(engine::format("Ballonblast (%d).mp3", sound));
     AddParticle(layer, kBalloonBlastParticles, balloon.position(), false, true, kBurstZ);
     return sound;
+}
+
+std::shared_ptr<EndPanel> installWordPanel(engine::Node& layer, int letter,
+                                           engine::Vec2 scaleFactor, EndPanelSetup leaving) {
+    const float sx = scaleFactor.x;
+    leaving.z = kPanelZ;
+    leaving.buttonPosition = {960 + 2 * I5Width, 73};
+    leaving.buttonScale = sx;
+    leaving.buttonHidden = true;
+    // In front of the word picture and its label, as though added after them.
+    leaving.particlesZ = kPanelChildZ + 1;
+    auto panel = EndPanel::install(layer, std::move(leaving));
+
+    createSprite(*panel, "bg_panel_touch_letter.png", {512, 372.739f}, -1, kPanelChildZ)
+        ->setScale(sx);
+    auto word = createSprite(*panel, engine::format("touch_letter_obj_%d.png", letter),
+                             {523.244f, 166}, -1, kPanelChildZ);
+    word->setAnchorPoint({0.5f, 0});
+    word->setScale(sx);
+    word->runAction(engine::RepeatForever::create(
+        engine::Sequence::create({engine::ScaleTo::create(kBreathSeconds, sx, 0.95f * sx),
+                                  engine::ScaleTo::create(kBreathSeconds, sx, sx)})));
+    createSprite(*panel, engine::format("touch_letter_label_%d.png", letter), {516.873f, 605.862f},
+                 -1, kPanelChildZ)
+        ->setScale(sx);
+    return panel;
 }
 
 std::vector<engine::ActionPtr> letterAndWordSteps(int letter) {

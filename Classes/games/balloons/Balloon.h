@@ -1,7 +1,10 @@
 // The balloons of the two balloon games: a coloured balloon carrying a capital letter, how it
-// bursts, and the letter-and-word line both games end with. A balloon keeps its colour in its
+// bursts, and the end both games share: the panel with the letter's word and the line that
+// names it. A balloon keeps its colour in its
 // tag and its letter's number in its name, so a tap needs nothing else to be judged.
 #pragma once
+
+#include "kit/EndPanel.h"
 
 #include "engine/Action.h"
 #include "engine/Node.h"
@@ -29,6 +32,12 @@ void setBalloonLetter(engine::Sprite& balloon, int letter);
 /// hides and shrinks to nothing; a burst sound drawn from "Ballonblast (1..3).mp3" plays and
 /// coloured bits fly from where it was (on `layer`, z-order 20). Returns the sound's number.
 int popBalloon(engine::Node& layer, engine::Sprite& balloon);
+
+/// The end panel on `layer`: a hidden next button bottom right and the word picture of
+/// `letter`, breathing, over its label. `leaving` says how the button leaves (delay, fade,
+/// effects, destination); the rest of it is filled in here.
+std::shared_ptr<EndPanel> installWordPanel(engine::Node& layer, int letter,
+                                           engine::Vec2 scaleFactor, EndPanelSetup leaving);
 
 /// The end line's steps, to follow in a sequence: the letter's name for its clip's length,
 /// "Is_For.mp3" (1.25 s), then the letter's end-panel word (5 s).

@@ -8,8 +8,10 @@
 #include "app/GameState.h"
 #include "app/LetterTables.h"
 #include "games/balloons/Balloon.h"
-#include "games/balloons/BalloonEndPanel.h"
+#include "kit/BoardEnd.h"
 #include "kit/CloseClass.h"
+#include "kit/GuideCharacter.h"
+#include "kit/RandomDraws.h"
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
 #include "kit/SoundClipAction.h"
@@ -18,16 +20,12 @@
 #include "engine/Actions.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
-#include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 
 namespace {
 
 using engine::Vec2;
-
-constexpr int kPanelZ = 11;
-constexpr int kRaisedGuideZ = 9999;
 
 constexpr Vec2 kGuidePosition{130, 80};
 constexpr float kGuideScale = 0.45f;
@@ -37,15 +35,14 @@ constexpr float kTopRowY = 430, kBottomRowY = 200;
 constexpr int kLettersDrawn = 7;
 
 constexpr float kPanelInSeconds = 1.1f;
+constexpr float kShowNextSeconds = 3.0f;
 constexpr float kRedirectSeconds = 0.6f;
 constexpr float kIntroSeconds = 1.15f;
 constexpr float kCompletionAfterSeconds = 9.0f;
-constexpr float kCompletionSeconds = 3.5f;
 constexpr float kLinkSeconds = 1.25f;
 
 const char* const kMusic = "7_ballon_pop.mp3";
 const char* const kIntroClip = "Touch the letter.mp3";
-const char* const kCompletionClip = "Alphabet_write_completion.mp3";
 
 } // namespace
 
@@ -83,8 +80,11 @@ void TouchLetter::init() {
     buildBalloons();
     buildGuide();
 
-    endPanel = BalloonEndPanel::create(AlphabetNo, scaleFactor);
-    addChild(endPanel, kPanelZ);
+    EndPanelSetup leaving;
+    leaving.leaveDelaySeconds = kRedirectSeconds;
+    leaving.fadeSeconds = 0;
+    leaving.destination = &TouchLetter::createScene;
+    endPanel = installWordPanel(*this, AlphabetNo, scaleFactor, std::move(leaving));
 
     NormalAnimation();
     schedule(
@@ -96,14 +96,7 @@ void TouchLetter::init() {
 }
 
 void TouchLetter::buildBalloons() {
-    letterUsed[AlphabetNo] = true;
-    int letters[kLettersDrawn];
-    for (int& letter : letters) {
-        do
-            letter = engine::randomInt(1, 26);
-        while (letterUsed[letter]);
-        letterUsed[letter] = true;
-    }
+    std::vector<int> letters = drawDistinct(kLettersDrawn, 1, 26, {AlphabetNo});
     letters[engine::randomInt(1, kBalloonCount) - 1] = AlphabetNo;
 
     for (int i = 0; i < kBalloonCount; ++i) {
@@ -128,10 +121,6 @@ void TouchLetter::buildGuide() {
 
 bool TouchLetter::touchBegan(const engine::Touch& touch) {
     touchPoint = convertToNodeSpace(touch.location);
-    if (endPanel->pressNext(touch.location)) {
-        playClip(kButtonClip);
-        SCHEDULE_ONCE(RedirectLevel, kRedirectSeconds);
-    }
     engine::Sprite* answer = answeredBalloon(touchPoint);
     if (!answer)
         return true;
@@ -139,7 +128,7 @@ bool TouchLetter::touchBegan(const engine::Touch& touch) {
     if (balloonLetter(*answer) == AlphabetNo)
         popRight(*answer);
     else
-        grumble();
+        grumble(*guide, *this);
     return true;
 }
 
@@ -165,22 +154,15 @@ engine::Sprite* TouchLetter::answeredBalloon(Vec2 point) const {
 void TouchLetter::popRight(engine::Sprite& balloon) {
     balloon.setOpacity(kPoppedOpacity);
     popped = true;
-    guide->setLocalZOrder(kRaisedGuideZ);
     popBalloon(*this, balloon);
     talk(guide, 1.0f, kAnswerTalkAnimation);
-    playClip(praiseClip(engine::randomInt(1, kPraiseClipCount)));
+    sayPraise(false);
     engine::log("True");
-    if (auto overlay = Close6.lock())
-        overlay->setScale(0);
+    finishBoard(*guide, Game::TouchLetter);
 
     SCHEDULE_ONCE(timerUpdate, kPanelInSeconds);
-    endPanel->comeIn(kPanelInSeconds);
-}
-
-void TouchLetter::grumble() {
-    playClip(negativeClip(engine::randomInt(1, kNegativeClipCount)));
-    guide->setAnimation(0, "no", false);
-    guide->addAnimation(0, kRestAnimation, true, 0);
+    endPanel->arriveAfter(kPanelInSeconds);
+    endPanel->showButtonAfter(kShowNextSeconds);
 }
 
 // --- Timer callbacks -----------------------------------------------------------------------
@@ -201,13 +183,5 @@ void TouchLetter::timerUpdate() {
     for (engine::ActionPtr& step : letterAndWordSteps(n))
         line.push_back(std::move(step));
     runAction(engine::Sequence::create(std::move(line)));
-    runAction(engine::Sequence::create(
-        {engine::Delay::create(kCompletionAfterSeconds),
-         SoundClipAction::create(kCompletionClip, kCompletionSeconds, 0)}));
-}
-
-void TouchLetter::RedirectLevel() {
-    engine::Audio::shared().stopAllEffects();
-    engine::PictureCache::shared().clear();
-    engine::Director::shared().replaceScene(createScene(), 0);
+    playCompletionTune(*this, kCompletionAfterSeconds);
 }

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 
-class BalloonEndPanel;
+class EndPanel;
 
 class TouchLetter final : public engine::Layer {
 public:
@@ -34,13 +34,11 @@ public:
     void RandomAnimation(float dtSeconds);
     /// The letter, "Is_For" and the word, 1.1 s after the pop.
     void timerUpdate();
-    /// Leaves for a new question at once, with no fade.
-    void RedirectLevel();
 
     // What the scene shows, for tests and tools.
     engine::Sprite& balloon(int i) const { return *balloons.at(i); }
     engine::Sprite& targetPicture() const { return *topLetter; }
-    BalloonEndPanel& panel() const { return *endPanel; }
+    EndPanel& panel() const { return *endPanel; }
     engine::SkeletonNode& guideFigure() const { return *guide; }
     bool isPopped() const { return popped; }
 
@@ -55,16 +53,14 @@ private:
     /// The first balloon under `point` (layer space) that may still be answered, or null.
     engine::Sprite* answeredBalloon(engine::Vec2 point) const;
     void popRight(engine::Sprite& balloon);
-    void grumble();
 
     engine::Size winSize;
     engine::Vec2 scaleFactor; // window width / 1024, window height / 768
-    std::array<bool, 27> letterUsed{};
     std::array<std::shared_ptr<engine::Sprite>, kBalloonCount> balloons;
     std::shared_ptr<engine::Sprite> topLetter;
     bool popped = false;
     std::shared_ptr<engine::SkeletonNode> guide;
     IdleVariety idleAnimations;
-    std::shared_ptr<BalloonEndPanel> endPanel;
+    std::shared_ptr<EndPanel> endPanel;
     engine::Vec2 touchPoint;
 };

@@ -7,9 +7,9 @@
 #include "app/GameState.h"
 #include "app/LetterTables.h"
 #include "games/balloons/Balloon.h"
-#include "games/balloons/BalloonEndPanel.h"
 #include "games/balloons/TouchLetter.h"
 #include "kit/CloseClass.h"
+#include "kit/EndPanel.h"
 #include "kit/VoiceClips.h"
 
 #include "engine/Director.h"
@@ -106,10 +106,12 @@ TEST_F(Touching, TheTargetIsOnExactlyOneBalloonAmongFiveDistinctOthers) {
         sharedColour = sharedColour || colours.size() < 6;
         EXPECT_EQ(t.targetPicture().fileName(),
                   engine::format("Top_balloon_capital_%d.png", AlphabetNo));
-        EXPECT_EQ(t.panel().wordPicture().fileName(),
-                  engine::format("touch_letter_obj_%d.png", AlphabetNo));
-        EXPECT_EQ(t.panel().wordLabel().fileName(),
-                  engine::format("touch_letter_label_%d.png", AlphabetNo));
+        for (const char* picture : {"touch_letter_obj_%d.png", "touch_letter_label_%d.png"}) {
+            const engine::Node* shown =
+                gametest::findByFile(t.panel(), engine::format(picture, AlphabetNo));
+            ASSERT_NE(shown, nullptr) << picture;
+            EXPECT_EQ(shown->parent(), &t.panel());
+        }
         targets.insert(AlphabetNo);
         places.insert(targetBalloon());
     }
@@ -188,7 +190,7 @@ TEST_F(Touching, NextAnswersFromThePanelsArrivalAlthoughItShowsOnlyLater) {
     EXPECT_EQ(plays("btn.mp3"), 0u);
 
     seconds(0.6); // 1.5 s after the pop: in, but the button hidden
-    EXPECT_FALSE(t.panel().next().isVisible());
+    EXPECT_FALSE(t.panel().button().isVisible());
     tap(nextPlace());
     tap(nextPlace()); // busy
     EXPECT_EQ(plays("btn.mp3"), 1u);
