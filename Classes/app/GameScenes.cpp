@@ -2,6 +2,7 @@
 #include "app/GameScenes.h"
 
 #include "app/GameState.h"
+#include "games/balloons/BallonPop.h"
 #include "games/balloons/TouchLetter.h"
 #include "games/tracing/AbcWriteCapital.h"
 #include "games/tracing/AbcWriteSmall.h"
@@ -78,7 +79,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::BallonPop,
         "BallonPop",
-        nullptr,
+        &BallonPop::createScene,
         &Close7,
         nullptr,
         /*leaveKeepsIntroduction=*/false,

@@ -28,6 +28,18 @@ std::shared_ptr<engine::Sprite> createBalloon(engine::Node& layer, int colour, i
 int balloonLetter(const engine::Node& balloon);
 /// Gives the balloon another letter: its name and the picture it carries.
 void setBalloonLetter(engine::Sprite& balloon, int letter);
+/// The balloon a tap at `point` (the balloons' parent's space) answers: the first whose box
+/// holds it, that still shows opacity 255 and runs exactly `restingActions` actions (what it
+/// runs while nothing happens to it); null when none does.
+template <class Balloons>
+engine::Sprite* balloonAt(const Balloons& balloons, engine::Vec2 point,
+                          std::size_t restingActions) {
+    for (const auto& balloon : balloons)
+        if (balloon->boundingBox().contains(point) &&
+            balloon->numberOfRunningActions() == restingActions && balloon->opacity() == 255)
+            return balloon.get();
+    return nullptr;
+}
 /// The burst: the letter goes, the balloon plays its bursting frames (0.1 s each), then
 /// hides and shrinks to nothing; a burst sound drawn from "Ballonblast (1..3).mp3" plays and
 /// coloured bits fly from where it was (on `layer`, z-order 20). Returns the sound's number.

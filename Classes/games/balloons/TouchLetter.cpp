@@ -121,7 +121,8 @@ void TouchLetter::buildGuide() {
 
 bool TouchLetter::touchBegan(const engine::Touch& touch) {
     touchPoint = convertToNodeSpace(touch.location);
-    engine::Sprite* answer = answeredBalloon(touchPoint);
+    engine::Sprite* answer =
+        popped || endPanel->isIn() ? nullptr : balloonAt(balloons, touchPoint, /*its float*/ 1);
     if (!answer)
         return true;
     engine::log("%d", balloonLetter(*answer));
@@ -139,16 +140,6 @@ void TouchLetter::touchMoved(const engine::Touch& touch) {
 void TouchLetter::touchEnded(const engine::Touch& touch) {
     touchPoint = convertToNodeSpace(touch.location);
     engine::log("Vec2(%.0f,%.0f)", touchPoint.x, touchPoint.y);
-}
-
-engine::Sprite* TouchLetter::answeredBalloon(Vec2 point) const {
-    if (popped || endPanel->isIn())
-        return nullptr;
-    for (const auto& balloon : balloons)
-        if (balloon->boundingBox().contains(point) && balloon->numberOfRunningActions() == 1 &&
-            balloon->opacity() == 255)
-            return balloon.get();
-    return nullptr;
 }
 
 void TouchLetter::popRight(engine::Sprite& balloon) {

@@ -50,8 +50,6 @@ private:
     bool touchBegan(const engine::Touch& touch);
     void touchMoved(const engine::Touch& touch);
     void touchEnded(const engine::Touch& touch);
-    /// The first balloon under `point` (layer space) that may still be answered, or null.
-    engine::Sprite* answeredBalloon(engine::Vec2 point) const;
     void popRight(engine::Sprite& balloon);
 
     engine::Size winSize;

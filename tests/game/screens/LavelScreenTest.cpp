@@ -239,7 +239,8 @@ TEST_F(WorldMap, EveryStationBouncesSpeaksAndOpensItsGame) {
         EXPECT_EQ(WhichGameMiniGame, s.game);
         EXPECT_EQ(WorldRotation, rotation);
         EXPECT_FALSE(isMusicOn);
-        EXPECT_FALSE(OneTimeSoundCall);
+        // Cleared by the map; balloon pop sets it again as it speaks its introduction.
+        EXPECT_EQ(OneTimeSoundCall, s.game == 7);
     }
 }
 

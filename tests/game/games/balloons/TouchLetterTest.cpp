@@ -1,7 +1,7 @@
 // Touch the letter over the built asset kit: the board it draws, wrong and right balloons,
 // the end panel with its letter and word, the next button that answers before it shows, and
 // a seed that replays a question exactly.
-#include "KitScreens.h"
+#include "BalloonGames.h"
 
 #include "app/GameScenes.h"
 #include "app/GameState.h"
@@ -13,10 +13,8 @@
 #include "kit/VoiceClips.h"
 
 #include "engine/Director.h"
-#include "engine/EventLog.h"
 #include "engine/Random.h"
 
-#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,20 +22,11 @@
 namespace {
 
 using engine::Vec2;
-using gametest::KitScreens;
 
-struct Touching : KitScreens {
-    void SetUp() override {
-        KitScreens::SetUp();
-        isIphone = true;
-        I5Width = 44;
-    }
+struct Touching : gametest::BalloonGames {
     TouchLetter& game() const { return dynamic_cast<TouchLetter&>(screen()); }
-    /// A new question on the seed; the capture starts with it.
     TouchLetter& question(unsigned seed) {
-        engine::seedRandom(seed);
-        open(&TouchLetter::createScene);
-        return game();
+        return openOnSeed<TouchLetter>(&TouchLetter::createScene, seed);
     }
     /// The first seed from `from` on whose question the target is `letter`.
     TouchLetter& questionFor(int letter, unsigned from = 1) {
@@ -53,33 +42,6 @@ struct Touching : KitScreens {
     }
     int wrongBalloon() const { return (targetBalloon() + 1) % TouchLetter::kBalloonCount; }
     void tapBalloon(int i) { tap(centreOf(game().balloon(i))); }
-    static Vec2 nextPlace() { return {(960 + 88 - 512) * 0.85f + 512, 73}; }
-    /// What a replay must repeat: the scenes, music and clips, at their frames counted from
-    /// the first event (effect ids go on counting across runs, so they are left out).
-    static std::vector<std::string> replayLog() {
-        const auto& captured = engine::EventLog::shared().captured();
-        const double start = timeOf("");
-        std::vector<std::string> lines;
-        for (const std::string& line : captured) {
-            const bool kept = line.find("\"ev\":\"scene\"") != std::string::npos ||
-                              line.find("\"ev\":\"music\"") != std::string::npos ||
-                              line.find("\"op\":\"play\",\"file\"") != std::string::npos;
-            if (!kept)
-                continue;
-            const double t = std::atof(line.c_str() + line.find("\"t\":") + 4);
-            std::string event = line.substr(line.find(','));
-            if (const size_t id = event.find(",\"id\":"); id != std::string::npos)
-                event.erase(id, event.find(',', id + 1) - id);
-            lines.push_back(std::to_string(std::lround((t - start) * 60)) + event);
-        }
-        return lines;
-    }
-    static size_t praises() {
-        size_t count = 0;
-        for (int n = 1; n <= kPraiseClipCount; ++n)
-            count += plays(praiseClip(n));
-        return count;
-    }
 };
 
 TEST_F(Touching, TheTargetIsOnExactlyOneBalloonAmongFiveDistinctOthers) {
@@ -126,10 +88,7 @@ TEST_F(Touching, WrongBalloonsGrumbleEveryTimeAndStayInPlay) {
     const int wrong = wrongBalloon();
     for (int time = 1; time <= 3; ++time) {
         tapBalloon(wrong);
-        size_t negatives = 0;
-        for (int n = 1; n <= kNegativeClipCount; ++n)
-            negatives += plays(negativeClip(n));
-        EXPECT_EQ(negatives, static_cast<size_t>(time));
+        EXPECT_EQ(negatives(), static_cast<size_t>(time));
         EXPECT_NE(lastEvent("anim").find("\"name\":\"still_1\""), std::string::npos);
         seconds(0.5);
     }
@@ -154,9 +113,7 @@ TEST_F(Touching, TheRightBalloonBurstsAndTheGuideSaysTheLetterAndItsWord) {
     EXPECT_EQ(popped.opacity(), 254);
     EXPECT_FALSE(popped.children().front()->isVisible());
     EXPECT_EQ(praises(), 1u);
-    EXPECT_EQ(plays("Ballonblast (1).mp3") + plays("Ballonblast (2).mp3") +
-                  plays("Ballonblast (3).mp3"),
-              1u);
+    EXPECT_EQ(bursts(), 1u);
     EXPECT_EQ(Close6.lock()->scale(), 0);
     EXPECT_EQ(t.guideFigure().localZOrder(), 9999);
 
