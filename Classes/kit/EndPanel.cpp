@@ -60,6 +60,7 @@ void EndPanel::showButtonAfter(float delaySeconds) {
 
 bool EndPanel::touchBegan(const engine::Touch& touch) {
     if (!isIn() || button_->numberOfRunningActions() != 0 ||
+        engine::Director::shared().isLeaving(*this) ||
         !button_->boundingBox().contains(convertToNodeSpace(touch.location)))
         return false;
     const bool now = setup_.leaveDelaySeconds <= 0;
@@ -92,5 +93,5 @@ void EndPanel::replaceScene() {
         engine::log("EndPanel: its button leads nowhere");
         return;
     }
-    engine::Director::shared().replaceScene(setup_.destination(), setup_.fadeSeconds);
+    engine::Director::shared().replaceSceneWith(setup_.destination, setup_.fadeSeconds);
 }
