@@ -17,7 +17,6 @@
 #include "kit/RandomDraws.h"
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
-#include "kit/SoundClipAction.h"
 #include "kit/VoiceClips.h"
 
 #include "engine/Actions.h"
@@ -148,9 +147,7 @@ void BallonPop::buildGuide() {
     guide = createGuideCharacter(*this, setup);
 
     OneTimeSoundCall = true;
-    runAction(engine::Sequence::create({engine::Delay::create(0.3f),
-                                        SoundClipAction::create(kIntroClip, 2.93f, 0),
-                                        SoundClipAction::create(letterClip(targetLetter), 3, 0)}));
+    sayInTurn(*this, 0.3f, {{kIntroClip, 2.93f}, {letterClip(targetLetter), 3}});
     guide->runAction(talkSequence(guide, 4));
 }
 
@@ -217,12 +214,11 @@ void BallonPop::Completion() {
     talk(guide, 1.8f, kAnswerTalkAnimation);
 
     const TimedClip completion = completionClip(engine::randomInt(1, kCompletionClipCount));
-    std::vector<engine::ActionPtr> line{
-        engine::Delay::create(0.3f),
-        SoundClipAction::create(completion.file, completion.seconds, 0)};
-    for (engine::ActionPtr& step : letterAndWordSteps(targetLetter))
-        line.push_back(std::move(step));
-    runAction(engine::Sequence::create(std::move(line)));
+    std::vector<TimedClip> line{completion};
+    for (TimedClip& clip :
+         letterIsForWord(targetLetter, soundAlpha[targetLetter], arr1[targetLetter]))
+        line.push_back(std::move(clip));
+    sayInTurn(*this, 0.3f, line);
 
     finished = true;
     finishBoard(*guide, Game::BallonPop);

@@ -1,9 +1,7 @@
 #include "games/balloons/Balloon.h"
 
 #include "app/GameState.h"
-#include "app/LetterTables.h"
 #include "kit/SceneHelpers.h"
-#include "kit/SoundClipAction.h"
 #include "kit/VoiceClips.h"
 
 #include "engine/Actions.h"
@@ -19,8 +17,6 @@ namespace {
 constexpr int kLetterTag = 1;
 constexpr int kBurstZ = 20;
 constexpr float kBurstFrameSeconds = 0.1f;
-constexpr float kLinkSeconds = 1.25f;
-constexpr float kWordSeconds = 5.0f;
 constexpr int kPanelZ = 11;
 constexpr int kPanelChildZ = 9999;
 constexpr float kBreathSeconds = 0.7f;
@@ -93,10 +89,4 @@ std::shared_ptr<EndPanel> installWordPanel(engine::Node& layer, int letter,
                  -1, kPanelChildZ)
         ->setScale(sx);
     return panel;
-}
-
-std::vector<engine::ActionPtr> letterAndWordSteps(int letter) {
-    return {SoundClipAction::create(letterClip(letter), kLetterClipSeconds[letter], 0),
-            SoundClipAction::create(kLinkClip, kLinkSeconds, 0),
-            SoundClipAction::create(wordClip(letter, kEndPanelWordClip[letter]), kWordSeconds, 0)};
 }

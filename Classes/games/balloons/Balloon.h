@@ -1,17 +1,14 @@
 // The balloons of the two balloon games: a coloured balloon carrying a capital letter, how it
-// bursts, and the end both games share: the panel with the letter's word and the line that
-// names it. A balloon keeps its colour in its
-// tag and its letter's number in its name, so a tap needs nothing else to be judged.
+// bursts, and the panel with the letter's word that both games end on. A balloon keeps its colour
+// in its tag and its letter's number in its name, so a tap needs nothing else to be judged.
 #pragma once
 
 #include "kit/EndPanel.h"
 
-#include "engine/Action.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 
 #include <memory>
-#include <vector>
 
 inline constexpr int kBalloonColours = 6;
 /// Frames of a balloon's picture: 1 whole, 2 … 6 bursting.
@@ -50,7 +47,3 @@ int popBalloon(engine::Node& layer, engine::Sprite& balloon);
 /// effects, destination); the rest of it is filled in here.
 std::shared_ptr<EndPanel> installWordPanel(engine::Node& layer, int letter,
                                            engine::Vec2 scaleFactor, EndPanelSetup leaving);
-
-/// The end line's steps, to follow in a sequence: the letter's name for its clip's length,
-/// "Is_For.mp3" (1.25 s), then the letter's end-panel word (5 s).
-std::vector<engine::ActionPtr> letterAndWordSteps(int letter);

@@ -14,7 +14,6 @@
 #include "kit/RandomDraws.h"
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
-#include "kit/SoundClipAction.h"
 #include "kit/VoiceClips.h"
 
 #include "engine/Actions.h"
@@ -73,9 +72,8 @@ void TouchLetter::init() {
                              {611, 713}, -1, 0);
     topLetter->setScale(0.9f);
 
-    runAction(engine::Sequence::create(
-        {engine::Delay::create(0.05f), SoundClipAction::create(kIntroClip, kIntroSeconds, 0),
-         SoundClipAction::create(letterClip(AlphabetNo), SoundDur1[AlphabetNo], 0)}));
+    sayInTurn(*this, 0.05f,
+              {{kIntroClip, kIntroSeconds}, {letterClip(AlphabetNo), SoundDur1[AlphabetNo]}});
 
     buildBalloons();
     buildGuide();
@@ -170,9 +168,6 @@ void TouchLetter::timerUpdate() {
     const int n = AlphabetNo;
     const float d = SoundDur1[n];
     talk(guide, d + kLinkSeconds + 1, kAnswerTalkAnimation);
-    std::vector<engine::ActionPtr> line{engine::Delay::create(0.1f)};
-    for (engine::ActionPtr& step : letterAndWordSteps(n))
-        line.push_back(std::move(step));
-    runAction(engine::Sequence::create(std::move(line)));
+    sayInTurn(*this, 0.1f, letterIsForWord(n, d, arr[n]));
     playCompletionTune(*this, kCompletionAfterSeconds);
 }
