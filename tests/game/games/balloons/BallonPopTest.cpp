@@ -278,7 +278,7 @@ TEST_F(Popping, NextAnswersOnceThePanelIsInAndFadesToANewQuestion) {
     EXPECT_FALSE(game().isFinished());
 }
 
-TEST_F(Popping, TheWorldMapStationOpensItAndTheSeedReplaysItExactly) {
+TEST_F(Popping, ItsRowInTheTableOpensItAndTheSeedReplaysItExactly) {
     EXPECT_EQ(createGameScene(Game::BallonPop)->rootLayerClassName(), "BallonPop");
     auto play = [this] {
         question(12);

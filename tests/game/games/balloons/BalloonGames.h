@@ -1,10 +1,10 @@
-// What the two balloon games' tests share: the game started over the built asset kit in its
-// wide layout, clip counts by list, and the part of the event log a seed must replay.
+// What the two balloon games' tests share: the game started over the built asset kit (in its
+// wide layout, as start-up leaves it), clip counts by list, and the part of the event log a seed
+// must replay.
 #pragma once
 
 #include "KitScreens.h"
 
-#include "app/GameState.h"
 #include "games/balloons/Balloon.h"
 #include "kit/VoiceClips.h"
 
@@ -20,11 +20,6 @@
 namespace gametest {
 
 struct BalloonGames : KitScreens {
-    void SetUp() override {
-        KitScreens::SetUp();
-        isIphone = true;
-        I5Width = 44;
-    }
     /// The screen `create` makes, on `seed`; the capture starts with it.
     template <class Screen> Screen& openOnSeed(engine::ScenePtr (*create)(), unsigned seed) {
         engine::seedRandom(seed);
@@ -50,11 +45,9 @@ struct BalloonGames : KitScreens {
             count += plays(engine::format("Ballonblast (%d).mp3", n));
         return count;
     }
-    /// Screen point of the leave control's knob and of the end panel's next button.
-    static engine::Vec2 squeezed(engine::Vec2 layerPoint) {
-        return {(layerPoint.x - 512) * 0.85f + 512, layerPoint.y};
-    }
-    static engine::Vec2 nextPlace() { return squeezed({960 + 88, 73}); }
+    /// Where the end panel's next button is on screen, once the panel is in: the game
+    /// layer's point (960 + 2 × I5Width, 73) through its 0.85 squeeze about the centre.
+    static engine::Vec2 nextPlace() { return {(960 + 88 - 512) * 0.85f + 512, 73}; }
 
     /// What a replay must repeat: the scenes, music and clips, at their frames counted from
     /// the first event (effect ids go on counting across runs, so they are left out).

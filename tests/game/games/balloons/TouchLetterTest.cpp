@@ -161,7 +161,7 @@ TEST_F(Touching, NextAnswersFromThePanelsArrivalAlthoughItShowsOnlyLater) {
               engine::format("Top_balloon_capital_%d.png", AlphabetNo));
 }
 
-TEST_F(Touching, TheWorldMapStationOpensItAndTheSeedReplaysItExactly) {
+TEST_F(Touching, ItsRowInTheTableOpensItAndTheSeedReplaysItExactly) {
     EXPECT_EQ(createGameScene(Game::TouchLetter)->rootLayerClassName(), "TouchLetter");
     auto play = [this] {
         question(21);
