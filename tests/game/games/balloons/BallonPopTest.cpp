@@ -301,4 +301,21 @@ TEST_F(Popping, ItsRowInTheTableOpensItAndTheSeedReplaysItExactly) {
     EXPECT_GE(first.size(), 20u);
 }
 
+// Without a single balloon picture (or the block's) the bodies are specks and the block has
+// no size, yet the game plays on.
+TEST_F(Popping, WithoutItsPicturesTheGamePlaysOn) {
+    engine::PictureCache::shared().clear();
+    engine::PictureCache::shared().setAssetRoot(gametest::screenAssets());
+    BallonPop& p = question(14);
+    for (int second = 0; second < 20; ++second) {
+        tap(Vec2{100.0f + 40 * second, 100.0f + 30 * second});
+        seconds(1);
+    }
+    for (int j = 0; j < BallonPop::kBalloonCount; ++j) {
+        const Vec2 at = p.balloon(j).position();
+        EXPECT_TRUE(at.x > 0 && at.x < 1024 && at.y > 0 && at.y < 768) << at.x << "," << at.y;
+    }
+    EXPECT_EQ(screenName(), "BallonPop");
+}
+
 } // namespace
