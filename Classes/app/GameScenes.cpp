@@ -5,6 +5,8 @@
 #include "games/connect/ConnectLetters.h"
 #include "games/find/FindPictures.h"
 #include "games/pictures/AlphabetPictures.h"
+#include "games/balloons/BallonPop.h"
+#include "games/balloons/TouchLetter.h"
 #include "games/tracing/AbcWriteCapital.h"
 #include "games/tracing/AbcWriteSmall.h"
 #include "kit/CloseClass.h"
@@ -71,7 +73,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::TouchLetter,
         "TouchLetter",
-        nullptr,
+        &TouchLetter::createScene,
         &Close6,
         nullptr,
         /*leaveKeepsIntroduction=*/false,
@@ -80,7 +82,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::BallonPop,
         "BallonPop",
-        nullptr,
+        &BallonPop::createScene,
         &Close7,
         nullptr,
         /*leaveKeepsIntroduction=*/false,
