@@ -2,6 +2,11 @@
 #include "app/GameScenes.h"
 
 #include "app/GameState.h"
+#include "games/connect/ConnectLetters.h"
+#include "games/find/FindPictures.h"
+#include "games/pictures/AlphabetPictures.h"
+#include "games/balloons/BallonPop.h"
+#include "games/balloons/TouchLetter.h"
 #include "games/tracing/AbcWriteCapital.h"
 #include "games/tracing/AbcWriteSmall.h"
 #include "kit/CloseClass.h"
@@ -41,7 +46,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::ConnectLetters,
         "ConnectLetters",
-        nullptr,
+        &ConnectLetters::createScene,
         &Close5,
         nullptr,
         /*leaveKeepsIntroduction=*/false,
@@ -50,7 +55,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::AlphabetPictures,
         "AlphabetPictures",
-        nullptr,
+        &AlphabetPictures::createScene,
         &Close2,
         &SelectLetter::createScene,
         /*leaveKeepsIntroduction=*/false,
@@ -59,7 +64,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::FindPictures,
         "FindPictures",
-        nullptr,
+        &FindPictures::createScene,
         &Close3,
         nullptr,
         /*leaveKeepsIntroduction=*/false,
@@ -68,7 +73,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::TouchLetter,
         "TouchLetter",
-        nullptr,
+        &TouchLetter::createScene,
         &Close6,
         nullptr,
         /*leaveKeepsIntroduction=*/false,
@@ -77,7 +82,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::BallonPop,
         "BallonPop",
-        nullptr,
+        &BallonPop::createScene,
         &Close7,
         nullptr,
         /*leaveKeepsIntroduction=*/false,

@@ -130,8 +130,8 @@ private:
     bool chance(double p) { return std::bernoulli_distribution(p)(random_); }
 
     void frames(int count) {
-        for (int i = 0; i < count; ++i)
-            pump_.frame();
+        for (int ticks = 0; ticks < count;)
+            ticks += pump_.frame(count - ticks);
         report_.plannedFrames += count;
     }
 
