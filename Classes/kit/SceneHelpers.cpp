@@ -60,12 +60,6 @@ engine::Vec2 scaleFactorOf(engine::Size winSize) {
     return {winSize.width / 1024.0f, winSize.height / 768.0f};
 }
 
-engine::ScenePtr sceneHolding(engine::NodePtr layer) {
-    auto scene = engine::Scene::create();
-    scene->addChild(std::move(layer));
-    return scene;
-}
-
 void startHoldCountdown(engine::Sprite& picture) {
     picture.stopAllActions();
     picture.setScale(1);

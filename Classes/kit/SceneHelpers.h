@@ -1,13 +1,11 @@
 // The two helpers every screen builds with: a particle effect placed on a parent, and a
 // picture placed on a parent, plus the plain way every clip is played and the little pieces
-// several screens share (a scene around a layer, the button pulse and press, the hold
-// countdown).
+// several screens share (the button pulse and press, the hold countdown).
 #pragma once
 
 #include "engine/Action.h"
 #include "engine/Node.h"
 #include "engine/ParticleEffect.h"
-#include "engine/Scene.h"
 #include "engine/Sprite.h"
 
 #include <memory>
@@ -29,9 +27,6 @@ std::shared_ptr<engine::Sprite> createSprite(engine::Node& parent, const std::st
 /// A screen's scale factors for its window: width / 1024, height / 768 (both 1 at the fixed
 /// design size).
 engine::Vec2 scaleFactorOf(engine::Size winSize);
-
-/// A new scene holding `layer`, the way every screen is handed to the director.
-engine::ScenePtr sceneHolding(engine::NodePtr layer);
 
 /// The pulse buttons run forever to draw the eye: wait 4 s, then twice a bounce up to
 /// 1.1 × `restScale` and back (0.3 s each way); one round lasts 5.2 s.

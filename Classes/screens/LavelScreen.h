@@ -4,6 +4,8 @@
 // game. A loading bar covers the first 4 s while the world is built.
 #pragma once
 
+#include "kit/ScreenPlumbing.h"
+
 #include "engine/ParticleEffect.h"
 
 #include "engine/ProgressBar.h"
@@ -17,7 +19,7 @@
 class LavelScreen final : public engine::Layer {
 public:
     /// A scene holding a new world map; it starts with its loading bar.
-    static engine::ScenePtr createScene();
+    static engine::ScenePtr createScene() { return sceneHolding(create()); }
     /// The screen, loading (see init()).
     static std::shared_ptr<LavelScreen> create();
 

@@ -7,6 +7,7 @@
 #include "app/GameState.h"
 #include "app/LetterTables.h"
 #include "kit/SceneHelpers.h"
+#include "kit/ScreenPlumbing.h"
 #include "kit/SoundClipAction.h"
 #include "kit/VoiceClips.h"
 #include "screens/LavelScreen.h"
@@ -85,9 +86,7 @@ void LetterPicker::init() {
     winSize = engine::Director::shared().designSize();
     scaleFactor = scaleFactorOf(winSize);
     const float sx = scaleFactor.x, sy = scaleFactor.y;
-    auto listener = engine::TouchListener::create();
-    listener->onBegan = [this](const engine::Touch& touch) { return touchBegan(touch); };
-    addTouchListener(listener);
+    wireTouches(*this, &LetterPicker::touchBegan);
 
     auto background = createSprite(*this, "bg_aplphabet_pictures_letter_select.png",
                                    {winSize.width / 2, winSize.height / 2}, -1, 0);
@@ -146,8 +145,7 @@ void LetterPicker::tapLetter(int n) {
         letter.runAction(press(d.pressSeconds, 1));
         playClipAlone(kButtonClip);
         *d.letter = n;
-        scheduleOnce(
-            "SpeakSoundAlphabet", [this](float) { SpeakSoundAlphabet(); }, 0);
+        SCHEDULE_ONCE(SpeakSoundAlphabet, 0);
         // Only the first tap of the second counts: a pending key is not scheduled again.
         scheduleOnce(
             kNavigationKey, [this, n](float) { Navigation(n); }, kOpenTracingSeconds);
@@ -160,8 +158,7 @@ void LetterPicker::tapLetter(int n) {
     runAction(engine::Sequence::create(
         {engine::Delay::create(kLetterClipDelay),
          SoundClipAction::create(letterClip(n), kLetterClipStepSeconds, 0)}));
-    scheduleOnce(
-        "OpenScene", [this](float) { OpenScene(); }, SoundDurAlpha[n] + kAfterLetterClipSeconds);
+    SCHEDULE_ONCE(OpenScene, SoundDurAlpha[n] + kAfterLetterClipSeconds);
 }
 
 void LetterPicker::SpeakSoundAlphabet() {

@@ -4,7 +4,7 @@
 // apart by a small table of their differences (pictures, music, timing, what they write).
 #pragma once
 
-#include "kit/SceneHelpers.h"
+#include "kit/ScreenPlumbing.h"
 
 #include "engine/Scene.h"
 #include "engine/Sprite.h"

@@ -6,6 +6,7 @@
 #include "host/NativeInterface.h"
 #include "kit/GuideCharacter.h"
 #include "kit/SceneHelpers.h"
+#include "kit/ScreenPlumbing.h"
 #include "kit/SoundClipAction.h"
 #include "kit/VoiceClips.h"
 #include "screens/LavelScreen.h"
@@ -26,21 +27,13 @@ const char* const kTitleClip = "Ilvoras ABC Yonderly.mp3";
 const float kTitleClipSeconds = 2.4f;
 const float kTitleTalkSeconds = 2.36f;
 const char* const kPlayClip = "btn_play.mp3";
-const char* const kOpenMoreApp = "OpenMoreApp";
-const char* const kPopUpSoundCall = "PopUpSoundCall";
 const int kPopUpZOrder = 5000;
 const int kSoundSettingZOrder = 50000;
 
 } // namespace
 
-engine::ScenePtr MainScene::createScene() {
-    return sceneHolding(create());
-}
-
 std::shared_ptr<MainScene> MainScene::create() {
-    auto layer = std::make_shared<MainScene>();
-    layer->init();
-    return layer;
+    return buildLayer(&MainScene::init);
 }
 
 void MainScene::init() {
@@ -79,11 +72,8 @@ void MainScene::init() {
                               0.3f)})));
     playButton_->runAction(buttonPulse(sy));
 
-    auto listener = engine::TouchListener::create();
-    listener->onBegan = [this](const engine::Touch& touch) { return touchBegan(touch); };
-    listener->onEnded = [this](const engine::Touch& touch) { touchEnded(touch); };
-    listener->onCancelled = [this](const engine::Touch& touch) { touchEnded(touch); };
-    addTouchListener(listener);
+    wireTouches(*this, &MainScene::touchBegan, nullptr, &MainScene::touchEnded,
+                &MainScene::touchEnded);
     scheduleUpdate();
 
     buildGuide();
@@ -131,8 +121,7 @@ bool MainScene::touchBegan(const engine::Touch& touch) {
     if (moreButton_->boundingBox().contains(p) && moreButton_->numberOfRunningActions() == 0) {
         playClip(kButtonClip);
         startHoldCountdown(*holdPicture_);
-        scheduleOnce(
-            kOpenMoreApp, [this](float) { OpenMoreApp(); }, 3.0f);
+        SCHEDULE_ONCE(OpenMoreApp, 3.0f);
         moreButton_->runAction(engine::MoveBy::create(3.0f, {0, 0}));
         moreButton_->runAction(engine::ScaleTo::create(0.1f, 0.9f * sy));
     }
@@ -149,15 +138,14 @@ void MainScene::touchEnded(const engine::Touch&) {
     moreButton_->stopAllActions();
     moreButton_->runAction(engine::ScaleTo::create(0.1f, scaleFactor.y));
     endHoldCountdown(*holdPicture_);
-    unschedule(kOpenMoreApp);
+    unschedule("OpenMoreApp");
 }
 
 void MainScene::update(float) {
     if (!IsCheckAns)
         return;
     IsCheckAns = false;
-    scheduleOnce(
-        kPopUpSoundCall, [this](float) { PopUpSoundCall(); }, 0.5f);
+    SCHEDULE_ONCE(PopUpSoundCall, 0.5f);
 }
 
 void MainScene::PopUpSoundCall() {
