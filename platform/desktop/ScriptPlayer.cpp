@@ -1,6 +1,8 @@
 // Script playing and frame statistics; see ScriptPlayer.h.
 #include "ScriptPlayer.h"
 
+#include "ScriptExpectations.h"
+
 #include <engine/Image.h>
 
 #include <filesystem>
@@ -58,6 +60,7 @@ std::string playScript(const ParsedScript& script, engine::Application& app, Fra
                        const std::string& shots) {
     if (!script.error.empty())
         return script.error;
+    const ScriptExpectations expectations;
     for (const ScriptStep& step : script.steps) {
         if (pump.quitRequested())
             break;
@@ -97,6 +100,11 @@ std::string playScript(const ParsedScript& script, engine::Application& app, Fra
                 return lineError(step, "cannot write " + path);
             break;
         }
+        case ScriptStep::Kind::Expect:
+            if (const std::string found = expectations.check(step, app.timeSeconds());
+                !found.empty())
+                return lineError(step, step.text + ": " + found);
+            break;
         }
     }
     return {};

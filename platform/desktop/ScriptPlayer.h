@@ -42,7 +42,8 @@ private:
 };
 
 /// Plays `script`; `shots` is where shot/tree files go (created when first needed). Returns
-/// an empty string when it played through, else what went wrong ("line N: …").
+/// an empty string when it played through, else what went wrong ("line N: …"); a failed
+/// `expect` stops it there with the line as written and what was found instead.
 std::string playScript(const ParsedScript& script, engine::Application& app, FramePump& pump,
                        const std::string& shots);
 
