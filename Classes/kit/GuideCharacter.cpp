@@ -6,6 +6,7 @@
 #include "kit/VoiceClips.h"
 
 #include "engine/Actions.h"
+#include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 
@@ -36,8 +37,32 @@ void talk(const std::shared_ptr<engine::SkeletonNode>& guide, float seconds, con
 
 int praise(const std::shared_ptr<engine::SkeletonNode>& guide) {
     talk(guide, 1.0f);
+    return sayPraise();
+}
+
+int sayPraise(bool alone) {
     const int n = engine::randomInt(1, kPraiseClipCount);
-    playClipAlone(praiseClip(n));
+    if (alone)
+        playClipAlone(praiseClip(n));
+    else
+        playClip(praiseClip(n));
+    return n;
+}
+
+int grumble(engine::SkeletonNode& guide, engine::Node& layer, const GrumbleSetup& setup) {
+    if (setup.stopsGuide)
+        guide.stopAllActions();
+    guide.setAnimation(0, kNoAnimation, false);
+    guide.addAnimation(0, kRestAnimation, true, 0);
+    const int n = engine::randomInt(1, kNegativeClipCount);
+    if (setup.stopsEffects)
+        engine::Audio::shared().stopAllEffects();
+    if (setup.clipDelaySeconds < 0)
+        playClip(negativeClip(n));
+    else
+        layer.runAction(engine::Sequence::create(
+            {engine::Delay::create(setup.clipDelaySeconds),
+             SoundClipAction::create(negativeClip(n), negativeClipSeconds(n), 0)}));
     return n;
 }
 

@@ -21,6 +21,8 @@ const TimedClip kCompletion[kCompletionClipCount] = {
     {"Good Job.mp3", 1.22f},
 };
 
+const float kNegativeSeconds[kNegativeClipCount] = {1.75f, 1.61f, 1.39f, 1.92f, 1.85f};
+
 int clampTo(int n, int count) {
     return std::clamp(n, 1, count);
 }
@@ -37,6 +39,10 @@ TimedClip completionClip(int n) {
 
 std::string negativeClip(int n) {
     return engine::format("Negative_sound_%d.mp3", clampTo(n, kNegativeClipCount));
+}
+
+float negativeClipSeconds(int n) {
+    return kNegativeSeconds[clampTo(n, kNegativeClipCount) - 1];
 }
 
 std::string letterClip(int letter) {

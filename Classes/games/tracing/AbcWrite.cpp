@@ -56,7 +56,6 @@ const char* const kHintPicture = "abc_write_hand.png";
 const char* const kTouchPicture = "touchImgae.png";
 const char* const kOpeningClip = "Lets learn to write alphabets.mp3";
 const char* const kDrawClip = "draw.mp3";
-const char* const kCompletionClip = "Alphabet_write_completion.mp3";
 const char* const kFirstPose = "hand_right_3";
 
 // Where the seats hang on the wheel picture, measured from its top edge.
@@ -435,7 +434,7 @@ void AbcWrite::OneTimeSoundPlay() {
 }
 
 void AbcWrite::GameOverSound() {
-    playClip(kCompletionClip);
+    playClip(kCompletionTune);
 }
 
 void AbcWrite::RedirectLevel() {
