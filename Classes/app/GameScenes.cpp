@@ -2,6 +2,7 @@
 #include "app/GameScenes.h"
 
 #include "app/GameState.h"
+#include "games/memory/CardMatch.h"
 #include "games/tracing/AbcWriteCapital.h"
 #include "games/tracing/AbcWriteSmall.h"
 #include "kit/CloseClass.h"
@@ -86,7 +87,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::CardMatch,
         "CardMatch",
-        nullptr,
+        &CardMatch::createScene,
         &Close1,
         nullptr,
         /*leaveKeepsIntroduction=*/false,
