@@ -12,7 +12,7 @@
 namespace engine {
 namespace {
 
-enum class Mix { Over, Add, Modulate, Multiply, Composed };
+enum class Mix { Over, Add, Modulate, Multiply, Copy, WeighByDestination, Composed };
 
 Mix mixFor(BlendFunc& blend) {
     if (blend == BlendFunc{})
@@ -30,6 +30,11 @@ Mix mixFor(BlendFunc& blend) {
     // A straight source weighed by its own alpha is its premultiplied self.
     if (blend.source == kGlSrcAlpha)
         blend.source = kGlOne;
+    // The two steps of a mask cut, spelled out as they are drawn the most.
+    if (blend == BlendFunc{kGlOne, kGlZero})
+        return Mix::Copy;
+    if (blend == BlendFunc{kGlDstAlpha, kGlZero})
+        return Mix::WeighByDestination;
     return Mix::Composed;
 }
 
@@ -54,6 +59,18 @@ void blendPixel(float* d, const Rgba& s, Mix mix, BlendFunc blend) {
         for (int c = 0; c < 3; ++c)
             d[c] = std::min(1.0f, s[c] * d[c] + d[c] * (1 - sa));
         return;
+    case Mix::Copy:
+        for (int c = 0; c < 3; ++c)
+            d[c] = s[c] * sa;
+        d[3] = sa;
+        return;
+    case Mix::WeighByDestination: {
+        const float k = sa * d[3];
+        for (int c = 0; c < 3; ++c)
+            d[c] = s[c] * k;
+        d[3] = k;
+        return;
+    }
     case Mix::Composed: {
         const Rgba p{s[0] * sa, s[1] * sa, s[2] * sa, sa};
         const Rgba before{d[0], d[1], d[2], d[3]};
@@ -105,6 +122,9 @@ void ImageTarget::drawTriangles(const Image* image, const Vertex* vertices, std:
     const Image* texture = image && !image->empty() ? image : nullptr;
     const std::size_t count = indices ? indexCount : vertexCount;
     stats_.quads += static_cast<int>(count / 3 + 1) / 2;
+    if (indices && vertexCount == 4 && indexCount == 6 &&
+        fillUprightQuad(surfaces_.back(), texture, vertices, indices, blend))
+        return;
     for (std::size_t i = 0; i + 2 < count; i += 3) {
         const Vertex* corner[3];
         bool valid = true;
@@ -182,6 +202,81 @@ void ImageTarget::fillTriangle(Surface& surface, const Image* image, const Verte
     }
 }
 
+// A picture neither turned nor skewed, as most are: its two triangles make an upright
+// rectangle whose texels follow the columns and rows, so each column and row looks its texel
+// up once. The pixels are the ones the two triangles would draw (left and bottom edges in).
+bool ImageTarget::fillUprightQuad(Surface& surface, const Image* image, const Vertex* v,
+                                  const int* indices, BlendFunc blend) {
+    static constexpr int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    if (!std::equal(indices, indices + 6, kQuad))
+        return false;
+    // Corners in order round the rectangle: 0 → 1 along x, 1 → 2 along y, and so on.
+    const bool alongX = v[0].position.y == v[1].position.y && v[1].position.x == v[2].position.x &&
+                        v[2].position.y == v[3].position.y && v[3].position.x == v[0].position.x;
+    if (!alongX || v[0].position.x == v[1].position.x || v[1].position.y == v[2].position.y)
+        return false;
+    for (int k = 1; k < 4; ++k)
+        if (v[k].color != v[0].color)
+            return false;
+    if (v[0].texCoord.y != v[1].texCoord.y || v[1].texCoord.x != v[2].texCoord.x ||
+        v[2].texCoord.y != v[3].texCoord.y || v[3].texCoord.x != v[0].texCoord.x)
+        return false;
+    if (surface.area.size.width <= 0 || surface.area.size.height <= 0)
+        return true;
+
+    const float x0 = v[0].position.x, x1 = v[1].position.x;
+    const float y0 = v[1].position.y, y1 = v[2].position.y;
+    const float u0 = v[0].texCoord.x, u1 = v[1].texCoord.x;
+    const float t0 = v[1].texCoord.y, t1 = v[2].texCoord.y;
+    const float left = surface.area.minX(), top = surface.area.maxY();
+    const float pointsPerPixelX = surface.area.size.width / surface.width;
+    const float pointsPerPixelY = surface.area.size.height / surface.height;
+    const float lowX = std::min(x0, x1), highX = std::max(x0, x1);
+    const float lowY = std::min(y0, y1), highY = std::max(y0, y1);
+
+    // The texel column of each pixel column inside (they follow one another), looked up once.
+    std::vector<int>& columns = texelColumns_;
+    columns.assign(surface.width, 0);
+    int firstColumn = surface.width, lastColumn = -1;
+    for (int column = 0; column < surface.width; ++column) {
+        const float x = left + (column + 0.5f) * pointsPerPixelX;
+        if (x < lowX || x >= highX)
+            continue;
+        firstColumn = std::min(firstColumn, column);
+        lastColumn = column;
+        const float u = u0 + (x - x0) / (x1 - x0) * (u1 - u0);
+        if (image)
+            columns[column] =
+                std::clamp(static_cast<int>(std::floor(u * image->width)), 0, image->width - 1);
+    }
+    const Color4 c = v[0].color;
+    const Rgba colour{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
+    const Mix mix = mixFor(blend);
+    for (int row = 0; row < surface.height; ++row) {
+        const float y = top - (row + 0.5f) * pointsPerPixelY;
+        if (y < lowY || y >= highY)
+            continue;
+        const float t = t0 + (y - y0) / (y1 - y0) * (t1 - t0);
+        const std::uint8_t* texels =
+            image ? &image->rgba[std::size_t(
+                                     std::clamp(static_cast<int>(std::floor(t * image->height)), 0,
+                                                image->height - 1)) *
+                                 image->width * 4]
+                  : nullptr;
+        float* pixel = &surface.pixels[(std::size_t(row) * surface.width + firstColumn) * 4];
+        for (int column = firstColumn; column <= lastColumn; ++column, pixel += 4) {
+            Rgba source = colour;
+            if (texels) {
+                const std::uint8_t* texel = texels + columns[column] * 4;
+                for (int ch = 0; ch < 4; ++ch)
+                    source[ch] *= texel[ch] * (1.0f / 255.0f);
+            }
+            blendPixel(pixel, source, mix, blend);
+        }
+    }
+    return true;
+}
+
 void ImageTarget::fillScreen(Color4 color) {
     ++stats_.draws;
     const Rgba source{color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f};
@@ -208,16 +303,18 @@ std::shared_ptr<Image> ImageTarget::readFrame() {
 
 std::shared_ptr<Image> ImageTarget::straight(const Surface& surface) {
     std::shared_ptr<Image> image = blankImage(surface.width, surface.height);
+    // Rounds half up, as lround does for these non-negative values, at a fraction of its cost.
     auto byte = [](float v) {
-        return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+        return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f);
     };
     for (std::size_t at = 0; at < surface.pixels.size(); at += 4) {
         const float* p = &surface.pixels[at];
         const std::uint8_t alpha = byte(p[3]);
         if (alpha == 0)
             continue;
+        const float straighten = 1 / p[3];
         for (int c = 0; c < 3; ++c)
-            image->rgba[at + c] = byte(p[c] / p[3]);
+            image->rgba[at + c] = byte(p[c] * straighten);
         image->rgba[at + 3] = alpha;
     }
     return image;

@@ -54,9 +54,12 @@ private:
     static std::shared_ptr<Image> straight(const Surface& surface);
     void fillTriangle(Surface& surface, const Image* image, const Vertex* corner[3],
                       BlendFunc blend);
+    bool fillUprightQuad(Surface& surface, const Image* image, const Vertex* quad,
+                         const int* indices, BlendFunc blend);
 
     Size designSize_;
     std::vector<Surface> surfaces_; // the frame first, then nested targets
+    std::vector<int> texelColumns_;
     RenderStats stats_;
 };
 
