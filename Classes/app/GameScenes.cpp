@@ -2,6 +2,7 @@
 #include "app/GameScenes.h"
 
 #include "app/GameState.h"
+#include "games/jigsaw/JIgShowPuzzle.h"
 #include "games/memory/CardMatch.h"
 #include "games/tracing/AbcWriteCapital.h"
 #include "games/tracing/AbcWriteSmall.h"
@@ -96,7 +97,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::JIgShowPuzzle,
         "JIgShowPuzzle",
-        nullptr,
+        &JIgShowPuzzle::createScene,
         &Close,
         nullptr,
         /*leaveKeepsIntroduction=*/false,

@@ -218,7 +218,7 @@ TEST_F(WorldMap, EveryStationBouncesSpeaksAndOpensItsGame) {
         {17, "btn.mp3", 6, "TouchLetter", false},
         {18, "btn.mp3", 7, "BallonPop", false},
         {19, "memory_card.mp3", 8, "CardMatch", true},
-        {20, "jig_saw.mp3", 9, "JIgShowPuzzle", false},
+        {20, "jig_saw.mp3", 9, "JIgShowPuzzle", true},
         {21, "car_ride.mp3", 10, "CarRide", false},
     };
     for (const auto& s : stations) {
