@@ -2,15 +2,12 @@
 
 #include "kit/SceneHelpers.h"
 #include "kit/SetCharacterAnimation.h"
-#include "kit/SoundClipAction.h"
 #include "kit/VoiceClips.h"
 
 #include "engine/Actions.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
-
-#include <cstdlib>
 
 std::shared_ptr<engine::SkeletonNode> createGuideCharacter(engine::Node& layer,
                                                            const GuideSetup& setup) {
@@ -60,18 +57,13 @@ int grumble(engine::SkeletonNode& guide, engine::Node& layer, const GrumbleSetup
     if (setup.clipDelaySeconds < 0)
         playClip(negativeClip(n));
     else
-        layer.runAction(engine::Sequence::create(
-            {engine::Delay::create(setup.clipDelaySeconds),
-             SoundClipAction::create(negativeClip(n), negativeClipSeconds(n), 0)}));
+        sayInTurn(layer, setup.clipDelaySeconds, {{negativeClip(n), negativeClipSeconds(n)}});
     return n;
 }
 
 int runCompletionVoice(engine::Node& layer, float delaySeconds) {
     const int n = engine::randomInt(1, kCompletionClipCount);
-    const TimedClip clip = completionClip(n);
-    layer.runAction(
-        engine::Sequence::create({engine::Delay::create(delaySeconds),
-                                  SoundClipAction::create(clip.file, clip.seconds, 0)}));
+    sayInTurn(layer, delaySeconds, {completionClip(n)});
     return n;
 }
 
@@ -97,7 +89,7 @@ void IdleVariety::RandomAnimation(engine::SkeletonNode& guide) const {
         return;
     if (guide.current(0) && guide.follower(0))
         return;
-    const std::uint32_t draw = arc4random();
+    const std::uint32_t draw = engine::separateRandom32();
     guide.addAnimation(0, idles_[draw % static_cast<std::uint32_t>(count_)], false, 0);
 }
 

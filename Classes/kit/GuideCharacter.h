@@ -83,7 +83,8 @@ int runCompletionVoice(engine::Node& layer, float delaySeconds);
 int celebrate(engine::SkeletonNode& guide);
 
 /// Idle variety: keeps exactly one random idle ("still_1" … "still_5") queued behind
-/// whatever the figure does. The draw uses the system's arc4random, not the shared engine.
+/// whatever the figure does. The draw comes from the separate random stream (seeded with the
+/// shared one), so idles replay by seed yet never move the boards' draws.
 class IdleVariety final {
 public:
     /// Fills the list of idles.

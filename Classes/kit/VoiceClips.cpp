@@ -21,6 +21,7 @@ const TimedClip kCompletion[kCompletionClipCount] = {
     {"Good Job.mp3", 1.22f},
 };
 
+const float kLinkClipSeconds = 1.25f;
 const float kNegativeSeconds[kNegativeClipCount] = {1.75f, 1.61f, 1.39f, 1.92f, 1.85f};
 
 int clampTo(int n, int count) {
@@ -51,6 +52,13 @@ std::string letterClip(int letter) {
 
 std::string wordClip(int letter, int word) {
     return engine::format("%d_%d_touchlater.mp3", letter, word);
+}
+
+std::vector<TimedClip> letterIsForWord(int letter, float letterSeconds, int word,
+                                       float wordSeconds) {
+    return {{letterClip(letter), letterSeconds},
+            {kLinkClip, kLinkClipSeconds},
+            {wordClip(letter, word), wordSeconds}};
 }
 
 std::string celebrationClip(int n) {

@@ -4,10 +4,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-/// A completion line and how long its step lasts (the clip is cut after that).
+/// A clip and how long its step lasts in a spoken line (the clip is cut after that).
 struct TimedClip {
-    const char* file;
+    std::string file;
     float seconds;
 };
 
@@ -28,6 +29,10 @@ float negativeClipSeconds(int n);
 std::string letterClip(int letter);
 /// Word `word` of letter `letter`: "%d_%d_touchlater.mp3".
 std::string wordClip(int letter, int word);
+/// "A is for apple", as the games say it: the letter's name for `letterSeconds`, the link
+/// "Is_For.mp3" for 1.25 s, then word `word` of the letter for `wordSeconds`.
+std::vector<TimedClip> letterIsForWord(int letter, float letterSeconds, int word,
+                                       float wordSeconds = 5.0f);
 /// The voice that goes with celebration dance n ("happy_6.mp3", "happy_7.mp3"); empty for
 /// the silent dances 1 … 5.
 std::string celebrationClip(int n);

@@ -28,6 +28,9 @@ using engine::Vec2;
 
 constexpr Vec2 kCentre = LetterStrokes::kLetterCentre;
 constexpr float kSqueeze = LetterStrokes::kWideSqueeze;
+// The squeeze every other game gives its whole layer: the leave overlay gets it too, so its
+// knob and target sit inside the screen where they sit in every game.
+constexpr float kOverlaySqueeze = 0.85f;
 
 // A piece not yet written: practically invisible, yet its painted band still answers the
 // pixel test.
@@ -242,10 +245,11 @@ void AbcWrite::buildPlay() {
 }
 
 // The tracing scenes squeeze their pictures one by one rather than the whole layer, so the
-// wheel keeps its round shape while the letter and the backgrounds narrow.
+// wheel keeps its round shape while the letter and the backgrounds narrow; the leave overlay
+// is squeezed as in the other games.
 void AbcWrite::applyWideScreen() {
     for (const engine::NodePtr& child : children())
-        child->setScaleX(child->tag() == kOverlayTag ? 1.0f : kSqueeze);
+        child->setScaleX(child->tag() == kOverlayTag ? kOverlaySqueeze : kSqueeze);
     frontBackground->setScaleX(1.0f);
     sideObject->setScaleX(1.0f);
     hintHand->setScale(0.5f);
@@ -437,11 +441,14 @@ void AbcWrite::GameOverSound() {
     playClip(kCompletionTune);
 }
 
+// The leave control may have won the race during the button's half second.
 void AbcWrite::RedirectLevel() {
+    if (engine::Director::shared().isLeaving(*this))
+        return;
     engine::PictureCache::shared().clear();
     engine::Audio::shared().stopAllEffects();
-    if (*kind_.letter == 26 && lastLetterDone)
-        engine::Director::shared().replaceScene(gameRow(kind_.game).picker());
-    else
-        engine::Director::shared().replaceScene(createGameScene(kind_.game), 0);
+    const bool toPicker = *kind_.letter == 26 && lastLetterDone;
+    engine::Director::shared().replaceSceneWith([this, toPicker] {
+        return toPicker ? gameRow(kind_.game).picker() : createGameScene(kind_.game);
+    });
 }

@@ -180,6 +180,28 @@ TEST_F(Guide, IdleVarietyKeepsExactlyOneFollowerAndWaitsForTheLoopToEnd) {
         EXPECT_EQ(name.rfind("still_", 0), 0u) << name;
 }
 
+TEST_F(Guide, IdlePosesReplayBySeedAndLeaveTheSharedDrawsAlone) {
+    IdleVariety idle;
+    idle.NormalAnimation();
+    auto run = [&](bool withIdles) {
+        engine::seedRandom(21);
+        engine::EventLog::shared().clearCaptured();
+        guide->setAnimation(0, kRestAnimation, false);
+        for (int frame = 0; frame < 600; ++frame) {
+            if (withIdles)
+                idle.RandomAnimation(*guide);
+            app.tick();
+        }
+        return std::make_pair(events("anim", "\"op\":\"add\""), engine::randomInt(1, 1000000));
+    };
+    const auto first = run(true);
+    const auto again = run(true);
+    const auto without = run(false);
+    EXPECT_GT(first.first.size(), 5u);
+    EXPECT_EQ(first.first, again.first) << "the same seed, the same idles";
+    EXPECT_EQ(first.second, without.second) << "idles draw nothing from the shared engine";
+}
+
 // Every game grumbles with "no" and a negative line; they differ in whether a talk is cut,
 // whether other sounds stop and whether the line comes as a timed step.
 TEST_F(Guide, GrumbleShakesTheHeadOnceAndSaysANegativeLine) {
