@@ -1,8 +1,6 @@
 // Script playing and frame statistics; see ScriptPlayer.h.
 #include "ScriptPlayer.h"
 
-#include "ScriptExpectations.h"
-
 #include <engine/Image.h>
 
 #include <filesystem>
@@ -57,10 +55,9 @@ void FrameStatsWriter::write(long long frame, double seconds, double updateMs, d
 }
 
 std::string playScript(const ParsedScript& script, engine::Application& app, FramePump& pump,
-                       const std::string& shots) {
+                       const std::string& shots, const ScriptExpectations& expectations) {
     if (!script.error.empty())
         return script.error;
-    const ScriptExpectations expectations;
     for (const ScriptStep& step : script.steps) {
         if (pump.quitRequested())
             break;

@@ -49,10 +49,6 @@ struct WorldMap : KitScreens {
         app->injectTouch(engine::TouchPhase::Moved, at);
         app->tick();
     }
-    std::string guideAnimation() const {
-        auto* guide = dynamic_cast<engine::SkeletonNode*>(screen().childByTag(1).get());
-        return guide && guide->current(0) ? guide->current(0)->name : "";
-    }
 };
 
 TEST_F(WorldMap, LoadsForFourSecondsThenBuildsTheWorld) {

@@ -132,9 +132,6 @@ struct Tracing : ::testing::Test, gametest::EventsMixin {
         }
     }
 
-    static size_t plays(const std::string& file) {
-        return events("effect", "\"op\":\"play\",\"file\":\"" + file + "\"").size();
-    }
     static bool written(const AbcWrite& w, int k) { return w.piece(k).opacity() == 255; }
     static size_t praises() {
         size_t count = 0;
