@@ -97,8 +97,8 @@ TEST(GameScripts, EachScriptShowsWhatItWalksThrough) {
          }},
         {"parents.txt",
          [](const Replay& r) {
-             EXPECT_EQ(logged(r, "Wrong Ans"), 2u);
-             EXPECT_EQ(logged(r, "Ans IS Right"), 1u);
+             EXPECT_EQ(logged(r, "parental check: wrong answer"), 1u);
+             EXPECT_EQ(logged(r, "parental check: right answer"), 1u);
              const auto music = r.find("music", {{"op", "volume"}});
              ASSERT_FALSE(music.empty());
              EXPECT_NEAR(music.back()["value"].get<double>(), 0.74, 0.02);
@@ -127,7 +127,7 @@ TEST(GameScripts, EachScriptShowsWhatItWalksThrough) {
              ASSERT_EQ(scenes.size(), 2u);
              EXPECT_EQ(scenes[0]["name"], "MainScene");
              EXPECT_EQ(scenes[1]["name"], "LavelScreen");
-             EXPECT_EQ(logged(r, "Ans IS Right"), 1u);
+             EXPECT_EQ(logged(r, "parental check: right answer"), 1u);
          }},
     };
     for (const Case& c : cases) {
