@@ -15,7 +15,6 @@
 #include "kit/RandomDraws.h"
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
-#include "kit/SoundClipAction.h"
 #include "kit/VoiceClips.h"
 
 #include "engine/Actions.h"
@@ -223,10 +222,7 @@ void JIgShowPuzzle::sendBack(int i) {
 void JIgShowPuzzle::complete() {
     talk(guide, 4.7f, kAnswerTalkAnimation);
     const int line = engine::randomInt(1, kCompletionClipCount);
-    const TimedClip closing = completionClip(line);
-    runAction(engine::Sequence::create(
-        {engine::Delay::create(1.0f), SoundClipAction::create(closing.file, closing.seconds, 0),
-         SoundClipAction::create(wordClip(P, Sound[P]), kWordClipSeconds, 0)}));
+    sayInTurn(*this, 1.0f, {completionClip(line), {wordClip(P, Sound[P]), kWordClipSeconds}});
     wholePicture->runAction(engine::Sequence::create({engine::Delay::create(kPulseDelay[line - 1]),
                                                       engine::ScaleTo::create(0.5f, 1.1f),
                                                       engine::ScaleTo::create(0.5f, 1.0f)}));

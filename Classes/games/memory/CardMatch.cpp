@@ -17,7 +17,6 @@
 #include "kit/RandomDraws.h"
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
-#include "kit/SoundClipAction.h"
 #include "kit/VoiceClips.h"
 
 #include "engine/Actions.h"
@@ -72,8 +71,7 @@ void CardMatch::init() {
 
     engine::Audio::shared().stopMusic();
     engine::Audio::shared().playMusic(kMusic, true);
-    runAction(engine::Sequence::create(
-        {engine::Delay::create(0.05f), SoundClipAction::create(kOpeningClip, kOpeningSeconds, 0)}));
+    sayInTurn(*this, 0.05f, {{kOpeningClip, kOpeningSeconds}});
 
     auto background =
         createSprite(*this, "bg_memory_card.png", {winSize.width / 2, winSize.height / 2}, -1, 0);
@@ -172,11 +170,9 @@ void CardMatch::openCard(int card) {
 void CardMatch::resolvePair() {
     talk(guide, 1.0f, kAnswerTalkAnimation);
     const PairPraise& praise = kPairPraise[engine::randomInt(1, 5) - 1];
-    runAction(engine::Sequence::create(
-        {engine::Delay::create(0.5f),
-         SoundClipAction::create(praiseClip(praise.praiseLine), praise.seconds, 0),
-         SoundClipAction::create(wordClip(firstLetter, arrSound[firstLetter]), kWordClipSeconds,
-                                 0)}));
+    sayInTurn(*this, 0.5f,
+              {{praiseClip(praise.praiseLine), praise.seconds},
+               {wordClip(firstLetter, arrSound[firstLetter]), kWordClipSeconds}});
     playClip(engine::format("Correct_match_%d.mp3", engine::randomInt(1, 2)));
     AddParticle(*this, kGameComplete4Particles, {512, 700}, false, true, kBurstZ);
     for (int card : {firstCard, secondCard}) {
