@@ -2,8 +2,13 @@
 #include "app/GameScenes.h"
 
 #include "app/GameState.h"
+#include "games/balloons/BallonPop.h"
+#include "games/balloons/TouchLetter.h"
+#include "games/connect/ConnectLetters.h"
+#include "games/find/FindPictures.h"
 #include "games/jigsaw/JIgShowPuzzle.h"
 #include "games/memory/CardMatch.h"
+#include "games/pictures/AlphabetPictures.h"
 #include "games/tracing/AbcWriteCapital.h"
 #include "games/tracing/AbcWriteSmall.h"
 #include "kit/CloseClass.h"
@@ -43,7 +48,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::ConnectLetters,
         "ConnectLetters",
-        nullptr,
+        &ConnectLetters::createScene,
         &Close5,
         nullptr,
         /*leaveKeepsIntroduction=*/false,
@@ -52,7 +57,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::AlphabetPictures,
         "AlphabetPictures",
-        nullptr,
+        &AlphabetPictures::createScene,
         &Close2,
         &SelectLetter::createScene,
         /*leaveKeepsIntroduction=*/false,
@@ -61,7 +66,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::FindPictures,
         "FindPictures",
-        nullptr,
+        &FindPictures::createScene,
         &Close3,
         nullptr,
         /*leaveKeepsIntroduction=*/false,
@@ -70,7 +75,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::TouchLetter,
         "TouchLetter",
-        nullptr,
+        &TouchLetter::createScene,
         &Close6,
         nullptr,
         /*leaveKeepsIntroduction=*/false,
@@ -79,7 +84,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::BallonPop,
         "BallonPop",
-        nullptr,
+        &BallonPop::createScene,
         &Close7,
         nullptr,
         /*leaveKeepsIntroduction=*/false,

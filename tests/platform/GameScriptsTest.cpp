@@ -160,11 +160,15 @@ std::vector<std::string> comparable(const Replay& r) {
 TEST(GameScripts, ReplayingWithTheSameSeedGivesTheSameEventLog) {
     if (!kitBuilt())
         GTEST_SKIP() << "the asset kit is not built";
-    const auto first = comparable(replay("parents.txt"));
-    const auto second = comparable(replay("parents.txt"));
-    for (size_t i = 0; i < std::min(first.size(), second.size()); ++i)
-        ASSERT_EQ(first[i], second[i]) << "line " << i + 1;
-    EXPECT_EQ(first.size(), second.size());
+    // The games deal their boards from the seed: the same boards, clips and times again.
+    for (const char* script : {"parents.txt", "connect.txt", "pictures.txt", "find.txt"}) {
+        SCOPED_TRACE(script);
+        const auto first = comparable(replay(script));
+        const auto second = comparable(replay(script));
+        for (size_t i = 0; i < std::min(first.size(), second.size()); ++i)
+            ASSERT_EQ(first[i], second[i]) << "line " << i + 1;
+        EXPECT_EQ(first.size(), second.size());
+    }
 }
 
 // Three pieces dropped in by the jigsaw script show, where they lie, what the whole picture

@@ -203,19 +203,17 @@ TEST_F(WorldMap, EveryStationBouncesSpeaksAndOpensItsGame) {
         const char* clip;
         int game;
         const char* scene;
-        /// The game marks its introduction as said as soon as it is built.
-        bool gameSaysIntroduction;
     } stations[] = {
-        {12, "ABC_abc_write.mp3", 1, "SelectLetterCapital", false},
-        {13, "ABC_abc_write.mp3", 2, "SelectLetterSmall", false},
-        {14, "A_to_a_connect.mp3", 3, "ConnectLetters", false},
-        {15, "alphabet_picture.mp3", 4, "SelectLetter", false},
-        {16, "find_picture.mp3", 5, "FindPictures", false},
-        {17, "btn.mp3", 6, "TouchLetter", false},
-        {18, "btn.mp3", 7, "BallonPop", false},
-        {19, "memory_card.mp3", 8, "CardMatch", true},
-        {20, "jig_saw.mp3", 9, "JIgShowPuzzle", true},
-        {21, "car_ride.mp3", 10, "CarRide", false},
+        {12, "ABC_abc_write.mp3", 1, "SelectLetterCapital"},
+        {13, "ABC_abc_write.mp3", 2, "SelectLetterSmall"},
+        {14, "A_to_a_connect.mp3", 3, "ConnectLetters"},
+        {15, "alphabet_picture.mp3", 4, "SelectLetter"},
+        {16, "find_picture.mp3", 5, "FindPictures"},
+        {17, "btn.mp3", 6, "TouchLetter"},
+        {18, "btn.mp3", 7, "BallonPop"},
+        {19, "memory_card.mp3", 8, "CardMatch"},
+        {20, "jig_saw.mp3", 9, "JIgShowPuzzle"},
+        {21, "car_ride.mp3", 10, "CarRide"},
     };
     for (const auto& s : stations) {
         SCOPED_TRACE(s.scene);
@@ -237,7 +235,10 @@ TEST_F(WorldMap, EveryStationBouncesSpeaksAndOpensItsGame) {
         EXPECT_EQ(WhichGameMiniGame, s.game);
         EXPECT_EQ(WorldRotation, rotation);
         EXPECT_FALSE(isMusicOn);
-        EXPECT_EQ(OneTimeSoundCall, s.gameSaysIntroduction);
+        // Cleared for the game, which sets it again as soon as it speaks its introduction.
+        const std::set<std::string> introduced = {"ConnectLetters", "FindPictures", "BallonPop",
+                                                  "CardMatch", "JIgShowPuzzle"};
+        EXPECT_EQ(OneTimeSoundCall, introduced.count(s.scene) == 1);
     }
 }
 
