@@ -2,6 +2,9 @@
 #include "app/GameScenes.h"
 
 #include "app/GameState.h"
+#include "games/connect/ConnectLetters.h"
+#include "games/find/FindPictures.h"
+#include "games/pictures/AlphabetPictures.h"
 #include "games/tracing/AbcWriteCapital.h"
 #include "games/tracing/AbcWriteSmall.h"
 #include "kit/CloseClass.h"
@@ -41,7 +44,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::ConnectLetters,
         "ConnectLetters",
-        nullptr,
+        &ConnectLetters::createScene,
         &Close5,
         nullptr,
         /*leaveKeepsIntroduction=*/false,
@@ -50,7 +53,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::AlphabetPictures,
         "AlphabetPictures",
-        nullptr,
+        &AlphabetPictures::createScene,
         &Close2,
         &SelectLetter::createScene,
         /*leaveKeepsIntroduction=*/false,
@@ -59,7 +62,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::FindPictures,
         "FindPictures",
-        nullptr,
+        &FindPictures::createScene,
         &Close3,
         nullptr,
         /*leaveKeepsIntroduction=*/false,

@@ -107,9 +107,9 @@ void CloseClass::leave() {
             if (auto* ride = dynamic_cast<CarSoundOwner*>(layer))
                 ride->CarSoundStopAll();
         }
-    const engine::ScenePtr destination =
-        game && game->picker ? game->picker() : LavelScreen::createScene();
-    engine::Director::shared().replaceScene(destination, kLeaveFadeSeconds);
+    engine::Director::shared().replaceSceneWith(
+        [game] { return game && game->picker ? game->picker() : LavelScreen::createScene(); },
+        kLeaveFadeSeconds);
 }
 
 void CloseClass::snapBack() {

@@ -3,6 +3,8 @@
 // several screens share (the button pulse and press, the hold countdown).
 #pragma once
 
+#include "kit/VoiceClips.h"
+
 #include "engine/Action.h"
 #include "engine/Node.h"
 #include "engine/ParticleEffect.h"
@@ -10,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 /// Adds the effect from `plistFile` to `parent` at `position` (parent's space) and z-order
 /// `z`. A file that cannot be read gives an effect that emits nothing. `autoRemove`: it leaves the
@@ -41,6 +44,11 @@ engine::ActionPtr buttonPress(float restScale, float factor = 0.9f, float second
 void startHoldCountdown(engine::Sprite& picture);
 /// A lifted finger: the countdown disappears 0.8 s later.
 void endHoldCountdown(engine::Sprite& picture);
+
+/// Runs on `node` a spoken line of several clips: [wait `delaySeconds`; each clip in turn as
+/// a clip step of its length]. A wait of 0 is left out. The node counts as busy (running an
+/// action) until the last step is over; stopping its actions silences the line.
+void sayInTurn(engine::Node& node, float delaySeconds, const std::vector<TimedClip>& clips);
 
 /// Plays a clip once as an effect with pitch 1, pan 0 and gain 1; returns its id.
 unsigned playClip(const std::string& file);

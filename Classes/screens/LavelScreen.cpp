@@ -12,7 +12,6 @@
 #include "kit/ImageChangeAction.h"
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
-#include "kit/SoundClipAction.h"
 #include "kit/VoiceClips.h"
 #include "screens/MainScene.h"
 
@@ -447,14 +446,10 @@ void LavelScreen::buildGuideAndGreeting() {
     setup.atlasFile = kGuideWithLegsAtlas;
     guide = createGuideCharacter(*this, setup);
 
-    runAction(engine::Sequence::create(
-        {engine::Delay::create(0.1f), SoundClipAction::create("Hello Kids.mp3", 1.01f, 0)}));
+    sayInTurn(*this, 0.1f, {{"Hello Kids.mp3", 1.01f}});
     const Greeting& greeting = FlagForWorld ? kFirstVisitGreetings[engine::randomInt(1, 3) - 1]
                                             : kReturnGreetings[engine::randomInt(1, 6) - 1];
-    std::vector<engine::ActionPtr> steps{engine::Delay::create(1.15f)};
-    for (const TimedClip& clip : greeting.clips)
-        steps.push_back(SoundClipAction::create(clip.file, clip.seconds, 0));
-    runAction(engine::Sequence::create(steps));
+    sayInTurn(*this, 1.15f, greeting.clips);
     guide->runAction(talkSequence(guide, greeting.talkSeconds));
 }
 
@@ -725,6 +720,8 @@ void LavelScreen::RandomAnimation() {
 }
 
 void LavelScreen::OpenScreen() {
+    if (engine::Director::shared().isLeaving(*this))
+        return; // the title button won the race: nothing of the station's opening happens
     isMusicOn = false;
     isFountanSoundOn = false;
     engine::Audio::shared().stopEffect(FountainSound);
@@ -735,18 +732,26 @@ void LavelScreen::OpenScreen() {
         return;
     const GameRow& game = station(selectedObject);
     WhichGameMiniGame = game.number();
-    engine::Director::shared().replaceScene(createStationScene(game.game), 0);
+    engine::Director::shared().replaceSceneWith([&game] { return createStationScene(game.game); },
+                                                0);
 }
 
 void LavelScreen::OpenMoreApp() {
+    if (engine::Director::shared().isLeaving(*this))
+        return;
     engine::Audio::shared().stopAllEffects();
     titleButton->runAction(engine::ScaleTo::create(0.3f, 1));
     titleButton->setOpacity(kUsed);
-    engine::Director::shared().replaceScene(MainScene::createScene(), 0.5f);
+    engine::Director::shared().replaceSceneWith(&MainScene::createScene, 0.5f);
 }
 
 void LavelScreen::RocketSound() {
     playClip(kRocketClip);
+}
+
+void LavelScreen::onExit() {
+    stopTrainSound();
+    engine::Layer::onExit();
 }
 
 // --- Helpers -------------------------------------------------------------------------------
@@ -779,15 +784,19 @@ void LavelScreen::startRide(bool forward) {
 void LavelScreen::stopRide() {
     for (engine::Layer* disc : {worldDisc.get(), midDisc.get(), farDisc.get()})
         disc->stopAllActions();
-    if (trainSoundOn) {
-        trainSoundOn = false;
-        engine::Audio::shared().stopEffect(trainSoundId);
-    }
+    stopTrainSound();
     trainSmoke->setVisible(false);
     for (int i = kFirstWheel; i <= kLastWheel; ++i)
         trainParts[i]->stopAllActions();
     trainTrack->stopAllActions();
     trainTrack->setPicture("train_track_1.png");
+}
+
+void LavelScreen::stopTrainSound() {
+    if (!trainSoundOn)
+        return;
+    trainSoundOn = false;
+    engine::Audio::shared().stopEffect(trainSoundId);
 }
 
 // Opacity 253 marks an object still bouncing; it takes no new bounce until it is back.

@@ -39,6 +39,9 @@ public:
     /// The rocket's take-off sound, 0.5 s after a launch.
     void RocketSound();
 
+    /// Leaving the world map mid-ride ends the ride's looping sound.
+    void onExit() override;
+
 private:
     void init();
     void buildSkyAndDiscs();
@@ -66,6 +69,7 @@ private:
 
     void startRide(bool forward);
     void stopRide();
+    void stopTrainSound();
     void bounce(engine::Node& object);
     bool inView(const engine::Node& object) const;
     engine::Vec2 design(float x, float y) const { return {x * scaleFactor.x, y * scaleFactor.y}; }

@@ -8,7 +8,6 @@
 #include "app/LetterTables.h"
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
-#include "kit/SoundClipAction.h"
 #include "kit/VoiceClips.h"
 #include "screens/LavelScreen.h"
 
@@ -135,7 +134,7 @@ void LetterPicker::tapBack() {
     } else {
         pickerBackButton->setOpacity(kUsed);
     }
-    engine::Director::shared().replaceScene(LavelScreen::createScene(), kToWorldFadeSeconds);
+    engine::Director::shared().replaceSceneWith(&LavelScreen::createScene, kToWorldFadeSeconds);
 }
 
 void LetterPicker::tapLetter(int n) {
@@ -155,9 +154,7 @@ void LetterPicker::tapLetter(int n) {
     *d.letter = n;
     letter.setOpacity(kUsed);
     letter.runAction(press(d.pressSeconds, 1));
-    runAction(engine::Sequence::create(
-        {engine::Delay::create(kLetterClipDelay),
-         SoundClipAction::create(letterClip(n), kLetterClipStepSeconds, 0)}));
+    sayInTurn(*this, kLetterClipDelay, {{letterClip(n), kLetterClipStepSeconds}});
     SCHEDULE_ONCE(OpenScene, SoundDurAlpha[n] + kAfterLetterClipSeconds);
 }
 
@@ -165,16 +162,24 @@ void LetterPicker::SpeakSoundAlphabet() {
     playClip(letterClip(*differences(kind_).letter));
 }
 
+// A back tap made while an opening was pending wins: the picker is leaving for the world map.
 void LetterPicker::Navigation(int n) {
+    if (engine::Director::shared().isLeaving(*this))
+        return;
     const PickerDifferences& d = differences(kind_);
     engine::PictureCache::shared().clear();
     if (d.navigationStopsEffects)
         engine::Audio::shared().stopAllEffects();
     *d.letter = n;
-    engine::Director::shared().replaceScene(createGameScene(d.game), d.gameFadeSeconds);
+    openGame();
 }
 
 void LetterPicker::OpenScene() {
+    openGame();
+}
+
+void LetterPicker::openGame() {
     const PickerDifferences& d = differences(kind_);
-    engine::Director::shared().replaceScene(createGameScene(d.game), d.gameFadeSeconds);
+    engine::Director::shared().replaceSceneWith([&d] { return createGameScene(d.game); },
+                                                d.gameFadeSeconds);
 }

@@ -43,6 +43,7 @@ private:
     bool touchBegan(const engine::Touch& touch);
     void tapBack();
     void tapLetter(int n);
+    void openGame();
 
     PickerKind kind_;
     engine::Size winSize;

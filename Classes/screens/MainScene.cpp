@@ -7,7 +7,6 @@
 #include "kit/GuideCharacter.h"
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
-#include "kit/SoundClipAction.h"
 #include "kit/VoiceClips.h"
 #include "screens/LavelScreen.h"
 #include "screens/PopUpScene.h"
@@ -38,6 +37,10 @@ std::shared_ptr<MainScene> MainScene::create() {
 
 void MainScene::init() {
     FlagForWorld = true;
+    // A title left while its check or page was open must not lock the next one.
+    IsPopUpScene = false;
+    IsCheckAns = false;
+    isParentScene = false;
     engine::PictureCache::shared().clear();
     winSize = engine::Director::shared().designSize();
     scaleFactor = scaleFactorOf(winSize);
@@ -93,8 +96,7 @@ void MainScene::buildGuide() {
 }
 
 void MainScene::sayTitle() {
-    runAction(
-        engine::Sequence::create({SoundClipAction::create(kTitleClip, kTitleClipSeconds, 0)}));
+    sayInTurn(*this, 0, {{kTitleClip, kTitleClipSeconds}});
 }
 
 bool MainScene::touchBegan(const engine::Touch& touch) {
@@ -115,7 +117,7 @@ bool MainScene::touchBegan(const engine::Touch& touch) {
         playButton_->setOpacity(254);
         playClip(kPlayClip);
         playButton_->runAction(buttonPress(sy));
-        engine::Director::shared().replaceScene(LavelScreen::createScene(), 0.5f);
+        engine::Director::shared().replaceSceneWith(&LavelScreen::createScene, 0.5f);
     }
     // The 3 s do-nothing move marks the more button busy for the whole countdown.
     if (moreButton_->boundingBox().contains(p) && moreButton_->numberOfRunningActions() == 0) {
@@ -149,11 +151,15 @@ void MainScene::update(float) {
 }
 
 void MainScene::PopUpSoundCall() {
+    if (engine::Director::shared().isLeaving(*this))
+        return; // play was tapped after the right answer: the world map comes instead
     isParentScene = true;
     addChild(SoundSetting::create(), kSoundSettingZOrder);
 }
 
 void MainScene::OpenMoreApp() {
+    if (engine::Director::shared().isLeaving(*this))
+        return;
     moreButton_->runAction(engine::ScaleTo::create(0.1f, scaleFactor.y));
     holdPicture_->setScale(0);
     NativeInterface::ShowMoreAppsList();

@@ -15,6 +15,9 @@ namespace gametest {
 struct KitScreens : GameScreens {
     void SetUp() override {
         GameScreens::SetUp();
+        // The title goes first, so that no screen shares its stand-in guide.
+        engine::Director::shared().replaceScene(engine::Scene::create());
+        app->tick();
         engine::PictureCache::shared().clear();
         engine::PictureCache::shared().setAssetRoot(ILVORA_ASSETS);
     }

@@ -53,7 +53,10 @@ public:
 class TickPump : public runner::FramePump {
 public:
     explicit TickPump(engine::Application& app) : app_(app) {}
-    void frame() override { app_.tick(); }
+    int frame(int) override {
+        app_.tick();
+        return 1;
+    }
     void prepareShot() override {}
 
 private:

@@ -59,7 +59,6 @@ const char* const kHintPicture = "abc_write_hand.png";
 const char* const kTouchPicture = "touchImgae.png";
 const char* const kOpeningClip = "Lets learn to write alphabets.mp3";
 const char* const kDrawClip = "draw.mp3";
-const char* const kCompletionClip = "Alphabet_write_completion.mp3";
 const char* const kFirstPose = "hand_right_3";
 
 // Where the seats hang on the wheel picture, measured from its top edge.
@@ -242,7 +241,10 @@ void AbcWrite::buildPlay() {
 
     CloseClass::install(*this, kind_.game, kOverlayTag);
 
-    wireTouches(*this, &AbcWrite::touchBegan, &AbcWrite::touchMoved, &AbcWrite::touchEnded);
+    // A touch the system takes away ends the stroke as a lift does, so the next stroke and the
+    // completion voice do not wait for some later touch.
+    wireTouches(*this, &AbcWrite::touchBegan, &AbcWrite::touchMoved, &AbcWrite::touchEnded,
+                &AbcWrite::touchEnded);
 }
 
 // The tracing scenes squeeze their pictures one by one rather than the whole layer, so the
@@ -439,14 +441,17 @@ void AbcWrite::OneTimeSoundPlay() {
 }
 
 void AbcWrite::GameOverSound() {
-    playClip(kCompletionClip);
+    playClip(kCompletionTune);
 }
 
+// The leave control may have won the race during the button's half second.
 void AbcWrite::RedirectLevel() {
+    if (engine::Director::shared().isLeaving(*this))
+        return;
     engine::PictureCache::shared().clear();
     engine::Audio::shared().stopAllEffects();
-    if (*kind_.letter == 26 && lastLetterDone)
-        engine::Director::shared().replaceScene(gameRow(kind_.game).picker());
-    else
-        engine::Director::shared().replaceScene(createGameScene(kind_.game), 0);
+    const bool toPicker = *kind_.letter == 26 && lastLetterDone;
+    engine::Director::shared().replaceSceneWith([this, toPicker] {
+        return toPicker ? gameRow(kind_.game).picker() : createGameScene(kind_.game);
+    });
 }

@@ -235,7 +235,9 @@ TEST_F(WorldMap, EveryStationBouncesSpeaksAndOpensItsGame) {
         EXPECT_EQ(WhichGameMiniGame, s.game);
         EXPECT_EQ(WorldRotation, rotation);
         EXPECT_FALSE(isMusicOn);
-        EXPECT_FALSE(OneTimeSoundCall);
+        // Cleared for the game, which sets it again as soon as it speaks its introduction.
+        const std::set<std::string> introduced = {"ConnectLetters", "FindPictures"};
+        EXPECT_EQ(OneTimeSoundCall, introduced.count(s.scene) == 1);
     }
 }
 
@@ -376,6 +378,32 @@ TEST_F(WorldMap, HoldingTheTitleButtonThreeSecondsGoesHome) {
     down(titleButton());
     seconds(3.1);
     EXPECT_EQ(screenName(), "MainScene");
+}
+
+// Races on the way out: the first opening asked for wins, and nothing of the world map's
+// ride goes on into the next screen.
+TEST_F(WorldMap, AStationTappedThenAnArrowHeldOpensItsPickerInSilence) {
+    openWorld();
+    bringToTop(12);
+    tap(centreOf(object(12)));
+    down(rightArrow());
+    seconds(0.3);
+    EXPECT_EQ(plays("train-moving.mp3"), 1u);
+    seconds(0.5);
+    EXPECT_EQ(screenName(), "SelectLetterCapital");
+    EXPECT_EQ(stops("train-moving.mp3"), 1u) << "leaving ended the ride's sound";
+}
+
+TEST_F(WorldMap, TheTitleButtonWinsOverAStationTappedDuringItsCountdown) {
+    openWorld();
+    bringToTop(12);
+    down(titleButton(), 0);
+    seconds(2.5);
+    down(centreOf(object(12)), 1); // kept down: a lift would call the countdown off
+    seconds(1.5);
+    EXPECT_EQ(screenName(), "MainScene");
+    EXPECT_EQ(events("scene", "SelectLetterCapital").size(), 0u);
+    EXPECT_NE(WhichGameMiniGame, 1) << "the station's opening did nothing";
 }
 
 } // namespace

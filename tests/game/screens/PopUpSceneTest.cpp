@@ -93,7 +93,7 @@ TEST_F(Check, WrongAnswerShakesClearsAndKeepsTheQuestion) {
             type(c.typed);
         press(PopUpScene::kCheckKey);
         EXPECT_EQ(check->entryText(), "");
-        EXPECT_EQ(events("log", "Wrong Ans").size(), 2u);
+        EXPECT_EQ(events("log", "parental check: wrong answer").size(), 1u);
         EXPECT_EQ(check->numberOfRunningActions(), 1u) << "the shake runs";
         seconds(1.1);
         EXPECT_EQ(check->position(), (engine::Vec2{0, 0}));
@@ -106,7 +106,7 @@ TEST_F(Check, WrongAnswerShakesClearsAndKeepsTheQuestion) {
 TEST_F(Check, RightAnswerClosesTheCheckAndTheParentsPageFollowsHalfASecondLater) {
     type(check->expectedAnswer());
     press(PopUpScene::kCheckKey);
-    EXPECT_EQ(events("log", "Ans IS Right").size(), 1u);
+    EXPECT_EQ(events("log", "parental check: right answer").size(), 1u);
     EXPECT_FALSE(IsPopUpScene);
     EXPECT_FALSE(open());
     EXPECT_FALSE(IsCheckAns) << "the title has taken the answer";
@@ -119,6 +119,24 @@ TEST_F(Check, RightAnswerClosesTheCheckAndTheParentsPageFollowsHalfASecondLater)
     EXPECT_EQ(screen().children().back()->localZOrder(), 50000);
 }
 
+// The gate's secret stays on the screen: the log says a check was made and how it went, never
+// the answer or the digits typed.
+TEST_F(Check, NeitherTheAnswerNorTheTypedDigitsAreLogged) {
+    const int answer = check->expectedAnswer();
+    const int wrong = answer == 81 ? 80 : answer + 1;
+    type(wrong);
+    press(PopUpScene::kCheckKey);
+    seconds(1.1);
+    type(answer);
+    press(PopUpScene::kCheckKey);
+    std::string texts;
+    for (const std::string& line : events("log"))
+        texts += line.substr(line.find("\"text\":")) + "\n";
+    EXPECT_EQ(events("log", "parental check: ").size(), 2u);
+    for (const int secret : {answer, wrong})
+        EXPECT_EQ(texts.find(std::to_string(secret)), std::string::npos) << texts;
+}
+
 TEST_F(Check, CloseGivesUpAndClearsAnEarlierRightAnswer) {
     IsCheckAns = true; // as if a right answer had not been taken yet
     screen().unscheduleUpdate();
@@ -129,6 +147,32 @@ TEST_F(Check, CloseGivesUpAndClearsAnEarlierRightAnswer) {
     EXPECT_EQ(buttonClicks(), 1u);
     tap("btn_play.png"); // the title takes touches again
     EXPECT_EQ(events("effect", "btn_play.mp3").size(), 1u);
+}
+
+// Play tapped in the half second before the parents' page: the world map wins, the page never
+// opens on the fading title, and the next title answers play and parents again.
+TEST_F(Check, PlayRightAfterTheRightAnswerLeavesTheNextTitleWorking) {
+    type(check->expectedAnswer());
+    press(PopUpScene::kCheckKey);
+    seconds(0.2);
+    tap("btn_play.png");
+    seconds(1);
+    EXPECT_EQ(screen().className(), "LavelScreen");
+    EXPECT_FALSE(isParentScene);
+    EXPECT_EQ(events("scene", "SoundSetting").size(), 0u);
+
+    seconds(4); // the world loads; its title button held 3 s goes home
+    const engine::Vec2 home = centreOf(*screen().childByTag(101));
+    down(home);
+    seconds(3.1);
+    up(home);
+    seconds(0.6);
+    ASSERT_EQ(screen().className(), "MainScene");
+    tap("btn_for_parents.png");
+    EXPECT_TRUE(IsPopUpScene) << "the parents button answers";
+    tap(centreOf(node("close_button.png")));
+    tap("btn_play.png");
+    EXPECT_EQ(events("effect", "btn_play.mp3").size(), 2u) << "and play answers";
 }
 
 } // namespace
