@@ -2,11 +2,13 @@
 #include "app/GameScenes.h"
 
 #include "app/GameState.h"
-#include "games/connect/ConnectLetters.h"
-#include "games/find/FindPictures.h"
-#include "games/pictures/AlphabetPictures.h"
 #include "games/balloons/BallonPop.h"
 #include "games/balloons/TouchLetter.h"
+#include "games/connect/ConnectLetters.h"
+#include "games/find/FindPictures.h"
+#include "games/jigsaw/JIgShowPuzzle.h"
+#include "games/memory/CardMatch.h"
+#include "games/pictures/AlphabetPictures.h"
 #include "games/tracing/AbcWriteCapital.h"
 #include "games/tracing/AbcWriteSmall.h"
 #include "kit/CloseClass.h"
@@ -91,7 +93,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::CardMatch,
         "CardMatch",
-        nullptr,
+        &CardMatch::createScene,
         &Close1,
         nullptr,
         /*leaveKeepsIntroduction=*/false,
@@ -100,7 +102,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::JIgShowPuzzle,
         "JIgShowPuzzle",
-        nullptr,
+        &JIgShowPuzzle::createScene,
         &Close,
         nullptr,
         /*leaveKeepsIntroduction=*/false,
