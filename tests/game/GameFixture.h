@@ -6,6 +6,7 @@
 #include "EventCapture.h"
 
 #include "app/GameState.h"
+#include "app/Progress.h"
 
 #include "engine/Application.h"
 #include "engine/Audio.h"
@@ -86,6 +87,7 @@ struct RunningLayer : ::testing::Test, EventsMixin {
 
     void SetUp() override {
         resetGameState();
+        Progress::shared().keepOnDevice(false);
         engine::PictureCache::shared().setAssetRoot(ILVORA_TEST_DATA);
         startCapture();
         scene->addChild(layer);
