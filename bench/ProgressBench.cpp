@@ -33,9 +33,7 @@ void writeEachFrame(benchmark::State& state, engine::Settings::Writing writing) 
         int count = 0;
         for (auto _ : state)
             store.setInts({{"capital_1", ++count}, {"boards_1", count}});
-        state.PauseTiming();
-        store.flush();
-        state.ResumeTiming();
+        store.flush(); // after the timed loop
     }
     std::filesystem::remove_all(folder);
 }
@@ -59,12 +57,10 @@ void BM_LetterTracedOnTheDevice(benchmark::State& state) {
     int n = 0;
     for (auto _ : state)
         progress.letterTraced(Game::AbcWriteCapital, n++ % 26 + 1);
-    state.PauseTiming();
     progress.store().flush();
     progress.keepOnDevice(false);
     progress.store().setDirectory("");
     std::filesystem::remove_all(folder);
-    state.ResumeTiming();
 }
 BENCHMARK(BM_LetterTracedOnTheDevice)->Unit(benchmark::kMicrosecond);
 
