@@ -2,8 +2,12 @@
 #include "app/GameScenes.h"
 
 #include "app/GameState.h"
+#include "games/balloons/BallonPop.h"
+#include "games/balloons/TouchLetter.h"
 #include "games/connect/ConnectLetters.h"
 #include "games/find/FindPictures.h"
+#include "games/jigsaw/JIgShowPuzzle.h"
+#include "games/memory/CardMatch.h"
 #include "games/pictures/AlphabetPictures.h"
 #include "games/tracing/AbcWriteCapital.h"
 #include "games/tracing/AbcWriteSmall.h"
@@ -71,7 +75,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::TouchLetter,
         "TouchLetter",
-        nullptr,
+        &TouchLetter::createScene,
         &Close6,
         nullptr,
         /*leaveKeepsIntroduction=*/false,
@@ -80,7 +84,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::BallonPop,
         "BallonPop",
-        nullptr,
+        &BallonPop::createScene,
         &Close7,
         nullptr,
         /*leaveKeepsIntroduction=*/false,
@@ -89,7 +93,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::CardMatch,
         "CardMatch",
-        nullptr,
+        &CardMatch::createScene,
         &Close1,
         nullptr,
         /*leaveKeepsIntroduction=*/false,
@@ -98,7 +102,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::JIgShowPuzzle,
         "JIgShowPuzzle",
-        nullptr,
+        &JIgShowPuzzle::createScene,
         &Close,
         nullptr,
         /*leaveKeepsIntroduction=*/false,
