@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Draws the tracing pictures of all 52 letters from the stroke data letterdump writes.
 
-  tracing.py build --letters JSON --manifest FILE --out DIR --sheet PNG [--jobs N]
-  tracing.py manifest --letters JSON            (prints the manifest group for the data)
+  tracing.py build --game-data JSON --manifest FILE --out DIR --sheet PNG [--jobs N]
+  tracing.py manifest --game-data JSON           (prints the manifest group for the data)
 
 For each letter: the whole letter, one picture per stroke, one per piece (transparent but
 for its band: the pieces of a stroke are consecutive equal lengths of its path, in writing
@@ -269,7 +269,7 @@ def manifest_lines(data):
     size = "%dx%d" % (data["pictureSize"], data["pictureSize"])
     lines = [
         "# Tracing pictures, drawn by tracing.py from the game's stroke data. Rewrite this file",
-        "# with: tracing.py manifest --letters build/assetkit/letters.json > tracing.txt",
+        "# with: tracing.py manifest --game-data build/assetkit/gamedata.json > tracing.txt",
         "# One name a line;",
         "# \"%d\" takes each value of the range after the name. After a tab: the size in pixels,",
         "# then what the picture shows. Every picture of a letter has the same size and is placed",
@@ -364,16 +364,17 @@ def build(args, raw, data):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("mode", choices=["build", "manifest"])
-    parser.add_argument("--letters", required=True, help="stroke data written by letterdump")
+    parser.add_argument("--game-data", required=True, help="the game's data written by letterdump")
     parser.add_argument("--manifest", help="the tracing group of the asset manifest")
     parser.add_argument("--out", help="directory the pictures are written into")
     parser.add_argument("--sheet", help="where the contact sheet PNG goes")
     parser.add_argument("--jobs", type=int, default=min(len(os.sched_getaffinity(0)), 4))
     args = parser.parse_args()
 
-    with open(args.letters, "rb") as f:
-        raw = f.read()
-    data = json.loads(raw)
+    with open(args.game_data, "rb") as f:
+        data = json.load(f)
+    # Only what the letters are drawn from: a change to the game's other tables redraws nothing.
+    raw = json.dumps({k: v for k, v in data.items() if k != "game"}, sort_keys=True).encode()
     if args.mode == "manifest":
         print("\n".join(manifest_lines(data)))
         return 0

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Checks that the tracing pictures in a built kit are what drawing them again gives.
 
-  tracing_test.py --letters JSON --out DIR [unittest options]
+  tracing_test.py --game-data JSON --out DIR [unittest options]
 
 The build draws in worker processes; drawing here, in one process, must give the same
 bytes, or two builds of the kit would differ.
@@ -21,7 +21,7 @@ KIT = {}
 
 class RedrawTest(unittest.TestCase):
     def test_redrawn_letters_match_the_built_files(self):
-        with open(KIT["letters"], "rb") as f:
+        with open(KIT["game_data"], "rb") as f:
             data = json.load(f)
         # A: straight strokes; O: one path carrying two stroke ends; a: two curves.
         cases = [("capital", 1), ("capital", 15), ("small", 1)]
@@ -36,8 +36,8 @@ class RedrawTest(unittest.TestCase):
 
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()
-    parser.add_argument("--letters", required=True)
+    parser.add_argument("--game-data", required=True)
     parser.add_argument("--out", required=True)
     args, rest = parser.parse_known_args()
-    KIT.update(letters=args.letters, out=args.out)
+    KIT.update(game_data=args.game_data, out=args.out)
     unittest.main(argv=[sys.argv[0]] + rest)
