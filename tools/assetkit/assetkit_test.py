@@ -168,6 +168,17 @@ class BuiltPicturesTest(unittest.TestCase):
         self.assertEqual(holes[:5], [])
         self.assertLess(seams, 3 * h + 2 * w)
 
+    def test_the_parental_check_is_dark_where_its_white_sum_and_answer_are_written(self):
+        panel = picture("bg_check.png")
+        left, top = 512 - panel.width / 2, 402.739 + panel.height / 2
+        # Operand A, the sign, operand B and both digits of a two-digit answer.
+        for x, y in ((364.478, 568), (447.479, 563), (525.205, 568), (648, 568), (680, 568)):
+            for dx, dy in ((0, 0), (-14, -20), (14, 20)):
+                with self.subTest(at=(x + dx, y + dy)):
+                    r, g, b, a = panel.getpixel((round(x + dx - left), round(top - y - dy)))
+                    self.assertEqual(a, 255)
+                    self.assertLess(0.3 * r + 0.59 * g + 0.11 * b, 110)
+
     def test_each_word_has_its_own_picture(self):
         digests = {}
         for n in range(1, 27):

@@ -552,13 +552,17 @@ def panel(entry, colour, title=None, default=(400, 300)):
 def check_panel(entry, m, ctx):
     img, d = panel(entry, (250, 230, 190, 255), None, (640, 560))
     w, h = img.size
-    # The sum's labels sit at y 568 (design), the panel's centre at (512, 402.7).
+    # The sum's labels sit at y 568 (design), the panel's centre at (512, 402.7). The game
+    # writes them in white, so a dark band lies behind the sum and the answer slot.
     left, top = 512 - w / 2, 402.739 + h / 2
     at = lambda x, y: (x - left, top - y)
     K.text(d, at(512, 640), "Parents only: solve", box=(w * 0.8, 34), fill=INK, outline=None)
-    K.text(d, at(594, 566), "=", size=56, fill=INK, outline=None)
+    x0, y0 = at(318, 612)
+    x1, y1 = at(728, 524)
+    K.rounded(d, (x0, y0, x1, y1), 22, (55, 65, 110, 255), INK, 3)
+    K.text(d, at(594, 566), "=", size=56, fill=WHITE, outline=None)
     x, y = at(663.5, 568)
-    K.rounded(d, (x - 55, y - 38, x + 55, y + 38), 12, WHITE, INK, 3)
+    K.rounded(d, (x - 52, y - 36, x + 52, y + 36), 12, (35, 40, 75, 255), (255, 220, 90, 255), 3)
     return img
 
 
@@ -955,7 +959,9 @@ def station(entry, m, ctx):
     d.polygon([(2, h * 0.42), (w / 2, h * 0.08), (w - 3, h * 0.42)], fill=roof, outline=INK)
     K.rounded(d, (w * 0.2, h * 0.48, w * 0.8, h * 0.78), 14, WHITE, INK, 3)
     K.text(d, (w / 2, h * 0.63), sign, box=(w * 0.52, h * 0.2), fill=colour)
-    K.text(d, (w / 2, h * 0.89), str(number), box=(w * 0.2, h * 0.12))
+    # The number sits in the gable: the train passes in front of the station's foot.
+    K.ellipse(d, w / 2, h * 0.3, h * 0.075, h * 0.075, WHITE, INK, 3)
+    K.text(d, (w / 2, h * 0.3), str(number), box=(h * 0.11, h * 0.1), fill=INK, outline=None)
     return img
 
 
