@@ -179,6 +179,16 @@ class BuiltPicturesTest(unittest.TestCase):
                     self.assertEqual(a, 255)
                     self.assertLess(0.3 * r + 0.59 * g + 0.11 * b, 110)
 
+    def test_file_names_are_drawn_only_for_an_artist_who_asks(self):
+        entry = next(e for e in self.entries if e.name == "bg_default.png")
+        ctx = kit_context()
+        plain = assetkit.png_bytes(kitpictures.draw_picture(entry, ctx))
+        ctx.labels = True
+        labelled = assetkit.png_bytes(kitpictures.draw_picture(entry, ctx))
+        with open(os.path.join(KIT["out"], entry.name), "rb") as f:
+            self.assertEqual(f.read(), plain)
+        self.assertNotEqual(labelled, plain)
+
     def test_each_word_has_its_own_picture(self):
         digests = {}
         for n in range(1, 27):
