@@ -978,8 +978,6 @@ def station_board(entry, m, ctx):
 
 # ---------------------------------------------------------------- train
 
-TRAIN_LEFT, TRAIN_TOP = 529.379 - 380, 230.024 + 130  # screen position of the train pictures
-
 CAR_COLOURS = [(230, 70, 60, 255), (60, 150, 230, 255), (250, 190, 40, 255)]
 ENGINE_GREEN = (60, 170, 90, 255)
 
@@ -989,15 +987,20 @@ def train_wheels(ctx):
     points as the world map places them: the train stands on the top of the planet, so it
     follows a gentle arch and every car leans to its own wheels."""
     def ends(prefix):
-        xs = sorted(tuple(w["position"]) for w in ctx.game["trainWheels"]
-                    if w["picture"].startswith(prefix))
+        xs = sorted(tuple(part["position"]) for part in ctx.game["trainParts"]
+                    if part["picture"].startswith(prefix))
         return xs[0], xs[-1]
     return [ends("train_compartment_%d_" % c) for c in (1, 2, 3)], ends("train_engine_")
 
 
-def train_canvas(w, h):
+def train_canvas(w, h, ctx):
+    """A train picture's canvas and the map from screen points to its pixels: the train's
+    pictures all stand where the world map puts "train.png"."""
     img, d = K.canvas(w, h)
-    return img, d, (lambda x, y: (x - TRAIN_LEFT, TRAIN_TOP - y))
+    x, y = next(part["position"] for part in ctx.game["trainParts"]
+                if part["picture"] == "train.png")
+    left, top = x - w / 2, y + h / 2
+    return img, d, (lambda px, py: (px - left, top - py))
 
 
 def leaning(at, wheels, centre_shift=0.0):
@@ -1018,7 +1021,7 @@ def train_part(entry, m, ctx):
     # Drawn as it shows on screen (engine on the right), then mirrored: the game mirrors
     # every train picture back so the train faces right.
     w, h = size(entry, (760, 260))
-    img, d, at = train_canvas(w, h)
+    img, d, at = train_canvas(w, h, ctx)
     part = m.group(1) or ""
     car_wheels, engine_wheels = train_wheels(ctx)
     engine = leaning(at, engine_wheels, -8)
@@ -1106,7 +1109,7 @@ def train_track(entry, m, ctx):
     # Centred at (526.7, 4.7) and mirrored like the train: the rails follow the arch the
     # wheels stand on, and the sleepers shift half a step between the two frames.
     w, h = size(entry, (1200, 320))
-    img, d, _ = train_canvas(w, h)
+    img, d = K.canvas(w, h)
     left, top = 526.73 - w / 2, 4.724 + h / 2
     radius, peak_x, peak_y = 1900.0, 560.0, 162.0
 

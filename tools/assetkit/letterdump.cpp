@@ -1,9 +1,9 @@
 // Writes the game's own data that the asset kit draws from, as JSON: the stroke data of the
 // tracing pictures (paths, piece splits and names), the per-letter word tables, where the
-// world map hangs its fountain jets and train wheels, and the jigsaw targets. The kit reads
-// them from here and keeps no copies, so its pictures fit the game as it plays.
-// Usage: letterdump OUT.json (left untouched when it already holds the same data, so the
-// pictures drawn from it are not drawn again after a relink that changed nothing here)
+// world map hangs its fountain jets and places its train and wheels, and the jigsaw targets. The
+// kit reads them from here and keeps no copies, so its pictures fit the game as it plays. Usage:
+// letterdump OUT.json (left untouched when it already holds the same data, so the pictures drawn
+// from it are not drawn again after a relink that changed nothing here)
 #include "app/LetterTables.h"
 #include "games/jigsaw/JigsawTargets.h"
 #include "games/tracing/LetterStrokes.h"
@@ -59,10 +59,9 @@ nlohmann::json gameTables() {
     nlohmann::json jets = nlohmann::json::array();
     for (const engine::Vec2& jet : kFountainJets)
         jets.push_back(point(jet));
-    nlohmann::json wheels = nlohmann::json::array();
-    for (int i = kFirstWheel; i <= kLastWheel; ++i)
-        wheels.push_back(
-            {{"picture", kTrainParts[i].picture}, {"position", point(kTrainParts[i].position)}});
+    nlohmann::json train = nlohmann::json::array();
+    for (const Placed& part : kTrainParts)
+        train.push_back({{"picture", part.picture}, {"position", point(part.position)}});
     nlohmann::json targets = nlohmann::json::array();
     for (const engine::Vec2& target : kJigsawTargets)
         targets.push_back(point(target));
@@ -70,7 +69,7 @@ nlohmann::json gameTables() {
             {"memoryWord", letterTable(arrSound)},
             {"jigsawWord", letterTable(Sound)},
             {"fountainJets", jets},
-            {"trainWheels", wheels},
+            {"trainParts", train},
             {"jigsawTargets", targets}};
 }
 
