@@ -88,7 +88,8 @@ def fetch(words_path, art_dir):
         subprocess.run(["npm", "install", "--prefix", work, "--no-save", "--ignore-scripts",
                         "--no-audit", "--no-fund", "%s@%s" % (PACKAGE, VERSION)], check=True)
         package = os.path.join(work, "node_modules", PACKAGE)
-        missing = [a for a in wanted if not os.path.isfile(svg_path(os.path.join(package, STYLE), a))]
+        source = os.path.join(package, STYLE)
+        missing = [a for a in wanted if not os.path.isfile(svg_path(source, a))]
         if missing:
             raise SystemExit("kitart: %s %s has no %s" % (PACKAGE, VERSION, ", ".join(missing)))
         os.makedirs(art_dir, exist_ok=True)
@@ -96,7 +97,7 @@ def fetch(words_path, art_dir):
             if f.endswith(".svg") and f[:-4] not in wanted:
                 os.remove(os.path.join(art_dir, f))
         for a in wanted:
-            shutil.copyfile(svg_path(os.path.join(package, STYLE), a), svg_path(art_dir, a))
+            shutil.copyfile(svg_path(source, a), svg_path(art_dir, a))
         shutil.copyfile(os.path.join(package, "LICENSE"), os.path.join(art_dir, LICENCE))
     with open(os.path.join(art_dir, ORIGINS), "w", encoding="utf-8") as f:
         f.write("file\tpackage\tversion\tfile in the package\n")
