@@ -410,8 +410,8 @@ def manifest_lines(data):
         lines += ["", "# %s letters" % case.capitalize()]
         lines.append("%s 1..%d\t%s whole %s letter, white band with a dark rim"
                      % (family(letters[0]["letterPicture"]), len(letters), size, case))
-        lines.append("%s 1..%d\t%s outline drawn over the letter, stroke numbers at the starts"
-                     % (family(letters[0]["overlayPicture"]), len(letters), size))
+        lines.append("%s 1..%d\t%s outline drawn over the letter, each stroke's number beside "
+                     "its start" % (family(letters[0]["overlayPicture"]), len(letters), size))
         for letter in letters:
             glyph = letter_glyph(case, letter["n"])
             strokes = letter["strokes"]
