@@ -67,7 +67,7 @@ const std::uint8_t kUsed = 250;
 const char* const kNavigationKey = "navigation";
 const char* const kTracedStar = "progress_star.png";
 // The star sits on the tile's top right corner, a little inside it.
-const float kStarInset = 14;
+const float kStarInset = 16;
 
 // The pickers' press swells a little instead of dipping.
 engine::ActionPtr press(float seconds, float restScale) {

@@ -289,7 +289,7 @@ def btn_labelled(entry, m, ctx):
 
 @rule(r"progress_star\.png")
 def progress_star(entry, m, ctx):
-    w, h = size(entry, (44, 44))
+    w, h = size(entry, (52, 52))
     img, d = K.canvas(w, h)
     d.polygon(K.star_points(w / 2, h / 2 + 1, w / 2 - 2, w / 4.6), fill=(255, 205, 40, 255),
               outline=INK, width=2)
