@@ -2,6 +2,7 @@
 #include "app/GameScenes.h"
 
 #include "app/GameState.h"
+#include "games/carride/CarRide.h"
 #include "games/tracing/AbcWriteCapital.h"
 #include "games/tracing/AbcWriteSmall.h"
 #include "kit/CloseClass.h"
@@ -54,6 +55,8 @@ engine::ScenePtr createGameScene(Game game) {
         return AbcWriteCapital::createScene();
     case Game::AbcWriteSmall:
         return AbcWriteSmall::createScene();
+    case Game::CarRide:
+        return CarRide::createScene();
     default:
         break;
     }

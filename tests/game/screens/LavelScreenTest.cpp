@@ -239,7 +239,12 @@ TEST_F(WorldMap, EveryStationBouncesSpeaksAndOpensItsGame) {
         EXPECT_EQ(WhichGameMiniGame, s.game);
         EXPECT_EQ(WorldRotation, rotation);
         EXPECT_FALSE(isMusicOn);
-        EXPECT_FALSE(OneTimeSoundCall);
+        // The car ride says its introduction because the flag was clear, and sets it again.
+        if (s.game == 10)
+            EXPECT_EQ(plays("Hooray Here we go.mp3") + plays("Lets ride  collect alphabets.mp3"),
+                      1u);
+        else
+            EXPECT_FALSE(OneTimeSoundCall);
     }
 }
 
