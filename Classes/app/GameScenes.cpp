@@ -1,4 +1,4 @@
-// Each game, once built, replaces its stand-in below with its own scene factory.
+// The table of games and the stand-in that opens for a game still to come.
 #include "app/GameScenes.h"
 
 #include "app/GameState.h"
@@ -7,11 +7,114 @@
 #include "games/tracing/AbcWriteSmall.h"
 #include "kit/CloseClass.h"
 #include "kit/SceneHelpers.h"
+#include "screens/SelectLetter.h"
+#include "screens/SelectLetterCapital.h"
+#include "screens/SelectLetterSmall.h"
+
+#include <string>
 
 namespace {
 
+// Adding a game: give its folder under games/ a screen class with a static createScene(),
+// include its header above and put `&TheGame::createScene` in place of the nullptr in its row.
+// Its build then installs its leave control with CloseClass::install(*this, Game::TheGame),
+// which fills the row's slot; the world map, the leave control and the touch storm test find
+// it through this table. Rows stay in WhichGameMiniGame order, one field per line.
+const GameRow kGames[kGameCount] = {
+    {
+        Game::AbcWriteCapital,
+        "AbcWriteCapital",
+        &AbcWriteCapital::createScene,
+        &Close8,
+        &SelectLetterCapital::createScene,
+        /*leaveKeepsIntroduction=*/true,
+        /*leaveStopsTheGame=*/false,
+    },
+    {
+        Game::AbcWriteSmall,
+        "AbcWriteSmall",
+        &AbcWriteSmall::createScene,
+        &Close9,
+        &SelectLetterSmall::createScene,
+        /*leaveKeepsIntroduction=*/true,
+        /*leaveStopsTheGame=*/false,
+    },
+    {
+        Game::ConnectLetters,
+        "ConnectLetters",
+        nullptr,
+        &Close5,
+        nullptr,
+        /*leaveKeepsIntroduction=*/false,
+        /*leaveStopsTheGame=*/false,
+    },
+    {
+        Game::AlphabetPictures,
+        "AlphabetPictures",
+        nullptr,
+        &Close2,
+        &SelectLetter::createScene,
+        /*leaveKeepsIntroduction=*/false,
+        /*leaveStopsTheGame=*/false,
+    },
+    {
+        Game::FindPictures,
+        "FindPictures",
+        nullptr,
+        &Close3,
+        nullptr,
+        /*leaveKeepsIntroduction=*/false,
+        /*leaveStopsTheGame=*/false,
+    },
+    {
+        Game::TouchLetter,
+        "TouchLetter",
+        nullptr,
+        &Close6,
+        nullptr,
+        /*leaveKeepsIntroduction=*/false,
+        /*leaveStopsTheGame=*/false,
+    },
+    {
+        Game::BallonPop,
+        "BallonPop",
+        nullptr,
+        &Close7,
+        nullptr,
+        /*leaveKeepsIntroduction=*/false,
+        /*leaveStopsTheGame=*/false,
+    },
+    {
+        Game::CardMatch,
+        "CardMatch",
+        nullptr,
+        &Close1,
+        nullptr,
+        /*leaveKeepsIntroduction=*/false,
+        /*leaveStopsTheGame=*/false,
+    },
+    {
+        Game::JIgShowPuzzle,
+        "JIgShowPuzzle",
+        nullptr,
+        &Close,
+        nullptr,
+        /*leaveKeepsIntroduction=*/false,
+        /*leaveStopsTheGame=*/false,
+    },
+    {
+        Game::CarRide,
+        "CarRide",
+        &CarRide::createScene,
+        &Close4,
+        nullptr,
+        /*leaveKeepsIntroduction=*/false,
+        /*leaveStopsTheGame=*/true,
+    },
+};
+
 // An empty screen in place of a game still to come; like every game it is squeezed for the
-// wide screen and carries the leave overlay, so the way back can be walked too.
+// wide screen and carries the leave control, so the way back can be walked too.
 class PendingGameLayer final : public engine::Layer {
 public:
     explicit PendingGameLayer(const char* className) : className_(className) {}
@@ -23,46 +126,36 @@ private:
 
 } // namespace
 
+const GameRow* gameRows() {
+    return kGames;
+}
+
+const GameRow& gameRow(Game game) {
+    return kGames[static_cast<int>(game) - 1];
+}
+
+const GameRow* gameRowNumbered(int number) {
+    if (number < 1 || number > kGameCount)
+        return nullptr;
+    return &kGames[number - 1];
+}
+
 const char* gameClassName(Game game) {
-    switch (game) {
-    case Game::AbcWriteCapital:
-        return "AbcWriteCapital";
-    case Game::AbcWriteSmall:
-        return "AbcWriteSmall";
-    case Game::ConnectLetters:
-        return "ConnectLetters";
-    case Game::AlphabetPictures:
-        return "AlphabetPictures";
-    case Game::FindPictures:
-        return "FindPictures";
-    case Game::TouchLetter:
-        return "TouchLetter";
-    case Game::BallonPop:
-        return "BallonPop";
-    case Game::CardMatch:
-        return "CardMatch";
-    case Game::JIgShowPuzzle:
-        return "JIgShowPuzzle";
-    case Game::CarRide:
-        return "CarRide";
-    }
-    return "";
+    return gameRow(game).className;
 }
 
 engine::ScenePtr createGameScene(Game game) {
-    switch (game) {
-    case Game::AbcWriteCapital:
-        return AbcWriteCapital::createScene();
-    case Game::AbcWriteSmall:
-        return AbcWriteSmall::createScene();
-    case Game::CarRide:
-        return CarRide::createScene();
-    default:
-        break;
-    }
-    auto layer = std::make_shared<PendingGameLayer>(gameClassName(game));
+    const GameRow& row = gameRow(game);
+    if (row.createScene)
+        return row.createScene();
+    auto layer = std::make_shared<PendingGameLayer>(row.className);
     if (isIphone)
         layer->setScaleX(0.85f);
-    layer->addChild(CloseClass::create(), 111);
+    CloseClass::install(*layer, game);
     return sceneHolding(layer);
+}
+
+engine::ScenePtr createStationScene(Game game) {
+    const GameRow& row = gameRow(game);
+    return row.picker ? row.picker() : createGameScene(game);
 }

@@ -4,11 +4,9 @@
 
 #include "app/GameState.h"
 #include "kit/SceneHelpers.h"
+#include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
 #include "screens/LavelScreen.h"
-#include "screens/SelectLetter.h"
-#include "screens/SelectLetterCapital.h"
-#include "screens/SelectLetterSmall.h"
 
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -22,8 +20,13 @@ const float kLeaveFadeSeconds = 0.5f;
 } // namespace
 
 std::shared_ptr<CloseClass> CloseClass::create() {
-    auto overlay = std::make_shared<CloseClass>();
-    overlay->init();
+    return buildLayer(&CloseClass::init);
+}
+
+std::shared_ptr<CloseClass> CloseClass::install(engine::Node& gameLayer, Game game, int tag) {
+    auto overlay = create();
+    gameLayer.addChild(overlay, kZOrder, tag);
+    *gameRow(game).leaveControl = overlay;
     return overlay;
 }
 
@@ -46,16 +49,8 @@ void CloseClass::init() {
     closeKnob->setScale(sx);
     closeKnob->setOpacity(kKnobOpacity);
 
-    auto listener = engine::TouchListener::create();
-    listener->onBegan = [this](const engine::Touch& touch) { return touchBegan(touch); };
-    listener->onMoved = [this](const engine::Touch& touch) { touchMoved(touch); };
-    listener->onEnded = [this](const engine::Touch& touch) { touchEnded(touch); };
-    // A touch the system takes away lets the knob go like a release short of the target.
-    listener->onCancelled = [this](const engine::Touch&) {
-        if (dragging)
-            snapBack();
-    };
-    addTouchListener(listener);
+    wireTouches(*this, &CloseClass::touchBegan, &CloseClass::touchMoved, &CloseClass::touchEnded,
+                &CloseClass::touchCancelled);
 }
 
 float CloseClass::knobRestX() const {
@@ -94,35 +89,27 @@ void CloseClass::touchEnded(const engine::Touch&) {
         snapBack();
 }
 
+// A touch the system takes away lets the knob go like a release short of the target.
+void CloseClass::touchCancelled(const engine::Touch&) {
+    if (dragging)
+        snapBack();
+}
+
+// The table of games says where each game's way back leads.
 void CloseClass::leave() {
     engine::Audio::shared().stopAllEffects();
-    engine::ScenePtr destination;
-    switch (WhichGameMiniGame) {
-    case 1: // the tracing games keep their introduction said while the child changes letter
-        destination = SelectLetterCapital::createScene();
-        break;
-    case 2:
-        destination = SelectLetterSmall::createScene();
-        break;
-    case 4:
+    const GameRow* game = gameRowNumbered(WhichGameMiniGame);
+    if (!game || !game->leaveKeepsIntroduction)
         OneTimeSoundCall = false;
-        destination = SelectLetter::createScene();
-        break;
-    case 10:
-        OneTimeSoundCall = false;
-        if (engine::Node* game = parent()) {
-            game->stopAllActions();
-            if (auto* ride = dynamic_cast<CarSoundOwner*>(game))
+    if (game && game->leaveStopsTheGame)
+        if (engine::Node* layer = parent()) {
+            layer->stopAllActions();
+            if (auto* ride = dynamic_cast<CarSoundOwner*>(layer))
                 ride->CarSoundStopAll();
         }
-        destination = LavelScreen::createScene();
-        break;
-    default:
-        OneTimeSoundCall = false;
-        destination = LavelScreen::createScene();
-        break;
-    }
-    engine::Director::shared().replaceScene(destination, kLeaveFadeSeconds);
+    engine::Director::shared().replaceSceneWith(
+        [game] { return game && game->picker ? game->picker() : LavelScreen::createScene(); },
+        kLeaveFadeSeconds);
 }
 
 void CloseClass::snapBack() {

@@ -3,6 +3,8 @@
 // a game by an accidental tap. Where it leads back to depends on the game that is running.
 #pragma once
 
+#include "app/GameScenes.h"
+
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
@@ -18,9 +20,16 @@ public:
 
 class CloseClass final : public engine::Layer {
 public:
+    /// The z-order every game gives its leave control.
+    static constexpr int kZOrder = 111;
+
     /// A ready overlay for the game to add to its own layer (z-order 111). Hide it for good
     /// by scaling it to 0.
     static std::shared_ptr<CloseClass> create();
+    /// A game's leave control: made, added to `gameLayer` at z-order 111 with `tag`, and kept
+    /// in the game's slot of the table of games (Close8 for capital tracing, …). It takes part
+    /// in the layer's squeeze like any child.
+    static std::shared_ptr<CloseClass> install(engine::Node& gameLayer, Game game, int tag = -1);
 
     std::string className() const override { return "CloseClass"; }
 
@@ -29,6 +38,7 @@ private:
     bool touchBegan(const engine::Touch& touch);
     void touchMoved(const engine::Touch& touch);
     void touchEnded(const engine::Touch& touch);
+    void touchCancelled(const engine::Touch& touch);
     void leave();
     void snapBack();
     float knobRestX() const;

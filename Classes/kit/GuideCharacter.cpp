@@ -2,14 +2,12 @@
 
 #include "kit/SceneHelpers.h"
 #include "kit/SetCharacterAnimation.h"
-#include "kit/SoundClipAction.h"
 #include "kit/VoiceClips.h"
 
 #include "engine/Actions.h"
+#include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
-
-#include <cstdlib>
 
 std::shared_ptr<engine::SkeletonNode> createGuideCharacter(engine::Node& layer,
                                                            const GuideSetup& setup) {
@@ -36,17 +34,36 @@ void talk(const std::shared_ptr<engine::SkeletonNode>& guide, float seconds, con
 
 int praise(const std::shared_ptr<engine::SkeletonNode>& guide) {
     talk(guide, 1.0f);
+    return sayPraise();
+}
+
+int sayPraise(bool alone) {
     const int n = engine::randomInt(1, kPraiseClipCount);
-    playClipAlone(praiseClip(n));
+    if (alone)
+        playClipAlone(praiseClip(n));
+    else
+        playClip(praiseClip(n));
+    return n;
+}
+
+int grumble(engine::SkeletonNode& guide, engine::Node& layer, const GrumbleSetup& setup) {
+    if (setup.stopsGuide)
+        guide.stopAllActions();
+    guide.setAnimation(0, kNoAnimation, false);
+    guide.addAnimation(0, kRestAnimation, true, 0);
+    const int n = engine::randomInt(1, kNegativeClipCount);
+    if (setup.stopsEffects)
+        engine::Audio::shared().stopAllEffects();
+    if (setup.clipDelaySeconds < 0)
+        playClip(negativeClip(n));
+    else
+        sayInTurn(layer, setup.clipDelaySeconds, {{negativeClip(n), negativeClipSeconds(n)}});
     return n;
 }
 
 int runCompletionVoice(engine::Node& layer, float delaySeconds) {
     const int n = engine::randomInt(1, kCompletionClipCount);
-    const TimedClip clip = completionClip(n);
-    layer.runAction(
-        engine::Sequence::create({engine::Delay::create(delaySeconds),
-                                  SoundClipAction::create(clip.file, clip.seconds, 0)}));
+    sayInTurn(layer, delaySeconds, {completionClip(n)});
     return n;
 }
 
@@ -72,7 +89,7 @@ void IdleVariety::RandomAnimation(engine::SkeletonNode& guide) const {
         return;
     if (guide.current(0) && guide.follower(0))
         return;
-    const std::uint32_t draw = arc4random();
+    const std::uint32_t draw = engine::separateRandom32();
     guide.addAnimation(0, idles_[draw % static_cast<std::uint32_t>(count_)], false, 0);
 }
 

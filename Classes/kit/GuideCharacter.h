@@ -26,6 +26,8 @@ inline constexpr const char* kTalkAnimation = "hand_right_2_talk";
 inline constexpr const char* kAnswerTalkAnimation = "hand_right_4_talk";
 inline constexpr const char* kPlainTalkAnimation = "talk";
 inline constexpr const char* kCheerAnimation = "hand_right_4";
+/// The head shake after a wrong answer.
+inline constexpr const char* kNoAnimation = "no";
 
 /// How a screen places its guide.
 struct GuideSetup {
@@ -54,6 +56,24 @@ void talk(const std::shared_ptr<engine::SkeletonNode>& guide, float seconds,
 /// Praise: a 1 s talk, every effect stopped, then a praise line drawn from the whole list.
 /// Returns the line's number (1 … 19).
 int praise(const std::shared_ptr<engine::SkeletonNode>& guide);
+/// A praise line drawn from the whole list and played, with no gesture; `alone` stops every
+/// effect first, otherwise it sounds over them (balloon pop). Returns its number (1 … 19).
+int sayPraise(bool alone = true);
+
+/// How a game grumbles after a wrong answer.
+struct GrumbleSetup {
+    /// Stop the guide's actions first, cutting a talk short (connect, memory cards).
+    bool stopsGuide = false;
+    /// Stop every effect just before the line (balloon pop).
+    bool stopsEffects = false;
+    /// Negative: the line plays at once as a plain effect. Otherwise `layer` runs [wait this
+    /// long; the line as a clip step of its recorded length] (find the pictures 0.3 s, memory
+    /// cards 0.2 s).
+    float clipDelaySeconds = -1;
+};
+/// The grumble: "no" once on track 0 with a looping "still_1" queued behind it, and a negative
+/// line drawn from 1 … 5. Returns the line's number.
+int grumble(engine::SkeletonNode& guide, engine::Node& layer, const GrumbleSetup& setup = {});
 /// Completion voice on `layer`: [wait `delaySeconds`; the drawn completion line for its
 /// length]. Returns the line's number (1 … 5).
 int runCompletionVoice(engine::Node& layer, float delaySeconds);
@@ -63,7 +83,8 @@ int runCompletionVoice(engine::Node& layer, float delaySeconds);
 int celebrate(engine::SkeletonNode& guide);
 
 /// Idle variety: keeps exactly one random idle ("still_1" … "still_5") queued behind
-/// whatever the figure does. The draw uses the system's arc4random, not the shared engine.
+/// whatever the figure does. The draw comes from the separate random stream (seeded with the
+/// shared one), so idles replay by seed yet never move the boards' draws.
 class IdleVariety final {
 public:
     /// Fills the list of idles.

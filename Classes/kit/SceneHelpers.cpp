@@ -1,6 +1,7 @@
 #include "kit/SceneHelpers.h"
 
 #include "kit/ImageChangeAction.h"
+#include "kit/SoundClipAction.h"
 
 #include "engine/Actions.h"
 #include "engine/Audio.h"
@@ -27,6 +28,15 @@ std::shared_ptr<engine::Sprite> createSprite(engine::Node& parent, const std::st
     sprite->setPosition(position);
     parent.addChild(sprite, z, tag);
     return sprite;
+}
+
+void sayInTurn(engine::Node& node, float delaySeconds, const std::vector<TimedClip>& clips) {
+    std::vector<engine::ActionPtr> steps;
+    if (delaySeconds > 0)
+        steps.push_back(engine::Delay::create(delaySeconds));
+    for (const TimedClip& clip : clips)
+        steps.push_back(SoundClipAction::create(clip.file, clip.seconds, 0));
+    node.runAction(engine::Sequence::create(steps));
 }
 
 unsigned playClip(const std::string& file) {
@@ -58,12 +68,6 @@ engine::ActionPtr buttonPress(float restScale, float factor, float seconds) {
 
 engine::Vec2 scaleFactorOf(engine::Size winSize) {
     return {winSize.width / 1024.0f, winSize.height / 768.0f};
-}
-
-engine::ScenePtr sceneHolding(engine::NodePtr layer) {
-    auto scene = engine::Scene::create();
-    scene->addChild(std::move(layer));
-    return scene;
 }
 
 void startHoldCountdown(engine::Sprite& picture) {

@@ -1,17 +1,18 @@
 // The two helpers every screen builds with: a particle effect placed on a parent, and a
 // picture placed on a parent, plus the plain way every clip is played and the little pieces
-// several screens share (a scene around a layer, the button pulse and press, the hold
-// countdown).
+// several screens share (the button pulse and press, the hold countdown).
 #pragma once
+
+#include "kit/VoiceClips.h"
 
 #include "engine/Action.h"
 #include "engine/Node.h"
 #include "engine/ParticleEffect.h"
-#include "engine/Scene.h"
 #include "engine/Sprite.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 /// Adds the effect from `plistFile` to `parent` at `position` (parent's space) and z-order
 /// `z`. A file that cannot be read gives an effect that emits nothing. `autoRemove`: it leaves the
@@ -30,9 +31,6 @@ std::shared_ptr<engine::Sprite> createSprite(engine::Node& parent, const std::st
 /// design size).
 engine::Vec2 scaleFactorOf(engine::Size winSize);
 
-/// A new scene holding `layer`, the way every screen is handed to the director.
-engine::ScenePtr sceneHolding(engine::NodePtr layer);
-
 /// The pulse buttons run forever to draw the eye: wait 4 s, then twice a bounce up to
 /// 1.1 × `restScale` and back (0.3 s each way); one round lasts 5.2 s.
 engine::ActionPtr buttonPulse(float restScale);
@@ -46,6 +44,11 @@ engine::ActionPtr buttonPress(float restScale, float factor = 0.9f, float second
 void startHoldCountdown(engine::Sprite& picture);
 /// A lifted finger: the countdown disappears 0.8 s later.
 void endHoldCountdown(engine::Sprite& picture);
+
+/// Runs on `node` a spoken line of several clips: [wait `delaySeconds`; each clip in turn as
+/// a clip step of its length]. A wait of 0 is left out. The node counts as busy (running an
+/// action) until the last step is over; stopping its actions silences the line.
+void sayInTurn(engine::Node& node, float delaySeconds, const std::vector<TimedClip>& clips);
 
 /// Plays a clip once as an effect with pitch 1, pan 0 and gain 1; returns its id.
 unsigned playClip(const std::string& file);

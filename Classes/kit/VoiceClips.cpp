@@ -21,6 +21,9 @@ const TimedClip kCompletion[kCompletionClipCount] = {
     {"Good Job.mp3", 1.22f},
 };
 
+const float kLinkClipSeconds = 1.25f;
+const float kNegativeSeconds[kNegativeClipCount] = {1.75f, 1.61f, 1.39f, 1.92f, 1.85f};
+
 int clampTo(int n, int count) {
     return std::clamp(n, 1, count);
 }
@@ -39,12 +42,23 @@ std::string negativeClip(int n) {
     return engine::format("Negative_sound_%d.mp3", clampTo(n, kNegativeClipCount));
 }
 
+float negativeClipSeconds(int n) {
+    return kNegativeSeconds[clampTo(n, kNegativeClipCount) - 1];
+}
+
 std::string letterClip(int letter) {
     return engine::format("%d_1_Cap.mp3", letter);
 }
 
 std::string wordClip(int letter, int word) {
     return engine::format("%d_%d_touchlater.mp3", letter, word);
+}
+
+std::vector<TimedClip> letterIsForWord(int letter, float letterSeconds, int word,
+                                       float wordSeconds) {
+    return {{letterClip(letter), letterSeconds},
+            {kLinkClip, kLinkClipSeconds},
+            {wordClip(letter, word), wordSeconds}};
 }
 
 std::string celebrationClip(int n) {

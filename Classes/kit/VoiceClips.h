@@ -4,10 +4,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-/// A completion line and how long its step lasts (the clip is cut after that).
+/// A clip and how long its step lasts in a spoken line (the clip is cut after that).
 struct TimedClip {
-    const char* file;
+    std::string file;
     float seconds;
 };
 
@@ -22,10 +23,16 @@ const char* praiseClip(int n);
 TimedClip completionClip(int n);
 /// "Negative_sound_%d.mp3", n = 1 … 5.
 std::string negativeClip(int n);
+/// How long negative line n lasts as a clip step (1.75, 1.61, 1.39, 1.92, 1.85 s).
+float negativeClipSeconds(int n);
 /// The letter's name: "%d_1_Cap.mp3", letter 1 = A … 26 = Z (capital and small alike).
 std::string letterClip(int letter);
 /// Word `word` of letter `letter`: "%d_%d_touchlater.mp3".
 std::string wordClip(int letter, int word);
+/// "A is for apple", as the games say it: the letter's name for `letterSeconds`, the link
+/// "Is_For.mp3" for 1.25 s, then word `word` of the letter for `wordSeconds`.
+std::vector<TimedClip> letterIsForWord(int letter, float letterSeconds, int word,
+                                       float wordSeconds = 5.0f);
 /// The voice that goes with celebration dance n ("happy_6.mp3", "happy_7.mp3"); empty for
 /// the silent dances 1 … 5.
 std::string celebrationClip(int n);
@@ -39,6 +46,9 @@ inline constexpr const char* kParticleClip = "particle.mp3";
 inline constexpr const char* kRightTapClip = "right_tap.mp3";
 inline constexpr const char* kWrongTapClip = "wrong_tap.mp3";
 inline constexpr const char* kTaskCompleteClip = "task_complete.mp3";
+/// The tune that closes a finished board, and how long its step lasts.
+inline constexpr const char* kCompletionTune = "Alphabet_write_completion.mp3";
+inline constexpr float kCompletionTuneSeconds = 3.5f;
 
 // Celebration particle files.
 inline constexpr const char* kFullScreenParticles = "FullScreen.plist";

@@ -11,12 +11,9 @@
 #include "kit/HitDetectHelper.h"
 #include "kit/ImageChangeAction.h"
 #include "kit/SceneHelpers.h"
-#include "kit/SoundClipAction.h"
+#include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
 #include "screens/MainScene.h"
-#include "screens/SelectLetter.h"
-#include "screens/SelectLetterCapital.h"
-#include "screens/SelectLetterSmall.h"
 
 #include "engine/Actions.h"
 #include "engine/Audio.h"
@@ -124,23 +121,11 @@ const Vec2 kTrackPosition{526.73f, 4.724f};
 
 // --- Stations ------------------------------------------------------------------------------
 
-struct Station {
-    const char* clip;
-    int game; // WhichGameMiniGame
-    engine::ScenePtr (*createScene)();
-};
-
-const Station kStations[10] = {
-    {"ABC_abc_write.mp3", 1, &SelectLetterCapital::createScene},
-    {"ABC_abc_write.mp3", 2, &SelectLetterSmall::createScene},
-    {"A_to_a_connect.mp3", 3, [] { return createGameScene(Game::ConnectLetters); }},
-    {"alphabet_picture.mp3", 4, &SelectLetter::createScene},
-    {"find_picture.mp3", 5, [] { return createGameScene(Game::FindPictures); }},
-    {kButtonClip, 6, [] { return createGameScene(Game::TouchLetter); }},
-    {kButtonClip, 7, [] { return createGameScene(Game::BallonPop); }},
-    {"memory_card.mp3", 8, [] { return createGameScene(Game::CardMatch); }},
-    {"jig_saw.mp3", 9, [] { return createGameScene(Game::JIgShowPuzzle); }},
-    {"car_ride.mp3", 10, [] { return createGameScene(Game::CarRide); }},
+// Stations 12 … 21 stand for the games in their table order; each says its game's name.
+const char* const kStationClips[kGameCount] = {
+    "ABC_abc_write.mp3", "ABC_abc_write.mp3", "A_to_a_connect.mp3", "alphabet_picture.mp3",
+    "find_picture.mp3",  kButtonClip,         kButtonClip,          "memory_card.mp3",
+    "jig_saw.mp3",       "car_ride.mp3",
 };
 const int kFirstStation = 12, kLastStation = 21;
 
@@ -148,8 +133,12 @@ bool isStation(int h) {
     return h >= kFirstStation && h <= kLastStation;
 }
 
-const Station& station(int h) {
-    return kStations[h - kFirstStation];
+const GameRow& station(int h) {
+    return gameRows()[h - kFirstStation];
+}
+
+const char* stationClip(int h) {
+    return kStationClips[h - kFirstStation];
 }
 
 // --- Greeting ------------------------------------------------------------------------------
@@ -238,8 +227,6 @@ const char* const kTheme = "bg_main.mp3";
 const char* const kTrainClip = "train-moving.mp3";
 const char* const kFountainClip = "fountain.mp3";
 const char* const kRocketClip = "rocket.mp3";
-const char* const kOpenScreen = "OpenScreen";
-const char* const kOpenMoreApp = "OpenMoreApp";
 
 std::vector<std::string> frameNames(const char* pattern, int first, int last) {
     std::vector<std::string> names;
@@ -275,14 +262,8 @@ std::shared_ptr<engine::Sprite> standOn(engine::Node& disc, const Placed& placed
 
 // --- Building ------------------------------------------------------------------------------
 
-engine::ScenePtr LavelScreen::createScene() {
-    return sceneHolding(create());
-}
-
 std::shared_ptr<LavelScreen> LavelScreen::create() {
-    auto layer = std::make_shared<LavelScreen>();
-    layer->init();
-    return layer;
+    return buildLayer(&LavelScreen::init);
 }
 
 void LavelScreen::init() {
@@ -303,17 +284,12 @@ void LavelScreen::init() {
     if (isIphone)
         loadingLayer->setScaleX(0.85f);
 
-    scheduleOnce(
-        "StartLoading", [this](float) { StartLoading(); }, kLoadingSeconds);
+    SCHEDULE_ONCE(StartLoading, kLoadingSeconds);
 }
 
 void LavelScreen::StartLoading() {
-    auto listener = engine::TouchListener::create();
-    listener->onBegan = [this](const engine::Touch& touch) { return touchBegan(touch); };
-    listener->onMoved = [this](const engine::Touch& touch) { touchMoved(touch); };
-    listener->onEnded = [this](const engine::Touch& touch) { touchEnded(touch); };
-    listener->onCancelled = [this](const engine::Touch& touch) { touchCancelled(touch); };
-    addTouchListener(listener);
+    wireTouches(*this, &LavelScreen::touchBegan, &LavelScreen::touchMoved, &LavelScreen::touchEnded,
+                &LavelScreen::touchCancelled);
 
     buildSkyAndDiscs();
     buildClouds();
@@ -348,8 +324,7 @@ void LavelScreen::StartLoading() {
     for (engine::Layer* disc : {worldDisc.get(), midDisc.get(), farDisc.get()})
         disc->setRotation(WorldRotation);
 
-    scheduleOnce(
-        "StartAnimation", [this](float) { StartAnimation(); }, kAnimationDelaySeconds);
+    SCHEDULE_ONCE(StartAnimation, kAnimationDelaySeconds);
     loadingLayer->setVisible(false);
 
     if (!isMusicOn) {
@@ -471,14 +446,10 @@ void LavelScreen::buildGuideAndGreeting() {
     setup.atlasFile = kGuideWithLegsAtlas;
     guide = createGuideCharacter(*this, setup);
 
-    runAction(engine::Sequence::create(
-        {engine::Delay::create(0.1f), SoundClipAction::create("Hello Kids.mp3", 1.01f, 0)}));
+    sayInTurn(*this, 0.1f, {{"Hello Kids.mp3", 1.01f}});
     const Greeting& greeting = FlagForWorld ? kFirstVisitGreetings[engine::randomInt(1, 3) - 1]
                                             : kReturnGreetings[engine::randomInt(1, 6) - 1];
-    std::vector<engine::ActionPtr> steps{engine::Delay::create(1.15f)};
-    for (const TimedClip& clip : greeting.clips)
-        steps.push_back(SoundClipAction::create(clip.file, clip.seconds, 0));
-    runAction(engine::Sequence::create(steps));
+    sayInTurn(*this, 1.15f, greeting.clips);
     guide->runAction(talkSequence(guide, greeting.talkSeconds));
 }
 
@@ -551,8 +522,7 @@ bool LavelScreen::pressTitleButton() {
     titleButton->runAction(engine::ScaleTo::create(0.3f, 0.9f));
     titleButton->runAction(engine::MoveBy::create(kHoldSeconds, {0, 0}));
     startHoldCountdown(*holdPicture);
-    scheduleOnce(
-        kOpenMoreApp, [this](float) { OpenMoreApp(); }, kHoldSeconds);
+    SCHEDULE_ONCE(OpenMoreApp, kHoldSeconds);
     return true;
 }
 
@@ -583,7 +553,7 @@ void LavelScreen::tapPathA(int h) {
         bounce(object);
     selectedObject = h;
     if (isStation(h))
-        playClipAlone(station(h).clip);
+        playClipAlone(stationClip(h));
     scheduleOpenScreen();
 }
 
@@ -594,7 +564,7 @@ void LavelScreen::tapPathB(int h) {
         bounce(object);
     selectedObject = h;
     if (isStation(h)) {
-        playClipAlone(station(h).clip);
+        playClipAlone(stationClip(h));
         if (h == 18)
             bounce(*worldObjects[18]);
         if (h == 19) {
@@ -631,8 +601,7 @@ void LavelScreen::tapPathB(int h) {
 }
 
 void LavelScreen::scheduleOpenScreen() {
-    scheduleOnce(
-        kOpenScreen, [this](float) { OpenScreen(); }, kOpenScreenSeconds);
+    SCHEDULE_ONCE(OpenScreen, kOpenScreenSeconds);
 }
 
 // Each tap adds a jet; the fourth silences the fountain.
@@ -653,8 +622,7 @@ void LavelScreen::tapFountain() {
 void LavelScreen::launchRocket() {
     if (rocketBusy)
         return;
-    scheduleOnce(
-        "RocketSound", [this](float) { RocketSound(); }, 0.5f);
+    SCHEDULE_ONCE(RocketSound, 0.5f);
     rocketBusy = true;
     engine::Sprite& rocket = *worldObjects[kRocket];
     bounce(rocket);
@@ -704,7 +672,7 @@ void LavelScreen::touchEnded(const engine::Touch&) {
     titleButton->stopAllActions();
     titleButton->runAction(engine::ScaleTo::create(0.3f, 1));
     endHoldCountdown(*holdPicture);
-    unschedule(kOpenMoreApp);
+    unschedule("OpenMoreApp");
     if (riding) {
         rideMarker->setTag(kIdleTag);
         isFountanSoundOn = false;
@@ -752,6 +720,8 @@ void LavelScreen::RandomAnimation() {
 }
 
 void LavelScreen::OpenScreen() {
+    if (engine::Director::shared().isLeaving(*this))
+        return; // the title button won the race: nothing of the station's opening happens
     isMusicOn = false;
     isFountanSoundOn = false;
     engine::Audio::shared().stopEffect(FountainSound);
@@ -760,19 +730,28 @@ void LavelScreen::OpenScreen() {
     OneTimeSoundCall = false;
     if (!isStation(selectedObject))
         return;
-    WhichGameMiniGame = station(selectedObject).game;
-    engine::Director::shared().replaceScene(station(selectedObject).createScene(), 0);
+    const GameRow& game = station(selectedObject);
+    WhichGameMiniGame = game.number();
+    engine::Director::shared().replaceSceneWith([&game] { return createStationScene(game.game); },
+                                                0);
 }
 
 void LavelScreen::OpenMoreApp() {
+    if (engine::Director::shared().isLeaving(*this))
+        return;
     engine::Audio::shared().stopAllEffects();
     titleButton->runAction(engine::ScaleTo::create(0.3f, 1));
     titleButton->setOpacity(kUsed);
-    engine::Director::shared().replaceScene(MainScene::createScene(), 0.5f);
+    engine::Director::shared().replaceSceneWith(&MainScene::createScene, 0.5f);
 }
 
 void LavelScreen::RocketSound() {
     playClip(kRocketClip);
+}
+
+void LavelScreen::onExit() {
+    stopTrainSound();
+    engine::Layer::onExit();
 }
 
 // --- Helpers -------------------------------------------------------------------------------
@@ -805,15 +784,19 @@ void LavelScreen::startRide(bool forward) {
 void LavelScreen::stopRide() {
     for (engine::Layer* disc : {worldDisc.get(), midDisc.get(), farDisc.get()})
         disc->stopAllActions();
-    if (trainSoundOn) {
-        trainSoundOn = false;
-        engine::Audio::shared().stopEffect(trainSoundId);
-    }
+    stopTrainSound();
     trainSmoke->setVisible(false);
     for (int i = kFirstWheel; i <= kLastWheel; ++i)
         trainParts[i]->stopAllActions();
     trainTrack->stopAllActions();
     trainTrack->setPicture("train_track_1.png");
+}
+
+void LavelScreen::stopTrainSound() {
+    if (!trainSoundOn)
+        return;
+    trainSoundOn = false;
+    engine::Audio::shared().stopEffect(trainSoundId);
 }
 
 // Opacity 253 marks an object still bouncing; it takes no new bounce until it is back.

@@ -4,6 +4,8 @@
 // game. A loading bar covers the first 4 s while the world is built.
 #pragma once
 
+#include "kit/ScreenPlumbing.h"
+
 #include "engine/ParticleEffect.h"
 
 #include "engine/ProgressBar.h"
@@ -17,7 +19,7 @@
 class LavelScreen final : public engine::Layer {
 public:
     /// A scene holding a new world map; it starts with its loading bar.
-    static engine::ScenePtr createScene();
+    static engine::ScenePtr createScene() { return sceneHolding(create()); }
     /// The screen, loading (see init()).
     static std::shared_ptr<LavelScreen> create();
 
@@ -36,6 +38,9 @@ public:
     void OpenMoreApp();
     /// The rocket's take-off sound, 0.5 s after a launch.
     void RocketSound();
+
+    /// Leaving the world map mid-ride ends the ride's looping sound.
+    void onExit() override;
 
 private:
     void init();
@@ -64,6 +69,7 @@ private:
 
     void startRide(bool forward);
     void stopRide();
+    void stopTrainSound();
     void bounce(engine::Node& object);
     bool inView(const engine::Node& object) const;
     engine::Vec2 design(float x, float y) const { return {x * scaleFactor.x, y * scaleFactor.y}; }

@@ -7,7 +7,7 @@
 #include "app/GameState.h"
 #include "app/LetterTables.h"
 #include "kit/SceneHelpers.h"
-#include "kit/SoundClipAction.h"
+#include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
 #include "screens/LavelScreen.h"
 
@@ -85,9 +85,7 @@ void LetterPicker::init() {
     winSize = engine::Director::shared().designSize();
     scaleFactor = scaleFactorOf(winSize);
     const float sx = scaleFactor.x, sy = scaleFactor.y;
-    auto listener = engine::TouchListener::create();
-    listener->onBegan = [this](const engine::Touch& touch) { return touchBegan(touch); };
-    addTouchListener(listener);
+    wireTouches(*this, &LetterPicker::touchBegan);
 
     auto background = createSprite(*this, "bg_aplphabet_pictures_letter_select.png",
                                    {winSize.width / 2, winSize.height / 2}, -1, 0);
@@ -136,7 +134,7 @@ void LetterPicker::tapBack() {
     } else {
         pickerBackButton->setOpacity(kUsed);
     }
-    engine::Director::shared().replaceScene(LavelScreen::createScene(), kToWorldFadeSeconds);
+    engine::Director::shared().replaceSceneWith(&LavelScreen::createScene, kToWorldFadeSeconds);
 }
 
 void LetterPicker::tapLetter(int n) {
@@ -146,8 +144,7 @@ void LetterPicker::tapLetter(int n) {
         letter.runAction(press(d.pressSeconds, 1));
         playClipAlone(kButtonClip);
         *d.letter = n;
-        scheduleOnce(
-            "SpeakSoundAlphabet", [this](float) { SpeakSoundAlphabet(); }, 0);
+        SCHEDULE_ONCE(SpeakSoundAlphabet, 0);
         // Only the first tap of the second counts: a pending key is not scheduled again.
         scheduleOnce(
             kNavigationKey, [this, n](float) { Navigation(n); }, kOpenTracingSeconds);
@@ -157,27 +154,32 @@ void LetterPicker::tapLetter(int n) {
     *d.letter = n;
     letter.setOpacity(kUsed);
     letter.runAction(press(d.pressSeconds, 1));
-    runAction(engine::Sequence::create(
-        {engine::Delay::create(kLetterClipDelay),
-         SoundClipAction::create(letterClip(n), kLetterClipStepSeconds, 0)}));
-    scheduleOnce(
-        "OpenScene", [this](float) { OpenScene(); }, SoundDurAlpha[n] + kAfterLetterClipSeconds);
+    sayInTurn(*this, kLetterClipDelay, {{letterClip(n), kLetterClipStepSeconds}});
+    SCHEDULE_ONCE(OpenScene, SoundDurAlpha[n] + kAfterLetterClipSeconds);
 }
 
 void LetterPicker::SpeakSoundAlphabet() {
     playClip(letterClip(*differences(kind_).letter));
 }
 
+// A back tap made while an opening was pending wins: the picker is leaving for the world map.
 void LetterPicker::Navigation(int n) {
+    if (engine::Director::shared().isLeaving(*this))
+        return;
     const PickerDifferences& d = differences(kind_);
     engine::PictureCache::shared().clear();
     if (d.navigationStopsEffects)
         engine::Audio::shared().stopAllEffects();
     *d.letter = n;
-    engine::Director::shared().replaceScene(createGameScene(d.game), d.gameFadeSeconds);
+    openGame();
 }
 
 void LetterPicker::OpenScene() {
+    openGame();
+}
+
+void LetterPicker::openGame() {
     const PickerDifferences& d = differences(kind_);
-    engine::Director::shared().replaceScene(createGameScene(d.game), d.gameFadeSeconds);
+    engine::Director::shared().replaceSceneWith([&d] { return createGameScene(d.game); },
+                                                d.gameFadeSeconds);
 }

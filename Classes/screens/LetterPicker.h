@@ -4,7 +4,7 @@
 // apart by a small table of their differences (pictures, music, timing, what they write).
 #pragma once
 
-#include "kit/SceneHelpers.h"
+#include "kit/ScreenPlumbing.h"
 
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
@@ -43,6 +43,7 @@ private:
     bool touchBegan(const engine::Touch& touch);
     void tapBack();
     void tapLetter(int n);
+    void openGame();
 
     PickerKind kind_;
     engine::Size winSize;

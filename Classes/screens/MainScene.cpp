@@ -6,7 +6,7 @@
 #include "host/NativeInterface.h"
 #include "kit/GuideCharacter.h"
 #include "kit/SceneHelpers.h"
-#include "kit/SoundClipAction.h"
+#include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
 #include "screens/LavelScreen.h"
 #include "screens/PopUpScene.h"
@@ -26,25 +26,21 @@ const char* const kTitleClip = "Ilvoras ABC Yonderly.mp3";
 const float kTitleClipSeconds = 2.4f;
 const float kTitleTalkSeconds = 2.36f;
 const char* const kPlayClip = "btn_play.mp3";
-const char* const kOpenMoreApp = "OpenMoreApp";
-const char* const kPopUpSoundCall = "PopUpSoundCall";
 const int kPopUpZOrder = 5000;
 const int kSoundSettingZOrder = 50000;
 
 } // namespace
 
-engine::ScenePtr MainScene::createScene() {
-    return sceneHolding(create());
-}
-
 std::shared_ptr<MainScene> MainScene::create() {
-    auto layer = std::make_shared<MainScene>();
-    layer->init();
-    return layer;
+    return buildLayer(&MainScene::init);
 }
 
 void MainScene::init() {
     FlagForWorld = true;
+    // A title left while its check or page was open must not lock the next one.
+    IsPopUpScene = false;
+    IsCheckAns = false;
+    isParentScene = false;
     engine::PictureCache::shared().clear();
     winSize = engine::Director::shared().designSize();
     scaleFactor = scaleFactorOf(winSize);
@@ -79,11 +75,8 @@ void MainScene::init() {
                               0.3f)})));
     playButton_->runAction(buttonPulse(sy));
 
-    auto listener = engine::TouchListener::create();
-    listener->onBegan = [this](const engine::Touch& touch) { return touchBegan(touch); };
-    listener->onEnded = [this](const engine::Touch& touch) { touchEnded(touch); };
-    listener->onCancelled = [this](const engine::Touch& touch) { touchEnded(touch); };
-    addTouchListener(listener);
+    wireTouches(*this, &MainScene::touchBegan, nullptr, &MainScene::touchEnded,
+                &MainScene::touchEnded);
     scheduleUpdate();
 
     buildGuide();
@@ -103,8 +96,7 @@ void MainScene::buildGuide() {
 }
 
 void MainScene::sayTitle() {
-    runAction(
-        engine::Sequence::create({SoundClipAction::create(kTitleClip, kTitleClipSeconds, 0)}));
+    sayInTurn(*this, 0, {{kTitleClip, kTitleClipSeconds}});
 }
 
 bool MainScene::touchBegan(const engine::Touch& touch) {
@@ -125,14 +117,13 @@ bool MainScene::touchBegan(const engine::Touch& touch) {
         playButton_->setOpacity(254);
         playClip(kPlayClip);
         playButton_->runAction(buttonPress(sy));
-        engine::Director::shared().replaceScene(LavelScreen::createScene(), 0.5f);
+        engine::Director::shared().replaceSceneWith(&LavelScreen::createScene, 0.5f);
     }
     // The 3 s do-nothing move marks the more button busy for the whole countdown.
     if (moreButton_->boundingBox().contains(p) && moreButton_->numberOfRunningActions() == 0) {
         playClip(kButtonClip);
         startHoldCountdown(*holdPicture_);
-        scheduleOnce(
-            kOpenMoreApp, [this](float) { OpenMoreApp(); }, 3.0f);
+        SCHEDULE_ONCE(OpenMoreApp, 3.0f);
         moreButton_->runAction(engine::MoveBy::create(3.0f, {0, 0}));
         moreButton_->runAction(engine::ScaleTo::create(0.1f, 0.9f * sy));
     }
@@ -149,23 +140,26 @@ void MainScene::touchEnded(const engine::Touch&) {
     moreButton_->stopAllActions();
     moreButton_->runAction(engine::ScaleTo::create(0.1f, scaleFactor.y));
     endHoldCountdown(*holdPicture_);
-    unschedule(kOpenMoreApp);
+    unschedule("OpenMoreApp");
 }
 
 void MainScene::update(float) {
     if (!IsCheckAns)
         return;
     IsCheckAns = false;
-    scheduleOnce(
-        kPopUpSoundCall, [this](float) { PopUpSoundCall(); }, 0.5f);
+    SCHEDULE_ONCE(PopUpSoundCall, 0.5f);
 }
 
 void MainScene::PopUpSoundCall() {
+    if (engine::Director::shared().isLeaving(*this))
+        return; // play was tapped after the right answer: the world map comes instead
     isParentScene = true;
     addChild(SoundSetting::create(), kSoundSettingZOrder);
 }
 
 void MainScene::OpenMoreApp() {
+    if (engine::Director::shared().isLeaving(*this))
+        return;
     moreButton_->runAction(engine::ScaleTo::create(0.1f, scaleFactor.y));
     holdPicture_->setScale(0);
     NativeInterface::ShowMoreAppsList();

@@ -3,6 +3,8 @@
 // parents' page) and the list of more apps, which opens only after a 3 s hold.
 #pragma once
 
+#include "kit/ScreenPlumbing.h"
+
 #include "engine/Scene.h"
 #include "engine/SkeletonNode.h"
 #include "engine/Sprite.h"
@@ -13,7 +15,7 @@
 class MainScene final : public engine::Layer {
 public:
     /// A scene holding a newly built title screen.
-    static engine::ScenePtr createScene();
+    static engine::ScenePtr createScene() { return sceneHolding(create()); }
     /// Builds the screen (see init()).
     static std::shared_ptr<MainScene> create();
 

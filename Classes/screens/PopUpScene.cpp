@@ -4,6 +4,7 @@
 #include "app/GameState.h"
 #include "kit/FShake.h"
 #include "kit/SceneHelpers.h"
+#include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
 
 #include "engine/Actions.h"
@@ -28,9 +29,7 @@ const engine::Vec2 kKeyPositions[12] = {
 } // namespace
 
 std::shared_ptr<PopUpScene> PopUpScene::create() {
-    auto layer = std::make_shared<PopUpScene>();
-    layer->init();
-    return layer;
+    return buildLayer(&PopUpScene::init);
 }
 
 void PopUpScene::init() {
@@ -73,9 +72,7 @@ void PopUpScene::init() {
     closeButton_ = createSprite(*this, "close_button.png", at(838, 666), -1, 200);
     closeButton_->setScale(sx);
 
-    auto listener = engine::TouchListener::create();
-    listener->onBegan = [this](const engine::Touch& touch) { return touchBegan(touch); };
-    addTouchListener(listener);
+    wireTouches(*this, &PopUpScene::touchBegan);
 
     engine::log("CorrctAns = %d", answer_);
 }

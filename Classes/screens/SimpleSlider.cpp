@@ -2,6 +2,8 @@
 // but never shown (scale 0).
 #include "screens/SimpleSlider.h"
 
+#include "kit/ScreenPlumbing.h"
+
 #include "engine/Director.h"
 #include "engine/Log.h"
 
@@ -58,12 +60,8 @@ void SimpleSlider::init(const std::string& trackFile, const std::string& fillFil
     valueLabel_->setScale(0);
     addChild(valueLabel_, 0);
 
-    auto listener = engine::TouchListener::create();
-    listener->onBegan = [this](const engine::Touch& touch) { return touchBegan(touch); };
-    listener->onMoved = [this](const engine::Touch& touch) { touchMoved(touch); };
-    listener->onEnded = [this](const engine::Touch& touch) { touchEnded(touch); };
-    listener->onCancelled = [this](const engine::Touch& touch) { touchEnded(touch); };
-    addTouchListener(listener);
+    wireTouches(*this, &SimpleSlider::touchBegan, &SimpleSlider::touchMoved,
+                &SimpleSlider::touchEnded, &SimpleSlider::touchEnded);
 
     updateBarWith(value_);
 }

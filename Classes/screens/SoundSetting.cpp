@@ -5,6 +5,7 @@
 #include "app/GameState.h"
 #include "host/NativeInterface.h"
 #include "kit/SceneHelpers.h"
+#include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
 
 #include "engine/Actions.h"
@@ -25,19 +26,14 @@ void setEffectsVolume(float volume) {
 } // namespace
 
 std::shared_ptr<SoundSetting> SoundSetting::create() {
-    auto page = std::make_shared<SoundSetting>();
-    page->init();
-    return page;
+    return buildLayer(&SoundSetting::init);
 }
 
 void SoundSetting::init() {
     isParentScene = true;
 
-    auto listener = engine::TouchListener::create();
-    listener->onBegan = [this](const engine::Touch& touch) { return onTouchBegan(touch); };
-    listener->onMoved = [this](const engine::Touch& touch) { onTouchMoved(touch); };
-    listener->onEnded = [this](const engine::Touch& touch) { onTouchEnded(touch); };
-    addTouchListener(listener);
+    wireTouches(*this, &SoundSetting::onTouchBegan, &SoundSetting::onTouchMoved,
+                &SoundSetting::onTouchEnded);
 
     auto overlay = createSprite(*this, "overlay.png", {512, 384}, -1, 0);
     overlay->setScaleX(2);

@@ -5,6 +5,7 @@
 #include "InputDispatcher.h"
 #include "engine/Action.h"
 #include "engine/EventLog.h"
+#include "engine/Log.h"
 #include "engine/Scheduler.h"
 
 #include <algorithm>
@@ -28,8 +29,43 @@ void Director::runWithScene(ScenePtr scene) {
 void Director::replaceScene(ScenePtr scene, float fadeSeconds) {
     if (!scene)
         return;
+    Scene* asking = askingScene();
+    if (!mayReplace(asking))
+        return;
+    if (asking)
+        asking->leaving_ = true;
     pending_ = std::move(scene);
     pendingFade_ = std::max(0.0f, fadeSeconds);
+}
+
+void Director::replaceSceneWith(const std::function<ScenePtr()>& build, float fadeSeconds) {
+    if (build && mayReplace(askingScene()))
+        replaceScene(build(), fadeSeconds);
+}
+
+bool Director::isLeaving(const Node& node) const {
+    const Node* root = &node;
+    while (root->parent())
+        root = root->parent();
+    const auto* scene = dynamic_cast<const Scene*>(root);
+    return scene && scene->isLeaving();
+}
+
+Scene* Director::askingScene() const {
+    if (Node* node = Scheduler::shared().currentNode()) {
+        while (node->parent())
+            node = node->parent();
+        if (auto* scene = dynamic_cast<Scene*>(node))
+            return scene;
+    }
+    return running_.get();
+}
+
+bool Director::mayReplace(Scene* asking) const {
+    if (!asking || !asking->isLeaving())
+        return true;
+    log("scene change dropped: %s is already leaving", asking->rootLayerClassName().c_str());
+    return false;
 }
 
 void Director::tick(float dtSeconds) {

@@ -70,7 +70,8 @@ void InputDispatcher::queueBackKey() {
 void InputDispatcher::dispatchQueued(Scene* running) {
     dispatching_.swap(queue_);
     for (const Queued& event : dispatching_) {
-        if (!running)
+        // A scene that has asked to be replaced takes no more input, as during a fade.
+        if (!running || running->isLeaving())
             break;
         if (event.backKey)
             dispatchBackKey(*running);

@@ -31,7 +31,7 @@ std::shared_ptr<Node> Node::create() {
 Node::Node() = default;
 
 Node::~Node() {
-    if (!actions_.empty() || hasTimers_ || hasUpdate_)
+    if (!actions_.empty() || hasTimers_ || hasUpdate_ || Scheduler::shared().currentNode() == this)
         Scheduler::shared().dropNode(this);
     if (hasListeners_)
         Director::shared().input().removeAllOf(this);

@@ -26,6 +26,7 @@ void Scheduler::update(float dtSeconds) {
         if (!target || !advances(target))
             continue;
         Action* action = actions_[i].action.get();
+        current_ = target;
         action->step(dtSeconds);
         if (actions_[i].target && action->isDone()) {
             unlinkAction(target, action);
@@ -35,8 +36,10 @@ void Scheduler::update(float dtSeconds) {
     // (b) Per-frame updates by priority, then registration.
     for (std::size_t i = 0; i < updates_.size(); ++i) {
         const UpdateSlot slot = updates_[i];
-        if (slot.alive && advances(slot.owner))
+        if (slot.alive && advances(slot.owner)) {
+            current_ = slot.owner;
             slot.owner->update(dtSeconds);
+        }
     }
     // (c) Timers in the order they were scheduled.
     const std::size_t timerEnd = timers_.size();
@@ -59,8 +62,10 @@ void Scheduler::update(float dtSeconds) {
             timer->alive = false;
             ++deadTimers_;
         }
+        current_ = timer->owner;
         timer->callback(dtSeconds);
     }
+    current_ = nullptr;
     inPass_ = false;
     compactActions();
     compactUpdates();
@@ -99,6 +104,8 @@ void Scheduler::dropActions(Node* target) {
 }
 
 void Scheduler::dropNode(Node* owner) {
+    if (current_ == owner)
+        current_ = nullptr;
     dropActions(owner);
     unscheduleAllTimers(owner);
     unscheduleUpdate(owner);

@@ -166,3 +166,47 @@ TEST_F(RunningScene, PostedTasksRunAfterTheSchedulerOfTheNextTick) {
     app.tick();
     EXPECT_EQ(order, (std::vector<std::string>{"timer", "task"}));
 }
+
+// A touch asks for a fade to "Next"; a later timer of the old scene asks for "Late" and
+// would build it, a second finger in the same frame would be taken: all of it is dropped,
+// while the new scene's own request during the fade is carried out when the fade ends.
+TEST_F(RunningScene, TheFirstReplacementAskedForWins) {
+    auto oldNode = addNode();
+    int touches = 0, lateBuilt = 0;
+    auto listener = TouchListener::create();
+    auto next = sceneWithLayer("Next");
+    listener->onBegan = [&](const Touch&) {
+        if (++touches == 1)
+            app.director().replaceScene(next, 1.0f);
+        return true;
+    };
+    oldNode->addTouchListener(listener);
+    oldNode->scheduleOnce(
+        "late",
+        [&](float) {
+            app.director().replaceSceneWith([&] {
+                ++lateBuilt;
+                return sceneWithLayer("Late");
+            });
+        },
+        0.1f);
+    auto nextNode = Node::create();
+    next->children()[0]->addChild(nextNode);
+    auto last = sceneWithLayer("Last");
+    nextNode->scheduleOnce(
+        "own", [&](float) { app.director().replaceScene(last); }, 0.5f);
+
+    EXPECT_FALSE(app.director().isLeaving(*oldNode));
+    app.injectTouch(TouchPhase::Began, {10, 10}, 0);
+    app.injectTouch(TouchPhase::Began, {20, 20}, 1);
+    app.tick();
+    EXPECT_EQ(touches, 1) << "the second finger came after the request";
+    EXPECT_TRUE(app.director().isLeaving(*oldNode));
+    EXPECT_FALSE(app.director().isLeaving(*nextNode));
+
+    app.advanceSeconds(0.2); // the old scene's timer fires during the fade
+    EXPECT_EQ(lateBuilt, 0);
+    EXPECT_EQ(app.director().runningScene(), next.get());
+    app.advanceSeconds(1);
+    EXPECT_EQ(app.director().runningScene(), last.get());
+}

@@ -16,6 +16,7 @@
 #include <array>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -65,19 +66,22 @@ struct TouchStorm : gametest::KitScreens {
 };
 
 TEST_F(TouchStorm, NoScreenFallsOverUnderEveryFingerAtOnce) {
-    const struct {
-        const char* name;
+    struct Screen {
+        std::string name;
         std::function<engine::ScenePtr()> create;
-    } screens[] = {
+    };
+    std::vector<Screen> screens = {
         {"title", &MainScene::createScene},
         {"world map", &LavelScreen::createScene},
         {"capital picker", &SelectLetterCapital::createScene},
         {"small picker", &SelectLetterSmall::createScene},
         {"pictures picker", &SelectLetter::createScene},
-        {"capital tracing", [] { return createGameScene(Game::AbcWriteCapital); }},
-        {"small tracing", [] { return createGameScene(Game::AbcWriteSmall); }},
-        {"car ride", [] { return createGameScene(Game::CarRide); }},
     };
+    // Every game of the table, the ones still to come as their stand-ins.
+    for (int i = 0; i < kGameCount; ++i) {
+        const Game game = gameRows()[i].game;
+        screens.push_back({gameRows()[i].className, [game] { return createGameScene(game); }});
+    }
     unsigned seed = 1;
     for (const auto& s : screens) {
         SCOPED_TRACE(s.name);

@@ -1,24 +1,25 @@
 // Tables first, then the build steps in order (music and intro, scenery back to front, the
-// car, the letter bar, the trees, the timers, the end layer and the leave overlay), then the
-// touch handlers, then the timer callbacks.
+// car, the letter bar, the trees, the timers, the back button's panel and the leave control), then
+// the touch handlers, then the timer callbacks.
 //
 // Locks: a road letter at opacity 255 is still on the road; 254 means it was caught or
-// missed, so neither can happen to it again. The end layer parked at x = 11111 keeps the back
-// button out of play; once it stands at x = 0 the car no longer steers. A back button that
-// runs an action (its 1 s do-nothing move) has been pressed already.
+// missed, so neither can happen to it again. The back button's panel waits at x = 11111 until
+// the finish; once it stands at x = 0 the car no longer steers.
 #include "games/carride/CarRide.h"
 
 #include "app/GameState.h"
 #include "app/LetterTables.h"
+#include "kit/CloseClass.h"
+#include "kit/EndPanel.h"
 #include "kit/GuideCharacter.h"
 #include "kit/SceneHelpers.h"
+#include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
 #include "screens/LavelScreen.h"
 
 #include "engine/Actions.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
-#include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/SkeletonNode.h"
@@ -36,10 +37,8 @@ constexpr int kCarZ = 11;
 constexpr int kBarZ = 2;
 constexpr int kFireworksZ = 20;
 constexpr int kFinishZ = 999;
-constexpr int kEndLayerZ = 9999;
-constexpr int kLeaveOverlayZ = 111;
+constexpr int kEndPanelZ = 9999;
 
-constexpr float kParkedX = 11111;
 constexpr float kSqueeze = 0.85f;
 
 // Steering band: the car follows the finger only strictly between these x.
@@ -137,9 +136,7 @@ engine::ScenePtr CarRide::createScene() {
 }
 
 std::shared_ptr<CarRide> CarRide::create() {
-    auto layer = std::make_shared<CarRide>();
-    layer->init();
-    return layer;
+    return buildLayer(&CarRide::init);
 }
 
 void CarRide::init() {
@@ -154,11 +151,7 @@ void CarRide::init() {
         playClip(kIntroClips[introIndex]);
     }
 
-    auto listener = engine::TouchListener::create();
-    listener->onBegan = [this](const engine::Touch& touch) { return touchBegan(touch); };
-    listener->onMoved = [this](const engine::Touch& touch) { touchMoved(touch); };
-    listener->onEnded = [this](const engine::Touch& touch) { touchEnded(touch); };
-    addTouchListener(listener);
+    wireTouches(*this, &CarRide::touchBegan, &CarRide::touchMoved, &CarRide::touchEnded);
 
     buildScenery();
     buildCar();
@@ -166,30 +159,28 @@ void CarRide::init() {
     buildRoadsideTrees();
 
     const float introSeconds = sounddur[introIndex];
-    scheduleOnce(
-        "CarMove", [this](float) { CarMove(); }, introSeconds);
+    SCHEDULE_ONCE(CarMove, introSeconds);
     if (isIphone)
         setScaleX(kSqueeze);
     scheduleUpdate();
     schedule(
         "MoveAlphabets", [this](float) { MoveAlphabets(); }, kReleaseSeconds);
 
-    endLayer = engine::Layer::create();
-    endLayer->setPosition(kParkedX, 0);
-    addChild(endLayer, kEndLayerZ);
-    btnBack = createSprite(*endLayer, "btn_back.png", {70 - 2 * I5Width, scaleFactor.y * 693}, -1,
-                           kEndLayerZ);
+    EndPanelSetup back;
+    back.z = kEndPanelZ;
+    back.dimmed = false;
+    back.buttonPicture = "btn_back.png";
+    back.buttonPosition = {70 - 2 * I5Width, scaleFactor.y * 693};
+    back.particlesZ = -1;
+    back.resetsIntroduction = true;
+    back.destination = &LavelScreen::createScene;
+    endPanel = EndPanel::install(*this, std::move(back));
 
-    if (auto overlay = CloseClass::create()) {
-        Close4 = overlay;
-        addChild(overlay, kLeaveOverlayZ);
-    }
+    CloseClass::install(*this, Game::CarRide);
 
-    scheduleOnce(
-        "CarSoundStart", [this](float) { CarSoundStart(); }, introSeconds + kEngineStartAfterIntro);
-    scheduleOnce(
-        "CarloopSoundCall", [this](float) { CarloopSoundCall(); },
-        introSeconds + kEngineStartAfterIntro + kEngineStartClipSeconds);
+    SCHEDULE_ONCE(CarSoundStart, introSeconds + kEngineStartAfterIntro);
+    SCHEDULE_ONCE(CarloopSoundCall,
+                  introSeconds + kEngineStartAfterIntro + kEngineStartClipSeconds);
 }
 
 // --- Scenery, back to front ----------------------------------------------------------------
@@ -254,21 +245,9 @@ void CarRide::buildRoadsideTrees() {
 
 // --- Touches -------------------------------------------------------------------------------
 
-bool CarRide::isEndScreenUp() const {
-    return endLayer->position().x == 0;
-}
-
+// The back button answers on its own panel; the ride only steers until that panel is in.
 bool CarRide::touchBegan(const engine::Touch& touch) {
     touchPoint = convertToNodeSpace(touch.location);
-    if (btnBack->boundingBox().contains(touchPoint) && btnBack->numberOfRunningActions() == 0 &&
-        isEndScreenUp()) {
-        engine::PictureCache::shared().clear();
-        engine::Audio::shared().stopAllEffects();
-        OneTimeSoundCall = false;
-        playClip(kButtonClip);
-        btnBack->runAction(engine::MoveBy::create(1, {0, 0}));
-        engine::Director::shared().replaceScene(LavelScreen::createScene(), 0.5f);
-    }
     return true;
 }
 
@@ -276,7 +255,7 @@ void CarRide::touchMoved(const engine::Touch& touch) {
     touchPoint = convertToNodeSpace(touch.location);
     // A finger that slips off the car or out of the band leaves the car where it last was.
     if (carRoot->boundingBox().contains(touchPoint) && touchPoint.x > kBandLeft &&
-        touchPoint.x < kBandRight && !isEndScreenUp())
+        touchPoint.x < kBandRight && !endPanel->isIn())
         carRoot->setPositionX(touchPoint.x);
 }
 
@@ -382,8 +361,7 @@ void CarRide::MoveAlphabets() {
 
     if (n == kLetterCount) {
         unschedule("MoveAlphabets");
-        scheduleOnce(
-            "OpenCompleteScreen", [this](float) { OpenCompleteScreen(); }, kRunOutSeconds);
+        SCHEDULE_ONCE(OpenCompleteScreen, kRunOutSeconds);
     }
 }
 
@@ -394,12 +372,10 @@ void CarRide::ChangeLetter(int n) {
 void CarRide::OpenCompleteScreen() {
     runCompletionVoice(*this, 0.3f);
     unschedule("CarSoundLoop");
-    scheduleOnce(
-        "CarSoundStop", [this](float) { CarSoundStop(); }, 0.001f);
+    SCHEDULE_ONCE(CarSoundStop, 0.001f);
     playClip(kParticleClip);
     AddParticle(*this, kGameComplete2Particles, {512, 384}, false, true, kFireworksZ);
-    scheduleOnce(
-        "OpenComplete", [this](float) { OpenComplete(); }, 1.5f);
+    SCHEDULE_ONCE(OpenComplete, 1.5f);
 }
 
 void CarRide::OpenComplete() {
@@ -430,10 +406,8 @@ void CarRide::OpenComplete() {
 
     if (auto overlay = Close4.lock())
         overlay->setScale(0);
-    endLayer->runAction(
-        engine::Sequence::create({engine::Delay::create(6), engine::Place::create({0, 0})}));
-    scheduleOnce(
-        "timerUpdate", [this](float) { timerUpdate(); }, 6);
+    endPanel->arriveAfter(6);
+    SCHEDULE_ONCE(timerUpdate, 6);
 }
 
 void CarRide::timerUpdate() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "kit/CloseClass.h"
+#include "kit/EndPanel.h"
 
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
@@ -57,8 +58,8 @@ public:
     engine::Sprite& barSlot(int n) const { return *barSlots.at(n); }
     engine::Sprite& finishLetter(int n) const { return *finishLetters.at(n); }
     engine::Sprite& car() const { return *carRoot; }
-    engine::Node& endScreen() const { return *endLayer; }
-    engine::Sprite& backButton() const { return *btnBack; }
+    EndPanel& endScreen() const { return *endPanel; }
+    engine::Sprite& backButton() const { return endPanel->button(); }
 
 private:
     void init();
@@ -72,7 +73,6 @@ private:
     void touchEnded(const engine::Touch& touch);
 
     void catchLetter(int n);
-    bool isEndScreenUp() const;
 
     engine::Size winSize;
     engine::Vec2 scaleFactor; // window width / 1024, window height / 768
@@ -83,6 +83,5 @@ private:
     std::array<bool, kLetterCount + 1> caught{};
     std::shared_ptr<engine::Sprite> foreground, carRoot, rider;
     engine::Vec2 touchPoint;
-    std::shared_ptr<engine::Layer> endLayer;
-    std::shared_ptr<engine::Sprite> btnBack;
+    std::shared_ptr<EndPanel> endPanel;
 };

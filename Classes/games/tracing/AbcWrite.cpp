@@ -11,6 +11,7 @@
 #include "kit/GuideCharacter.h"
 #include "kit/HitDetectHelper.h"
 #include "kit/SceneHelpers.h"
+#include "kit/ScreenPlumbing.h"
 #include "kit/SetCharacterAnimation.h"
 #include "kit/VoiceClips.h"
 
@@ -27,6 +28,9 @@ using engine::Vec2;
 
 constexpr Vec2 kCentre = LetterStrokes::kLetterCentre;
 constexpr float kSqueeze = LetterStrokes::kWideSqueeze;
+// The squeeze every other game gives its whole layer: the leave overlay gets it too, so its
+// knob and target sit inside the screen where they sit in every game.
+constexpr float kOverlaySqueeze = 0.85f;
 
 // A piece not yet written: practically invisible, yet its painted band still answers the
 // pixel test.
@@ -41,7 +45,6 @@ constexpr int kStrokeZ = 11;
 constexpr int kOverlayPictureZ = 12;
 constexpr int kButtonZ = 51;
 constexpr int kHintZ = 100;
-constexpr int kLeaveOverlayZ = 111;
 
 constexpr Vec2 kOffScreen{500000, 500000};
 constexpr Vec2 kGuidePosition{140, 165};
@@ -56,7 +59,6 @@ const char* const kHintPicture = "abc_write_hand.png";
 const char* const kTouchPicture = "touchImgae.png";
 const char* const kOpeningClip = "Lets learn to write alphabets.mp3";
 const char* const kDrawClip = "draw.mp3";
-const char* const kCompletionClip = "Alphabet_write_completion.mp3";
 const char* const kFirstPose = "hand_right_3";
 
 // Where the seats hang on the wheel picture, measured from its top edge.
@@ -203,15 +205,12 @@ void AbcWrite::buildPlay() {
     guide = createGuideCharacter(*this, setup);
 
     if (OneTimeSoundCall) {
-        scheduleOnce(
-            "WhichAlphabetSound", [this](float) { WhichAlphabetSound(); }, 0.1f);
+        SCHEDULE_ONCE(WhichAlphabetSound, 0.1f);
         talk(guide, 0.3f);
     } else {
         OneTimeSoundCall = true;
-        scheduleOnce(
-            "OneTimeSoundPlay", [this](float) { OneTimeSoundPlay(); }, 0.3f);
-        scheduleOnce(
-            "WhichAlphabetSound", [this](float) { WhichAlphabetSound(); }, 2.0f);
+        SCHEDULE_ONCE(OneTimeSoundPlay, 0.3f);
+        SCHEDULE_ONCE(WhichAlphabetSound, 2.0f);
         talk(guide, kind_.openingTalkSeconds);
     }
 
@@ -240,23 +239,17 @@ void AbcWrite::buildPlay() {
 
     hintAnimation(set_.path(n_, 1));
 
-    if (auto overlay = CloseClass::create()) {
-        *kind_.overlay = overlay;
-        addChild(overlay, kLeaveOverlayZ, kOverlayTag);
-    }
+    CloseClass::install(*this, kind_.game, kOverlayTag);
 
-    auto listener = engine::TouchListener::create();
-    listener->onBegan = [this](const engine::Touch& touch) { return touchBegan(touch); };
-    listener->onMoved = [this](const engine::Touch& touch) { touchMoved(touch); };
-    listener->onEnded = [this](const engine::Touch& touch) { touchEnded(touch); };
-    addTouchListener(listener);
+    wireTouches(*this, &AbcWrite::touchBegan, &AbcWrite::touchMoved, &AbcWrite::touchEnded);
 }
 
 // The tracing scenes squeeze their pictures one by one rather than the whole layer, so the
-// wheel keeps its round shape while the letter and the backgrounds narrow.
+// wheel keeps its round shape while the letter and the backgrounds narrow; the leave overlay
+// is squeezed as in the other games.
 void AbcWrite::applyWideScreen() {
     for (const engine::NodePtr& child : children())
-        child->setScaleX(child->tag() == kOverlayTag ? 1.0f : kSqueeze);
+        child->setScaleX(child->tag() == kOverlayTag ? kOverlaySqueeze : kSqueeze);
     frontBackground->setScaleX(1.0f);
     sideObject->setScaleX(1.0f);
     hintHand->setScale(0.5f);
@@ -317,8 +310,7 @@ void AbcWrite::touchEnded(const engine::Touch& touch) {
     guide->stopAllActions();
     guide->runAction(
         engine::Sequence::create({SetCharacterAnimation::create(guide, kTalkAnimation, true)}));
-    scheduleOnce(
-        "PlayAnimation", [this](float) { PlayAnimation(); }, 1.5f);
+    SCHEDULE_ONCE(PlayAnimation, 1.5f);
     runCompletionVoice(*this, 0.3f);
 }
 
@@ -344,8 +336,7 @@ void AbcWrite::writePiece(const engine::Touch& touch) {
     // hint, and the finger may go on.
     if (currentStroke > set_.strokeCount[n_])
         return;
-    scheduleOnce(
-        "CalpingSound", [this](float) { CalpingSound(); }, 0.1f);
+    SCHEDULE_ONCE(CalpingSound, 0.1f);
     strokeReady = false;
     strokePictures[currentStroke]->setVisible(true);
     hintAnimation(set_.path(n_, currentStroke));
@@ -359,9 +350,7 @@ void AbcWrite::startTracingSound() {
     const std::string clip =
         firstStroke ? engine::format("CapitalProSound_%d.mp3", n_) : std::string(kDrawClip);
     strokeSoundId = playClip(clip);
-    scheduleOnce(
-        "proSoundRun", [this](float) { proSoundRun(); },
-        firstStroke ? kFirstStrokeSoundSeconds : kDrawSoundSeconds);
+    SCHEDULE_ONCE(proSoundRun, firstStroke ? kFirstStrokeSoundSeconds : kDrawSoundSeconds);
 }
 
 void AbcWrite::checkCompletion(bool duringMove) {
@@ -393,9 +382,8 @@ void AbcWrite::checkCompletion(bool duringMove) {
 
     if (!completionSoundScheduled) {
         completionSoundScheduled = true;
-        scheduleOnce(
-            "GameOverSound", [this](float) { GameOverSound(); },
-            duringMove ? kind_.completionClipAfterMove : kind_.completionClipAfterBegin);
+        SCHEDULE_ONCE(GameOverSound,
+                      duringMove ? kind_.completionClipAfterMove : kind_.completionClipAfterBegin);
     }
     guide->setAnimation(0, kCheerAnimation, true);
     AddParticle(*this, kFullScreenParticles, {512, 768}, false, true, 99999);
@@ -417,8 +405,7 @@ void AbcWrite::pressButton(engine::Sprite& button, int direction) {
         *kind_.letter = n_ + 1;
     if (direction < 0 && n_ > 1)
         *kind_.letter = n_ - 1;
-    scheduleOnce(
-        "RedirectLevel", [this](float) { RedirectLevel(); }, 0.5f);
+    SCHEDULE_ONCE(RedirectLevel, 0.5f);
 }
 
 void AbcWrite::update(float) {
@@ -451,14 +438,17 @@ void AbcWrite::OneTimeSoundPlay() {
 }
 
 void AbcWrite::GameOverSound() {
-    playClip(kCompletionClip);
+    playClip(kCompletionTune);
 }
 
+// The leave control may have won the race during the button's half second.
 void AbcWrite::RedirectLevel() {
+    if (engine::Director::shared().isLeaving(*this))
+        return;
     engine::PictureCache::shared().clear();
     engine::Audio::shared().stopAllEffects();
-    if (*kind_.letter == 26 && lastLetterDone)
-        engine::Director::shared().replaceScene(kind_.picker());
-    else
-        engine::Director::shared().replaceScene(kind_.again(), 0);
+    const bool toPicker = *kind_.letter == 26 && lastLetterDone;
+    engine::Director::shared().replaceSceneWith([this, toPicker] {
+        return toPicker ? gameRow(kind_.game).picker() : createGameScene(kind_.game);
+    });
 }

@@ -4,6 +4,7 @@
 // Back. The two scenes play by the same rules; what sets them apart is one TracingKind.
 #pragma once
 
+#include "app/GameScenes.h"
 #include "games/tracing/LetterStrokes.h"
 
 #include "engine/Scene.h"
@@ -16,16 +17,14 @@
 #include <string>
 #include <vector>
 
-class CloseClass;
-
 /// Everything in which the capital and the small-letter scene differ.
 struct TracingKind {
     const char* className;
     LetterCase letterCase;
     /// The shared variable holding the letter, 1 … 26, which Next and Back change.
     int* letter;
-    /// The shared variable keeping the scene's leave overlay.
-    std::weak_ptr<CloseClass>* overlay;
+    /// Its row in the table of games (leave control slot, letter picker).
+    Game game;
     /// The guide stands a little to the left for this letter (0: never).
     int guideShiftedFor;
     /// Whether the pose set at creation loops.
@@ -35,9 +34,6 @@ struct TracingKind {
     /// Delay of the completion clip after the last piece written at a touch begin / in a move.
     float completionClipAfterBegin;
     float completionClipAfterMove;
-    /// A new scene of the same kind (for the next letter) and the letter picker after the last.
-    engine::ScenePtr (*again)();
-    engine::ScenePtr (*picker)();
 };
 
 /// The tracing scene's layer. Built whole by create(); the engine then drives it through the

@@ -2,12 +2,15 @@
 #pragma once
 
 #include "games/tracing/AbcWrite.h"
+#include "kit/ScreenPlumbing.h"
 
 class AbcWriteCapital final : public AbcWrite {
 public:
     /// A scene holding a newly built capital tracing screen.
-    static engine::ScenePtr createScene();
-    static std::shared_ptr<AbcWriteCapital> create();
+    static engine::ScenePtr createScene() { return sceneHolding(create()); }
+    static std::shared_ptr<AbcWriteCapital> create() {
+        return buildLayer<AbcWriteCapital>(&AbcWriteCapital::init);
+    }
 
     AbcWriteCapital();
 };

@@ -2,12 +2,15 @@
 #pragma once
 
 #include "games/tracing/AbcWrite.h"
+#include "kit/ScreenPlumbing.h"
 
 class AbcWriteSmall final : public AbcWrite {
 public:
     /// A scene holding a newly built small-letter tracing screen.
-    static engine::ScenePtr createScene();
-    static std::shared_ptr<AbcWriteSmall> create();
+    static engine::ScenePtr createScene() { return sceneHolding(create()); }
+    static std::shared_ptr<AbcWriteSmall> create() {
+        return buildLayer<AbcWriteSmall>(&AbcWriteSmall::init);
+    }
 
     AbcWriteSmall();
 };

@@ -36,7 +36,18 @@ public:
     /// growing opaque for half the time, then the new under a cover fading out; input is
     /// dropped meanwhile; the old scene exits and is freed at the end. A replacement asked
     /// for during a fade is carried out when the fade ends. Null is ignored.
+    /// The first replacement wins: once a scene has asked (from its touches, actions or
+    /// timers; a call from outside them speaks for the running scene), its later requests
+    /// are dropped with a log line. Use replaceSceneWith() where building the scene already
+    /// does something (starts music, says a line).
     void replaceScene(ScenePtr scene, float fadeSeconds = 0);
+    /// Like replaceScene(), but `build` runs only when the asking scene may still be
+    /// replaced, so a dropped request builds nothing.
+    void replaceSceneWith(const std::function<ScenePtr()>& build, float fadeSeconds = 0);
+    /// True once the scene holding `node` has asked to be replaced: it opens nothing more (no
+    /// scene, overlay, page or host call) while its sounds and pictures play on to its exit.
+    /// False for a node in no scene.
+    bool isLeaving(const Node& node) const;
     /// The scene the game is in: the incoming one from the start of a fade. Null before the
     /// first scene entered.
     Scene* runningScene() const { return running_.get(); }
@@ -71,6 +82,11 @@ private:
     void beginScene(ScenePtr scene, float fadeSeconds);
     void enterScene(Scene& scene);
     void exitScene(ScenePtr scene);
+    // The scene a request comes from: that of the node whose action, update or timer runs
+    // now, else the running one.
+    Scene* askingScene() const;
+    // False when `asking` has already asked (the request is then logged and dropped).
+    bool mayReplace(Scene* asking) const;
 
     Size designSize_{1024, 768};
     float frameInterval_ = 1.0f / 60.0f;

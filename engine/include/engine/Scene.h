@@ -45,8 +45,13 @@ public:
     void setStepper(std::shared_ptr<SceneStepper> stepper) { stepper_ = std::move(stepper); }
     SceneStepper* stepper() const { return stepper_.get(); }
 
+    /// True once the scene has asked the director to be replaced (Director::isLeaving).
+    bool isLeaving() const { return leaving_; }
+
 private:
+    friend class Director;
     std::shared_ptr<SceneStepper> stepper_;
+    bool leaving_ = false;
 };
 
 using ScenePtr = std::shared_ptr<Scene>;

@@ -36,6 +36,10 @@ public:
     void scheduleUpdate(Node* owner, int priority);
     void unscheduleUpdate(Node* owner);
 
+    /// The node whose action, update or timer is running now; null between them and during an
+    /// owner-less timer (the director tells by it which scene asks for a change).
+    Node* currentNode() const { return current_; }
+
     /// Running actions of every node (the benchmark and tests read it).
     std::size_t runningActionCount() const { return actionCount_; }
     /// Drops everything without stop hooks (a fresh application starts clean).
@@ -89,6 +93,7 @@ private:
     std::vector<UpdateSlot> addedUpdates_;
     std::size_t deadTimers_ = 0;
     bool inPass_ = false;
+    Node* current_ = nullptr;
 };
 
 } // namespace engine

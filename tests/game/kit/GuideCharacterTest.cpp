@@ -180,4 +180,61 @@ TEST_F(Guide, IdleVarietyKeepsExactlyOneFollowerAndWaitsForTheLoopToEnd) {
         EXPECT_EQ(name.rfind("still_", 0), 0u) << name;
 }
 
+TEST_F(Guide, IdlePosesReplayBySeedAndLeaveTheSharedDrawsAlone) {
+    IdleVariety idle;
+    idle.NormalAnimation();
+    auto run = [&](bool withIdles) {
+        engine::seedRandom(21);
+        engine::EventLog::shared().clearCaptured();
+        guide->setAnimation(0, kRestAnimation, false);
+        for (int frame = 0; frame < 600; ++frame) {
+            if (withIdles)
+                idle.RandomAnimation(*guide);
+            app.tick();
+        }
+        return std::make_pair(events("anim", "\"op\":\"add\""), engine::randomInt(1, 1000000));
+    };
+    const auto first = run(true);
+    const auto again = run(true);
+    const auto without = run(false);
+    EXPECT_GT(first.first.size(), 5u);
+    EXPECT_EQ(first.first, again.first) << "the same seed, the same idles";
+    EXPECT_EQ(first.second, without.second) << "idles draw nothing from the shared engine";
+}
+
+// Every game grumbles with "no" and a negative line; they differ in whether a talk is cut,
+// whether other sounds stop and whether the line comes as a timed step.
+TEST_F(Guide, GrumbleShakesTheHeadOnceAndSaysANegativeLine) {
+    const struct {
+        const char* game;
+        GrumbleSetup setup;
+    } cases[] = {
+        {"connect", {true, false, -1}},
+        {"balloon pop", {false, true, -1}},
+        {"find the pictures", {false, false, 0.3f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.game);
+        talk(guide, 5.0f);
+        app.tick();
+        engine::EventLog::shared().clearCaptured();
+        const double start = app.timeSeconds();
+        const int n = grumble(*guide, *layer, c.setup);
+        EXPECT_EQ(currentName(), kNoAnimation);
+        EXPECT_FALSE(guide->current(0)->loop);
+        EXPECT_EQ(followerName(), kRestAnimation);
+        EXPECT_EQ(guide->numberOfRunningActions(), c.setup.stopsGuide ? 0u : 1u);
+        EXPECT_EQ(events("effect", "stopAll").size(), c.setup.stopsEffects ? 1u : 0u);
+        app.advanceSeconds(3.0);
+        const std::string line = "\"op\":\"play\",\"file\":\"" + negativeClip(n) + "\"";
+        EXPECT_EQ(events("effect", line).size(), 1u);
+        if (c.setup.clipDelaySeconds >= 0) {
+            EXPECT_NEAR(timeOf(line), start + 0.3, 1.5 * gametest::kFrame);
+            EXPECT_NEAR(timeOf("\"op\":\"stop\""), start + 0.3 + negativeClipSeconds(n),
+                        1.5 * gametest::kFrame);
+        }
+        guide->stopAllActions();
+    }
+}
+
 } // namespace

@@ -51,11 +51,19 @@ TEST(VoiceClips, EveryNameTheListsProduceIsAKnownAsset) {
 TEST(VoiceClips, NumberedPicksFollowTheListsOrder) {
     EXPECT_STREQ(praiseClip(1), "Awesome.mp3");
     EXPECT_STREQ(praiseClip(19), "Lovely.mp3");
-    EXPECT_STREQ(completionClip(2).file, "Outstanding performance.mp3");
+    EXPECT_EQ(completionClip(2).file, "Outstanding performance.mp3");
     EXPECT_FLOAT_EQ(completionClip(2).seconds, 1.99f);
     EXPECT_EQ(negativeClip(5), "Negative_sound_5.mp3");
     EXPECT_EQ(letterClip(26), "26_1_Cap.mp3");
     EXPECT_EQ(wordClip(3, 4), "3_4_touchlater.mp3");
+    const std::vector<TimedClip> line = letterIsForWord(3, 0.62f, 4);
+    ASSERT_EQ(line.size(), 3u);
+    EXPECT_EQ(line[0].file, "3_1_Cap.mp3");
+    EXPECT_FLOAT_EQ(line[0].seconds, 0.62f);
+    EXPECT_EQ(line[1].file, "Is_For.mp3");
+    EXPECT_FLOAT_EQ(line[1].seconds, 1.25f);
+    EXPECT_EQ(line[2].file, "3_4_touchlater.mp3");
+    EXPECT_FLOAT_EQ(line[2].seconds, 5.0f);
     for (int n = 1; n <= 5; ++n)
         EXPECT_EQ(celebrationClip(n), "") << "dance " << n << " is silent";
 }

@@ -387,4 +387,30 @@ TEST_F(WorldMap, HoldingTheTitleButtonThreeSecondsGoesHome) {
     EXPECT_EQ(screenName(), "MainScene");
 }
 
+// Races on the way out: the first opening asked for wins, and nothing of the world map's
+// ride goes on into the next screen.
+TEST_F(WorldMap, AStationTappedThenAnArrowHeldOpensItsPickerInSilence) {
+    openWorld();
+    bringToTop(12);
+    tap(centreOf(object(12)));
+    down(rightArrow());
+    seconds(0.3);
+    EXPECT_EQ(plays("train-moving.mp3"), 1u);
+    seconds(0.5);
+    EXPECT_EQ(screenName(), "SelectLetterCapital");
+    EXPECT_EQ(stops("train-moving.mp3"), 1u) << "leaving ended the ride's sound";
+}
+
+TEST_F(WorldMap, TheTitleButtonWinsOverAStationTappedDuringItsCountdown) {
+    openWorld();
+    bringToTop(12);
+    down(titleButton(), 0);
+    seconds(2.5);
+    down(centreOf(object(12)), 1); // kept down: a lift would call the countdown off
+    seconds(1.5);
+    EXPECT_EQ(screenName(), "MainScene");
+    EXPECT_EQ(events("scene", "SelectLetterCapital").size(), 0u);
+    EXPECT_NE(WhichGameMiniGame, 1) << "the station's opening did nothing";
+}
+
 } // namespace

@@ -129,4 +129,20 @@ TEST_F(Pickers, BackButtonsReturnToTheWorldMapOnce) {
     }
 }
 
+// A letter, then back just before the game opens: the back tap asked first, so the opening
+// that comes due during the fade finds the picker leaving and the child stays on the world map.
+TEST_F(Pickers, BackRightAfterALetterStaysOnTheWorldMap) {
+    for (auto create : {&SelectLetterCapital::createScene, &SelectLetterSmall::createScene,
+                        &SelectLetter::createScene}) {
+        open(create);
+        SCOPED_TRACE(screenName());
+        tap(letterAt(2));
+        seconds(0.6);
+        tap(backAt());
+        seconds(3);
+        EXPECT_EQ(screenName(), "LavelScreen");
+        EXPECT_EQ(events("scene").size(), 2u) << "the picker, then the world map alone";
+    }
+}
+
 } // namespace

@@ -154,6 +154,17 @@ TEST_F(Title, MoreAppsOpenOnlyAfterAFullThreeSecondHold) {
     EXPECT_EQ(moreAppsOpened(), 1);
 }
 
+// Play tapped by a second finger 2.8 s into the hold: the fade to the world map wins and the
+// more-apps list does not open over it.
+TEST_F(Title, PlayDuringTheMoreAppsCountdownOpensOnlyTheWorldMap) {
+    down(centreOf(node("btn_more.png")), 0);
+    seconds(2.8);
+    down(centreOf(node("btn_play.png")), 1);
+    seconds(1);
+    EXPECT_EQ(screen().className(), "LavelScreen");
+    EXPECT_EQ(moreAppsOpened(), 0);
+}
+
 TEST_F(Title, ParentsButtonOpensTheCheckAndTheTitleIgnoresTouchesMeanwhile) {
     tap("btn_for_parents.png");
     ASSERT_TRUE(IsPopUpScene);

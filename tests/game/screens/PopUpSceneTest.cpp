@@ -131,4 +131,30 @@ TEST_F(Check, CloseGivesUpAndClearsAnEarlierRightAnswer) {
     EXPECT_EQ(events("effect", "btn_play.mp3").size(), 1u);
 }
 
+// Play tapped in the half second before the parents' page: the world map wins, the page never
+// opens on the fading title, and the next title answers play and parents again.
+TEST_F(Check, PlayRightAfterTheRightAnswerLeavesTheNextTitleWorking) {
+    type(check->expectedAnswer());
+    press(PopUpScene::kCheckKey);
+    seconds(0.2);
+    tap("btn_play.png");
+    seconds(1);
+    EXPECT_EQ(screen().className(), "LavelScreen");
+    EXPECT_FALSE(isParentScene);
+    EXPECT_EQ(events("scene", "SoundSetting").size(), 0u);
+
+    seconds(4); // the world loads; its title button held 3 s goes home
+    const engine::Vec2 home = centreOf(*screen().childByTag(101));
+    down(home);
+    seconds(3.1);
+    up(home);
+    seconds(0.6);
+    ASSERT_EQ(screen().className(), "MainScene");
+    tap("btn_for_parents.png");
+    EXPECT_TRUE(IsPopUpScene) << "the parents button answers";
+    tap(centreOf(node("close_button.png")));
+    tap("btn_play.png");
+    EXPECT_EQ(events("effect", "btn_play.mp3").size(), 2u) << "and play answers";
+}
+
 } // namespace

@@ -382,6 +382,29 @@ TEST_F(Tracing, NextOnTheLastLetterOpensThePickerAndBackGoesToTheLetterBefore) {
     }
 }
 
+// The knob and the target both show inside the screen, and a swipe from one to the other
+// leaves, as in every game.
+TEST_F(Tracing, ASwipeAcrossTheLeaveControlInsideTheScreenLeaves) {
+    for (const LetterCase letterCase : {LetterCase::Capital, LetterCase::Small}) {
+        fresh();
+        WhichGameMiniGame = letterCase == LetterCase::Capital ? 1 : 2;
+        AbcWrite& w = open(letterCase, kB);
+        const engine::Node& overlay = *w.childByTag(AbcWrite::kOverlayTag);
+        const Vec2 knob = overlay.convertToWorldSpace({70 - 88, 693});
+        const Vec2 target = overlay.convertToWorldSpace({954 + 88, 693});
+        EXPECT_GT(knob.x, 30);
+        EXPECT_LT(target.x, 1024 - 30);
+        down(knob);
+        for (float x = knob.x; x < target.x; x += 20)
+            move({x, knob.y});
+        move(target);
+        up(target);
+        seconds(0.6);
+        EXPECT_EQ(runningScene(),
+                  letterCase == LetterCase::Capital ? "SelectLetterCapital" : "SelectLetterSmall");
+    }
+}
+
 TEST_F(Tracing, TheHintRunsOverTheSqueezedPathUntilTheStrokeIsStarted) {
     AbcWrite& w = open(LetterCase::Capital, kA);
     const auto squeeze = [](Vec2 p) { return Vec2{512 + 0.75f * (p.x - 512), p.y}; };
@@ -416,7 +439,7 @@ TEST_F(Tracing, EverySeatHangsAtItsHookEveryFrameWhileTheWheelTurns) {
         EXPECT_LT(leastSwing[i], -9.0f) << "seat " << i << " swings";
 }
 
-TEST_F(Tracing, WideScreenSqueezesTheLetterButNotTheWheelOrTheLeaveOverlay) {
+TEST_F(Tracing, WideScreenSqueezesTheLetterButNotTheWheel) {
     AbcWrite& w = open(LetterCase::Capital, kA);
     EXPECT_FLOAT_EQ(w.scaleX(), 1.0f);
     EXPECT_FLOAT_EQ(w.piece(1).scaleX(), 0.75f);
@@ -425,8 +448,6 @@ TEST_F(Tracing, WideScreenSqueezesTheLetterButNotTheWheelOrTheLeaveOverlay) {
     EXPECT_FLOAT_EQ(w.guideFigure().scaleX(), 0.4f);
     EXPECT_FLOAT_EQ(w.guideFigure().scaleY(), 0.5f);
     EXPECT_FLOAT_EQ(w.wheelPicture().parent()->scaleX(), 1.0f);
-    ASSERT_TRUE(w.childByTag(AbcWrite::kOverlayTag));
-    EXPECT_FLOAT_EQ(w.childByTag(AbcWrite::kOverlayTag)->scaleX(), 1.0f);
     EXPECT_FALSE(Close8.expired());
 
     // Clouds come two times in three and stay; only one made with the scene is squeezed.

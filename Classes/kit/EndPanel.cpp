@@ -1,0 +1,93 @@
+// Build steps, then the button's tap and the leaving. The panel listens to touches itself;
+// the game below still gets every touch and tells by isIn() whether its board is over.
+#include "kit/EndPanel.h"
+
+#include "app/GameState.h"
+#include "kit/SceneHelpers.h"
+#include "kit/ScreenPlumbing.h"
+#include "kit/VoiceClips.h"
+
+#include "engine/Actions.h"
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/Image.h"
+#include "engine/Log.h"
+
+namespace {
+
+const int kChildZ = 9999;
+const engine::Vec2 kDimmerPosition{512, 384};
+const float kDimmerWidening = 1.25f;
+const engine::Vec2 kParticlesPosition{512, 768};
+
+} // namespace
+
+std::shared_ptr<EndPanel> EndPanel::install(engine::Node& gameLayer, EndPanelSetup setup) {
+    const int z = setup.z;
+    auto panel = buildLayer(&EndPanel::init, std::move(setup));
+    gameLayer.addChild(panel, z);
+    return panel;
+}
+
+void EndPanel::init(EndPanelSetup setup) {
+    setup_ = std::move(setup);
+    setPosition(kParkedX, 0);
+    if (setup_.dimmed) {
+        auto dimmer = createSprite(*this, "overlay.png", kDimmerPosition, -1, kChildZ);
+        dimmer->setScaleX(kDimmerWidening);
+    }
+    button_ = createSprite(*this, setup_.buttonPicture, setup_.buttonPosition, -1, kChildZ);
+    button_->setScale(setup_.buttonScale);
+    button_->setVisible(!setup_.buttonHidden);
+    if (setup_.particlesZ >= 0)
+        AddParticle(*this, kFullScreenParticles, kParticlesPosition, false, true,
+                    setup_.particlesZ);
+    wireTouches(*this, &EndPanel::touchBegan);
+}
+
+void EndPanel::arriveAfter(float delaySeconds) {
+    runAction(engine::Sequence::create(
+        {engine::Delay::create(delaySeconds), engine::Place::create({0, 0})}));
+}
+
+void EndPanel::showButtonAfter(float delaySeconds) {
+    button_->runAction(
+        engine::Sequence::create({engine::Delay::create(delaySeconds), engine::Show::create()}));
+}
+
+bool EndPanel::touchBegan(const engine::Touch& touch) {
+    if (!isIn() || button_->numberOfRunningActions() != 0 ||
+        !button_->boundingBox().contains(convertToNodeSpace(touch.location)))
+        return false;
+    const bool now = setup_.leaveDelaySeconds <= 0;
+    if (now)
+        clearForLeaving();
+    playClip(kButtonClip);
+    button_->runAction(engine::MoveBy::create(kBusySeconds, {0, 0}));
+    if (now)
+        replaceScene();
+    else
+        SCHEDULE_ONCE(leave, setup_.leaveDelaySeconds);
+    return true;
+}
+
+void EndPanel::leave() {
+    clearForLeaving();
+    replaceScene();
+}
+
+void EndPanel::clearForLeaving() {
+    engine::PictureCache::shared().clear();
+    if (setup_.stopsEffects)
+        engine::Audio::shared().stopAllEffects();
+    if (setup_.resetsIntroduction)
+        OneTimeSoundCall = false;
+}
+
+void EndPanel::replaceScene() {
+    if (!setup_.destination) {
+        engine::log("EndPanel: its button leads nowhere");
+        return;
+    }
+    engine::Director::shared().replaceScene(setup_.destination(), setup_.fadeSeconds);
+}

@@ -1,0 +1,16 @@
+#include "kit/ScreenPlumbing.h"
+
+engine::ScenePtr sceneHolding(engine::NodePtr layer) {
+    auto scene = engine::Scene::create();
+    scene->addChild(std::move(layer));
+    return scene;
+}
+
+engine::ScenePtr
+physicsSceneHolding(const std::function<engine::NodePtr(engine::ScenePhysics& world)>& build,
+                    engine::Vec2 gravity) {
+    auto scene = engine::Scene::create();
+    auto world = engine::ScenePhysics::install(*scene, gravity);
+    scene->addChild(build(*world));
+    return scene;
+}
