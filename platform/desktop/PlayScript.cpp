@@ -1,6 +1,7 @@
 // Parsing of play scripts into primitive steps; see PlayScript.h.
 #include "PlayScript.h"
 
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -38,10 +39,68 @@ bool parseDuration(const std::string& word, int& frames) {
     return true;
 }
 
+/// A line's words and whether each was written in double quotes.
+struct Words {
+    std::vector<std::string> text;
+    std::vector<bool> quoted;
+    std::string error; ///< set when a quote is left open or runs into the next word
+};
+
+/// Splits a line at blanks. `#` outside quotes starts a comment; a word in double quotes
+/// keeps every character up to the closing quote, blanks and `#` included.
+Words splitWords(const std::string& line) {
+    Words words;
+    size_t i = 0;
+    const auto blank = [&](size_t at) {
+        return std::isspace(static_cast<unsigned char>(line[at]));
+    };
+    while (i < line.size()) {
+        if (blank(i)) {
+            ++i;
+            continue;
+        }
+        if (line[i] == '#')
+            break;
+        if (line[i] == '"') {
+            const size_t close = line.find('"', i + 1);
+            if (close == std::string::npos) {
+                words.error = "a quote is not closed";
+                return words;
+            }
+            if (close + 1 < line.size() && !blank(close + 1) && line[close + 1] != '#') {
+                words.error = "a closing quote must end its word";
+                return words;
+            }
+            words.text.push_back(line.substr(i + 1, close - i - 1));
+            words.quoted.push_back(true);
+            i = close + 1;
+            continue;
+        }
+        const size_t start = i;
+        while (i < line.size() && !blank(i) && line[i] != '#' && line[i] != '"')
+            ++i;
+        if (i < line.size() && line[i] == '"') {
+            words.error = "a quote must start its word";
+            return words;
+        }
+        words.text.push_back(line.substr(start, i - start));
+        words.quoted.push_back(false);
+    }
+    return words;
+}
+
+/// The line without its surrounding blanks, as a failed expectation quotes it back.
+std::string trimmedLine(const std::string& line) {
+    const size_t first = line.find_first_not_of(" \t");
+    const size_t last = line.find_last_not_of(" \t\r");
+    return first == std::string::npos ? std::string() : line.substr(first, last - first + 1);
+}
+
 class LineParser {
 public:
-    LineParser(int line, std::vector<std::string> words, std::vector<ScriptStep>& steps)
-        : line_(line), words_(std::move(words)), steps_(steps) {}
+    LineParser(int line, const std::string& text, Words words, std::vector<ScriptStep>& steps)
+        : line_(line), text_(trimmedLine(text)), words_(std::move(words.text)),
+          quoted_(std::move(words.quoted)), steps_(steps) {}
 
     std::string parse() {
         const std::string& command = words_[0];
@@ -66,6 +125,8 @@ public:
         }
         if (command == "shot" || command == "tree")
             return parseOutput();
+        if (command == "expect")
+            return parseExpect();
         return "unknown command \"" + command + "\"";
     }
 
@@ -199,8 +260,49 @@ private:
         return {};
     }
 
+    std::string parseExpect() {
+        const bool no = words_.size() > 1 && words_[1] == "no" && !quoted_[1];
+        const size_t kind = no ? 2 : 1;
+        const std::string what = kind < words_.size() && !quoted_[kind] ? words_[kind] : "";
+        const size_t name = kind + 1;
+        const bool hasName = name < words_.size() && !words_[name].empty();
+        if (what == "scene" && !no) {
+            if (!hasName || words_.size() != name + 1)
+                return "expect scene takes one NAME";
+            addExpect(Expectation::Scene, name);
+            return {};
+        }
+        if (what == "music" && !no) {
+            if (!hasName || words_.size() != name + 1)
+                return "expect music takes one FILE";
+            addExpect(Expectation::Music, name);
+            return {};
+        }
+        if (what == "effect") {
+            float seconds = 1;
+            const bool withSeconds = words_.size() == name + 2;
+            if (!hasName || (words_.size() != name + 1 && !withSeconds) ||
+                (withSeconds && (!parseNumber(words_[name + 1], seconds) || seconds < 0)))
+                return std::string(no ? "expect no effect" : "expect effect") +
+                       " takes FILE and optional SECONDS";
+            addExpect(no ? Expectation::NoEffect : Expectation::Effect, name).seconds = seconds;
+            return {};
+        }
+        return "expect takes scene NAME, effect FILE [S], music FILE or no effect FILE [S]";
+    }
+
+    ScriptStep& addExpect(Expectation expectation, size_t name) {
+        ScriptStep& step = addStep(ScriptStep::Kind::Expect);
+        step.expectation = expectation;
+        step.name = words_[name];
+        step.text = text_;
+        return step;
+    }
+
     int line_;
+    std::string text_;
     std::vector<std::string> words_;
+    std::vector<bool> quoted_;
     std::vector<ScriptStep>& steps_;
 };
 
@@ -217,15 +319,12 @@ ParsedScript parseScript(const std::string& text) {
     int number = 0;
     while (std::getline(lines, line)) {
         ++number;
-        if (const size_t hash = line.find('#'); hash != std::string::npos)
-            line.erase(hash);
-        std::istringstream in(line);
-        std::vector<std::string> words;
-        for (std::string word; in >> word;)
-            words.push_back(word);
-        if (words.empty())
+        Words words = splitWords(line);
+        if (words.error.empty() && words.text.empty())
             continue;
-        const std::string why = LineParser(number, std::move(words), result.steps).parse();
+        const std::string why =
+            words.error.empty() ? LineParser(number, line, std::move(words), result.steps).parse()
+                                : words.error;
         if (!why.empty()) {
             result.steps.clear();
             result.error = "line " + std::to_string(number) + ": " + why;

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -200,17 +201,21 @@ int play(const RunnerOptions& o) {
             }
             app.setRenderer(&window->renderer(), false);
         }
+        // The first scene may start its music as it is made: watch from before.
+        std::optional<ScriptExpectations> expectations;
+        if (!o.script.empty())
+            expectations.emplace();
         startScene(app, o.demo, {float(o.windowWidth), float(o.windowHeight)});
 
         if (headless) {
             HeadlessPump pump(app, stats, o.drawEveryFrame);
-            error = playScript(script, app, pump, o.shots);
+            error = playScript(script, app, pump, o.shots, *expectations);
         } else {
             WindowPump pump(app, *window, stats);
-            if (o.script.empty())
-                pump.run();
+            if (expectations)
+                error = playScript(script, app, pump, o.shots, *expectations);
             else
-                error = playScript(script, app, pump, o.shots);
+                pump.run();
         }
     }
     engine::Audio::shared().shutdown();

@@ -55,7 +55,7 @@ void FrameStatsWriter::write(long long frame, double seconds, double updateMs, d
 }
 
 std::string playScript(const ParsedScript& script, engine::Application& app, FramePump& pump,
-                       const std::string& shots) {
+                       const std::string& shots, const ScriptExpectations& expectations) {
     if (!script.error.empty())
         return script.error;
     for (const ScriptStep& step : script.steps) {
@@ -97,6 +97,11 @@ std::string playScript(const ParsedScript& script, engine::Application& app, Fra
                 return lineError(step, "cannot write " + path);
             break;
         }
+        case ScriptStep::Kind::Expect:
+            if (const std::string found = expectations.check(step, app.timeSeconds());
+                !found.empty())
+                return lineError(step, step.text + ": " + found);
+            break;
         }
     }
     return {};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "PlayScript.h"
+#include "ScriptExpectations.h"
 
 #include <engine/Application.h>
 
@@ -42,8 +43,10 @@ private:
 };
 
 /// Plays `script`; `shots` is where shot/tree files go (created when first needed). Returns
-/// an empty string when it played through, else what went wrong ("line N: …").
+/// an empty string when it played through, else what went wrong ("line N: …"); a failed
+/// `expect` stops it there with the line as written and what was found instead. The
+/// expectations must follow the log from before the first scene is made.
 std::string playScript(const ParsedScript& script, engine::Application& app, FramePump& pump,
-                       const std::string& shots);
+                       const std::string& shots, const ScriptExpectations& expectations);
 
 } // namespace runner

@@ -86,6 +86,11 @@ TEST_F(HeadlessRunTest, BadScriptLineFailsBeforePlaying) {
     EXPECT_FALSE(fs::exists(dir_ / "events.jsonl"));
 }
 
+TEST_F(HeadlessRunTest, AnExpectationThatFailsExitsWithOne) {
+    EXPECT_EQ(run("wait 0.5\nexpect scene DemoLayer\n"), 0);
+    EXPECT_EQ(run("wait 0.5\nexpect scene MainScene\n"), 1);
+}
+
 TEST_F(HeadlessRunTest, ShotWithoutShotsDirectoryFails) {
     const std::vector<std::string> args{"--headless", "--demo", "--script",
                                         write("s.txt", "wait 0.1\nshot x\n")};

@@ -63,6 +63,36 @@ TEST(PlayScript, PhasesCarryTouchIdsAndOutputsTheirNames) {
     EXPECT_EQ(parsed.steps[5].kind, Kind::Tree);
 }
 
+TEST(PlayScript, ExpectationsKeepTheirFileAndWindow) {
+    const struct {
+        const char* line;
+        runner::Expectation expectation;
+        const char* name;
+        float seconds;
+    } cases[] = {
+        {"expect scene LavelScreen", runner::Expectation::Scene, "LavelScreen", 1},
+        {"expect effect btn.mp3", runner::Expectation::Effect, "btn.mp3", 1},
+        {"expect effect \"Is_For.mp3\" 2.5", runner::Expectation::Effect, "Is_For.mp3", 2.5f},
+        // Quotes keep every character: double blanks and a # that is not a comment.
+        {"expect effect \"Lets ride  collect alphabets.mp3\" 3 # the guide",
+         runner::Expectation::Effect, "Lets ride  collect alphabets.mp3", 3},
+        {"expect no effect \"no #1.mp3\"", runner::Expectation::NoEffect, "no #1.mp3", 1},
+        {"expect effect no", runner::Expectation::Effect, "no", 1},
+        {"  expect music bg_main.mp3\t", runner::Expectation::Music, "bg_main.mp3", 1},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = runner::parseScript(std::string("wait 1\n") + c.line);
+        ASSERT_TRUE(parsed.error.empty()) << c.line << ": " << parsed.error;
+        ASSERT_EQ(parsed.steps.size(), 2u) << c.line;
+        const ScriptStep& step = parsed.steps[1];
+        EXPECT_EQ(step.kind, Kind::Expect) << c.line;
+        EXPECT_EQ(step.line, 2);
+        EXPECT_EQ(step.expectation, c.expectation) << c.line;
+        EXPECT_EQ(step.name, c.name) << c.line;
+        EXPECT_EQ(step.seconds, c.seconds) << c.line;
+    }
+}
+
 TEST(PlayScript, BadLinesAreNamed) {
     const struct {
         const char* text;
@@ -76,6 +106,18 @@ TEST(PlayScript, BadLinesAreNamed) {
         {"shot ../escape", "line 1: shot takes one NAME without slashes"},
         {"down 1 x", "line 1: down takes X Y and an optional touch id"},
         {"background now", "line 1: background takes no arguments"},
+        {"expect",
+         "line 1: expect takes scene NAME, effect FILE [S], music FILE or no effect FILE [S]"},
+        {"expect no scene MainScene",
+         "line 1: expect takes scene NAME, effect FILE [S], music FILE or no effect FILE [S]"},
+        {"expect scene", "line 1: expect scene takes one NAME"},
+        {"expect scene A B", "line 1: expect scene takes one NAME"},
+        {"expect music \"\"", "line 1: expect music takes one FILE"},
+        {"expect effect a.mp3 soon", "line 1: expect effect takes FILE and optional SECONDS"},
+        {"expect no effect a.mp3 -1", "line 1: expect no effect takes FILE and optional SECONDS"},
+        {"expect effect \"Is_For.mp3", "line 1: a quote is not closed"},
+        {"expect effect \"a\"b 2", "line 1: a closing quote must end its word"},
+        {"expect effect a\"b\"", "line 1: a quote must start its word"},
     };
     for (const auto& c : cases) {
         const auto parsed = runner::parseScript(c.text);
