@@ -1,6 +1,6 @@
 // Tables first, then the build steps in order (music and intro, scenery back to front, the
-// car, the letter bar, the trees, the timers, the back button's panel and the leave control), then
-// the touch handlers, then the timer callbacks.
+// car, the letter bar, the trees, the timers, the back button's panel and the leave control),
+// then the touch handlers, then the timer callbacks.
 //
 // Locks: a road letter at opacity 255 is still on the road; 254 means it was caught or
 // missed, so neither can happen to it again. The back button's panel waits at x = 11111 until
