@@ -50,13 +50,17 @@ void EndPanel::arriveAfter(float delaySeconds) {
         {engine::Delay::create(delaySeconds), engine::Place::create({0, 0})}));
 }
 
+// The wait runs on the panel: a button running an action counts as busy, and this one must
+// answer while it waits to show.
 void EndPanel::showButtonAfter(float delaySeconds) {
-    button_->runAction(
-        engine::Sequence::create({engine::Delay::create(delaySeconds), engine::Show::create()}));
+    runAction(engine::Sequence::create(
+        {engine::Delay::create(delaySeconds),
+         engine::CallFunction::create([button = button_] { button->setVisible(true); })}));
 }
 
 bool EndPanel::touchBegan(const engine::Touch& touch) {
     if (!isIn() || button_->numberOfRunningActions() != 0 ||
+        engine::Director::shared().isLeaving(*this) ||
         !button_->boundingBox().contains(convertToNodeSpace(touch.location)))
         return false;
     const bool now = setup_.leaveDelaySeconds <= 0;
@@ -89,5 +93,5 @@ void EndPanel::replaceScene() {
         engine::log("EndPanel: its button leads nowhere");
         return;
     }
-    engine::Director::shared().replaceScene(setup_.destination(), setup_.fadeSeconds);
+    engine::Director::shared().replaceSceneWith(setup_.destination, setup_.fadeSeconds);
 }

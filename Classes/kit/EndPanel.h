@@ -1,8 +1,8 @@
 // The panel that comes in when a board is done: built with the scene and parked out of
 // sight at x = 11111, it dims the board behind one button (next board, or back to the world
 // map) with the full-screen particles, and arrives at (0, 0) once the celebration is under
-// way. Its button answers only while the panel is in and the button runs no action, so a
-// second tap within the 1 s busy move after the first does nothing.
+// way. Its button answers only while the panel is in, the button runs no action and the scene
+// is not already leaving, so a second tap within the 1 s busy move does nothing.
 #pragma once
 
 #include "engine/Scene.h"
@@ -40,7 +40,7 @@ struct EndPanelSetup {
     /// The fade into the next scene (touch the letter: 0, a cut).
     float fadeSeconds = 0.5f;
     /// What the button leads to: a fresh scene of the same game, or the world map. Called as
-    /// the panel leaves.
+    /// the panel leaves, and not at all when the scene is already on its way out.
     std::function<engine::ScenePtr()> destination;
 };
 
@@ -60,7 +60,7 @@ public:
 
     /// The board is done: the panel moves to (0, 0) at once after `delaySeconds`.
     void arriveAfter(float delaySeconds);
-    /// Shows the hidden button after `delaySeconds`.
+    /// Shows the hidden button after `delaySeconds`; meanwhile it answers as usual.
     void showButtonAfter(float delaySeconds);
     /// True while the panel stands at x = 0; until then the game's board takes taps.
     bool isIn() const { return position().x == 0; }

@@ -77,7 +77,7 @@ TEST_F(Panel, WaitsParkedThenLeavesOnceWithTheCacheEmptiedAndEffectsStopped) {
     EXPECT_EQ(boardsMade, 1);
 }
 
-// Touch the letter's panel: a hidden button that leaves 0.6 s after its tap, without a fade;
+// Touch the letter's panel: a button shown late that leaves 0.6 s after its tap, without a fade;
 // the car ride's: a back button alone, which also clears the introduction flag; balloon pop's:
 // a leaving that lets the effects play on.
 TEST_F(Panel, VariantsLeaveAsTheirGameAsks) {
@@ -88,11 +88,10 @@ TEST_F(Panel, VariantsLeaveAsTheirGameAsks) {
     build(later);
     EXPECT_FALSE(panel->button().isVisible());
     panel->arriveAfter(1.1f);
+    panel->showButtonAfter(3.0f);
     seconds(1.2);
-    panel->showButtonAfter(0.5f);
-    seconds(0.6);
-    EXPECT_TRUE(panel->button().isVisible());
-    tap(buttonOnScreen());
+    EXPECT_FALSE(panel->button().isVisible());
+    tap(buttonOnScreen()); // the panel is in: its button answers before it shows
     EXPECT_EQ(plays("btn.mp3"), 1u);
     EXPECT_EQ(events("effect", "stopAll").size(), 0u) << "not before the 0.6 s";
     seconds(0.5);
