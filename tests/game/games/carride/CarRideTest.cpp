@@ -279,6 +279,18 @@ TEST_F(CarRideTest, LeavingMidRideSilencesTheEngineForGood) {
     }
 }
 
+// Without a single picture, sound or skeleton the ride still runs its course: the car has
+// no box to catch with, so every letter passes, and the finish and its back button come.
+TEST_F(CarRideTest, WithNoAssetsAtAllTheRideStillRunsToItsFinish) {
+    engine::PictureCache::shared().clear();
+    engine::PictureCache::shared().setAssetRoot("/nonexistent-ilvora-assets");
+    CarRide& r = openRide(false);
+    until(kFinishBoard + 6.1);
+    EXPECT_EQ(missedCount(), kZ);
+    EXPECT_TRUE(r.endScreen().isIn());
+    EXPECT_EQ(plays("task_complete.mp3"), 1u);
+}
+
 // One seed, one ride: the same letters down the same sides, the same clips at the same times.
 TEST_F(CarRideTest, ASeedReplaysTheRideExactly) {
     auto ride = [this] {
