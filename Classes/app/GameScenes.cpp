@@ -3,6 +3,9 @@
 
 #include "app/GameState.h"
 #include "games/carride/CarRide.h"
+#include "games/connect/ConnectLetters.h"
+#include "games/find/FindPictures.h"
+#include "games/pictures/AlphabetPictures.h"
 #include "games/tracing/AbcWriteCapital.h"
 #include "games/tracing/AbcWriteSmall.h"
 #include "kit/CloseClass.h"
@@ -42,7 +45,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::ConnectLetters,
         "ConnectLetters",
-        nullptr,
+        &ConnectLetters::createScene,
         &Close5,
         nullptr,
         /*leaveKeepsIntroduction=*/false,
@@ -51,7 +54,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::AlphabetPictures,
         "AlphabetPictures",
-        nullptr,
+        &AlphabetPictures::createScene,
         &Close2,
         &SelectLetter::createScene,
         /*leaveKeepsIntroduction=*/false,
@@ -60,7 +63,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::FindPictures,
         "FindPictures",
-        nullptr,
+        &FindPictures::createScene,
         &Close3,
         nullptr,
         /*leaveKeepsIntroduction=*/false,

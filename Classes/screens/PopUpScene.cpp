@@ -73,8 +73,6 @@ void PopUpScene::init() {
     closeButton_->setScale(sx);
 
     wireTouches(*this, &PopUpScene::touchBegan);
-
-    engine::log("CorrctAns = %d", answer_);
 }
 
 bool PopUpScene::touchBegan(const engine::Touch& touch) {
@@ -104,10 +102,10 @@ bool PopUpScene::touchBegan(const engine::Touch& touch) {
         clearEntry();
     } else if (tag == kCheckKey) {
         bounce(*key);
+        // The answer and the digits typed are the gate's secret: only the outcome is logged.
         const int entered = std::atoi(entry_->string().c_str());
-        engine::log("%d", entered);
         if (entered == answer_) {
-            engine::log("Ans IS Right");
+            engine::log("parental check: right answer");
             IsPopUpScene = false;
             IsCheckAns = true;
             if (parent())
@@ -116,8 +114,7 @@ bool PopUpScene::touchBegan(const engine::Touch& touch) {
                 {engine::Ease::create(engine::ScaleTo::create(0, 0), engine::EaseCurve::BackInOut),
                  engine::RemoveSelf::create()}));
         } else {
-            engine::log("Wrong Ans");
-            engine::log("Wrong Ans");
+            engine::log("parental check: wrong answer");
             clearEntry();
             runAction(FShake::actionWithDuration(1.0f, 10.0f));
         }

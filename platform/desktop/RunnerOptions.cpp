@@ -61,9 +61,10 @@ std::string RunnerOptions::*textOption(const std::string& arg) {
 const char* usageText() {
     return "usage:\n"
            "  ilvora [--assets DIR] [--seed N] [--window WxH] [--script FILE] [--events FILE]\n"
-           "         [--shots DIR] [--frame-stats FILE] [--demo]\n"
+           "         [--shots DIR] [--frame-stats FILE] [--verbose] [--demo]\n"
            "  ilvora --headless --script FILE [--events FILE] [--shots DIR] [--assets DIR]\n"
-           "         [--seed N] [--window WxH] [--frame-stats FILE] [--draw-every-frame] [--demo]\n"
+           "         [--seed N] [--window WxH] [--frame-stats FILE] [--draw-every-frame]\n"
+           "         [--verbose] [--demo]\n"
            "  ilvora --check-assets DIR\n"
            "  ilvora --inspect FILE [--shots DIR] [--animation NAME] [--at SECONDS]\n";
 }
@@ -71,7 +72,7 @@ const char* usageText() {
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
     ParsedOptions parsed;
     RunnerOptions& o = parsed.options;
-    bool headless = false;
+    bool headless = false, windowGiven = false;
     auto fail = [&](std::string why) {
         parsed.error = std::move(why);
         return parsed;
@@ -91,6 +92,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             headless = true;
         } else if (arg == "--draw-every-frame") {
             o.drawEveryFrame = true;
+        } else if (arg == "--verbose") {
+            o.verbose = true;
         } else if (arg == "--demo") {
             o.demo = true;
         } else if (std::string RunnerOptions::*field = textOption(arg)) {
@@ -104,6 +107,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         } else if (arg == "--window") {
             if (!value(text) || !parseWindowSize(text, o.windowWidth, o.windowHeight))
                 return fail("--window needs a size like 1024x768");
+            windowGiven = true;
         } else if (arg == "--at") {
             if (!value(text) || !parseSeconds(text, o.at))
                 return fail("--at needs a number of seconds from 0 to 3600");
@@ -129,6 +133,10 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         if (o.script.empty())
             return fail("--headless needs --script FILE");
         o.mode = RunnerOptions::Mode::Headless;
+        if (!windowGiven) {
+            o.windowWidth = 1024;
+            o.windowHeight = 768;
+        }
     }
     if (o.drawEveryFrame && o.mode != RunnerOptions::Mode::Headless)
         return fail("--draw-every-frame is for headless runs");

@@ -15,6 +15,9 @@ namespace gametest {
 struct KitScreens : GameScreens {
     void SetUp() override {
         GameScreens::SetUp();
+        // The title goes first, so that no screen shares its stand-in guide.
+        engine::Director::shared().replaceScene(engine::Scene::create());
+        app->tick();
         engine::PictureCache::shared().clear();
         engine::PictureCache::shared().setAssetRoot(ILVORA_ASSETS);
     }
@@ -31,18 +34,6 @@ struct KitScreens : GameScreens {
     static std::string lastEvent(const std::string& ev) {
         const auto found = events(ev);
         return found.empty() ? std::string() : found.back();
-    }
-    static size_t plays(const std::string& file) {
-        return events("effect", "\"op\":\"play\",\"file\":\"" + file + "\"").size();
-    }
-    /// `"id":N` of the first play of `file`, to find its stop.
-    static std::string idOf(const std::string& file) {
-        const auto found = events("effect", "\"file\":\"" + file + "\"");
-        if (found.empty())
-            return "none";
-        const std::string& line = found.front();
-        const size_t at = line.find("\"id\":");
-        return line.substr(at, line.find(',', at) - at);
     }
     static size_t stops(const std::string& file) {
         return events("effect", "\"op\":\"stop\"," + idOf(file) + "}").size();

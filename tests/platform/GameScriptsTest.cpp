@@ -91,8 +91,8 @@ TEST(GameScripts, EachScriptShowsWhatItWalksThrough) {
          }},
         {"parents.txt",
          [](const Replay& r) {
-             EXPECT_EQ(logged(r, "Wrong Ans"), 2u);
-             EXPECT_EQ(logged(r, "Ans IS Right"), 1u);
+             EXPECT_EQ(logged(r, "parental check: wrong answer"), 1u);
+             EXPECT_EQ(logged(r, "parental check: right answer"), 1u);
              const auto music = r.find("music", {{"op", "volume"}});
              ASSERT_FALSE(music.empty());
              EXPECT_NEAR(music.back()["value"].get<double>(), 0.74, 0.02);
@@ -155,7 +155,7 @@ TEST(GameScripts, EachScriptShowsWhatItWalksThrough) {
              ASSERT_EQ(scenes.size(), 2u);
              EXPECT_EQ(scenes[0]["name"], "MainScene");
              EXPECT_EQ(scenes[1]["name"], "LavelScreen");
-             EXPECT_EQ(logged(r, "Ans IS Right"), 1u);
+             EXPECT_EQ(logged(r, "parental check: right answer"), 1u);
          }},
     };
     for (const Case& c : cases) {
@@ -188,7 +188,9 @@ std::vector<std::string> comparable(const Replay& r) {
 TEST(GameScripts, ReplayingWithTheSameSeedGivesTheSameEventLog) {
     if (!kitBuilt())
         GTEST_SKIP() << "the asset kit is not built";
-    for (const char* script : {"parents.txt", "carride.txt"}) {
+    // The games deal their boards from the seed: the same boards, clips and times again.
+    for (const char* script :
+         {"parents.txt", "connect.txt", "pictures.txt", "find.txt", "carride.txt"}) {
         SCOPED_TRACE(script);
         const auto first = comparable(replay(script));
         const auto second = comparable(replay(script));

@@ -81,6 +81,25 @@ TEST_F(HeadlessRunTest, ScriptWritesShotTreeAndEvents) {
     EXPECT_EQ(scenes, (std::vector<std::string>{"DemoLayer", "DemoNightLayer"}));
 }
 
+// The log always goes to the event log; standard output hears it only with --verbose.
+TEST_F(HeadlessRunTest, LogLinesArePrintedOnlyWhenVerbose) {
+    for (const bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "verbose" : "quiet");
+        testing::internal::CaptureStdout();
+        const int status =
+            run("wait 0.5\ntap 200 560\nwait 0.5\n",
+                verbose ? std::vector<std::string>{"--verbose"} : std::vector<std::string>{});
+        const std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_EQ(status, 0);
+        std::string logged;
+        for (const auto& line : events())
+            if (line["ev"] == "log")
+                logged += line["text"].get<std::string>() + "\n";
+        ASSERT_FALSE(logged.empty());
+        EXPECT_EQ(out, verbose ? logged : "");
+    }
+}
+
 TEST_F(HeadlessRunTest, BadScriptLineFailsBeforePlaying) {
     EXPECT_EQ(run("wait 1\ntap here\n"), 1);
     EXPECT_FALSE(fs::exists(dir_ / "events.jsonl"));

@@ -42,9 +42,14 @@ TEST(RunnerOptions, HeadlessReplayTakesEveryOption) {
 TEST(RunnerOptions, ModesAndDefaults) {
     auto window = parseOptions({});
     EXPECT_EQ(window.options.mode, Mode::Window);
-    EXPECT_EQ(window.options.windowWidth, 1024);
-    EXPECT_EQ(window.options.windowHeight, 768);
+    EXPECT_EQ(window.options.windowWidth, 1280);
+    EXPECT_EQ(window.options.windowHeight, 800);
     EXPECT_FALSE(window.options.seed);
+    EXPECT_FALSE(window.options.verbose);
+    auto headless = parseOptions(words("--headless --script s.txt --verbose"));
+    EXPECT_EQ(headless.options.windowWidth, 1024);
+    EXPECT_EQ(headless.options.windowHeight, 768);
+    EXPECT_TRUE(headless.options.verbose);
 
     auto check = parseOptions(words("--check-assets build/assets"));
     EXPECT_EQ(check.options.mode, Mode::CheckAssets);

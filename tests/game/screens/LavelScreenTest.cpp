@@ -49,10 +49,6 @@ struct WorldMap : KitScreens {
         app->injectTouch(engine::TouchPhase::Moved, at);
         app->tick();
     }
-    std::string guideAnimation() const {
-        auto* guide = dynamic_cast<engine::SkeletonNode*>(screen().childByTag(1).get());
-        return guide && guide->current(0) ? guide->current(0)->name : "";
-    }
 };
 
 TEST_F(WorldMap, LoadsForFourSecondsThenBuildsTheWorld) {
@@ -239,12 +235,9 @@ TEST_F(WorldMap, EveryStationBouncesSpeaksAndOpensItsGame) {
         EXPECT_EQ(WhichGameMiniGame, s.game);
         EXPECT_EQ(WorldRotation, rotation);
         EXPECT_FALSE(isMusicOn);
-        // The car ride says its introduction because the flag was clear, and sets it again.
-        if (s.game == 10)
-            EXPECT_EQ(plays("Hooray Here we go.mp3") + plays("Lets ride  collect alphabets.mp3"),
-                      1u);
-        else
-            EXPECT_FALSE(OneTimeSoundCall);
+        // Cleared for the game, which sets it again as soon as it speaks its introduction.
+        const std::set<std::string> introduced = {"ConnectLetters", "FindPictures", "CarRide"};
+        EXPECT_EQ(OneTimeSoundCall, introduced.count(s.scene) == 1);
     }
 }
 

@@ -93,7 +93,7 @@ TEST_F(Check, WrongAnswerShakesClearsAndKeepsTheQuestion) {
             type(c.typed);
         press(PopUpScene::kCheckKey);
         EXPECT_EQ(check->entryText(), "");
-        EXPECT_EQ(events("log", "Wrong Ans").size(), 2u);
+        EXPECT_EQ(events("log", "parental check: wrong answer").size(), 1u);
         EXPECT_EQ(check->numberOfRunningActions(), 1u) << "the shake runs";
         seconds(1.1);
         EXPECT_EQ(check->position(), (engine::Vec2{0, 0}));
@@ -106,7 +106,7 @@ TEST_F(Check, WrongAnswerShakesClearsAndKeepsTheQuestion) {
 TEST_F(Check, RightAnswerClosesTheCheckAndTheParentsPageFollowsHalfASecondLater) {
     type(check->expectedAnswer());
     press(PopUpScene::kCheckKey);
-    EXPECT_EQ(events("log", "Ans IS Right").size(), 1u);
+    EXPECT_EQ(events("log", "parental check: right answer").size(), 1u);
     EXPECT_FALSE(IsPopUpScene);
     EXPECT_FALSE(open());
     EXPECT_FALSE(IsCheckAns) << "the title has taken the answer";
@@ -117,6 +117,24 @@ TEST_F(Check, RightAnswerClosesTheCheckAndTheParentsPageFollowsHalfASecondLater)
     EXPECT_TRUE(isParentScene);
     EXPECT_EQ(screen().children().back()->className(), "SoundSetting");
     EXPECT_EQ(screen().children().back()->localZOrder(), 50000);
+}
+
+// The gate's secret stays on the screen: the log says a check was made and how it went, never
+// the answer or the digits typed.
+TEST_F(Check, NeitherTheAnswerNorTheTypedDigitsAreLogged) {
+    const int answer = check->expectedAnswer();
+    const int wrong = answer == 81 ? 80 : answer + 1;
+    type(wrong);
+    press(PopUpScene::kCheckKey);
+    seconds(1.1);
+    type(answer);
+    press(PopUpScene::kCheckKey);
+    std::string texts;
+    for (const std::string& line : events("log"))
+        texts += line.substr(line.find("\"text\":")) + "\n";
+    EXPECT_EQ(events("log", "parental check: ").size(), 2u);
+    for (const int secret : {answer, wrong})
+        EXPECT_EQ(texts.find(std::to_string(secret)), std::string::npos) << texts;
 }
 
 TEST_F(Check, CloseGivesUpAndClearsAnEarlierRightAnswer) {

@@ -6,6 +6,7 @@
 #include "app/GameState.h"
 #include "app/LetterTables.h"
 #include "games/carride/CarRide.h"
+#include "screens/MainScene.h"
 
 #include "engine/Director.h"
 #include "engine/EventLog.h"
@@ -294,22 +295,24 @@ TEST_F(CarRideTest, WithNoAssetsAtAllTheRideStillRunsToItsFinish) {
 // One seed, one ride: the same letters down the same sides, the same clips at the same times.
 TEST_F(CarRideTest, ASeedReplaysTheRideExactly) {
     auto ride = [this] {
+        open(&MainScene::createScene); // both rides take over from the same fresh title
         engine::seedRandom(42);
         openRide(false);
         until(40);
         steerTo(700);
         until(kFinishBoard);
-        // Each line with its time since the ride was built; first loads of assets happen
+        // Each line with its frame since the ride was built; first loads of assets happen
         // only once per process, so they are left out.
         std::vector<std::string> lines;
         for (const std::string& line : engine::EventLog::shared().captured()) {
             if (line.find("\"ev\":\"asset\"") != std::string::npos)
                 continue;
             const double t = std::atof(line.c_str() + line.find("\"t\":") + 4) - rideStart;
+            const long frame = std::lround(t * 60);
             // Effect ids are fresh for the whole process, so they differ between the runs.
             const std::string event =
                 std::regex_replace(line.substr(line.find("\"ev\"")), std::regex("\"id\":\\d+"), "");
-            lines.push_back(engine::format("%.3f ", t) + event);
+            lines.push_back(std::to_string(frame) + " " + event);
         }
         return lines;
     };
