@@ -146,8 +146,13 @@ TEST(GameScripts, EachScriptShowsWhatItWalksThrough) {
                  ASSERT_NE(at, scenes.end()) << game << " is not visited in its turn";
              }
              EXPECT_EQ(scenes.back(), "MainScene");
-             EXPECT_EQ(r.find("effect", {{"op", "play"}, {"file", "task_complete.mp3"}}).size(), 1u)
-                 << "the car ride reached its finish";
+             // The car ride, last, plays to its finish chime.
+             const auto rides = r.find("scene", {{"name", "CarRide"}});
+             ASSERT_EQ(rides.size(), 1u);
+             size_t chimes = 0;
+             for (const auto& e : r.find("effect", {{"op", "play"}, {"file", "task_complete.mp3"}}))
+                 chimes += e["t"].get<double>() > rides[0]["t"].get<double>();
+             EXPECT_EQ(chimes, 1u) << "the car ride reached its finish";
          }},
         {"demo.txt",
          [](const Replay& r) {
