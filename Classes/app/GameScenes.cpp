@@ -2,9 +2,13 @@
 #include "app/GameScenes.h"
 
 #include "app/GameState.h"
+#include "games/balloons/BallonPop.h"
+#include "games/balloons/TouchLetter.h"
 #include "games/carride/CarRide.h"
 #include "games/connect/ConnectLetters.h"
 #include "games/find/FindPictures.h"
+#include "games/jigsaw/JIgShowPuzzle.h"
+#include "games/memory/CardMatch.h"
 #include "games/pictures/AlphabetPictures.h"
 #include "games/tracing/AbcWriteCapital.h"
 #include "games/tracing/AbcWriteSmall.h"
@@ -72,7 +76,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::TouchLetter,
         "TouchLetter",
-        nullptr,
+        &TouchLetter::createScene,
         &Close6,
         nullptr,
         /*leaveKeepsIntroduction=*/false,
@@ -81,7 +85,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::BallonPop,
         "BallonPop",
-        nullptr,
+        &BallonPop::createScene,
         &Close7,
         nullptr,
         /*leaveKeepsIntroduction=*/false,
@@ -90,7 +94,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::CardMatch,
         "CardMatch",
-        nullptr,
+        &CardMatch::createScene,
         &Close1,
         nullptr,
         /*leaveKeepsIntroduction=*/false,
@@ -99,7 +103,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::JIgShowPuzzle,
         "JIgShowPuzzle",
-        nullptr,
+        &JIgShowPuzzle::createScene,
         &Close,
         nullptr,
         /*leaveKeepsIntroduction=*/false,

@@ -22,6 +22,8 @@ struct GameState {
     bool IsPopUpScene = false;
     bool IsCheckAns = false;
     bool isParentScene = false;
+    int CheckWrongAnswers = 0;
+    double CheckRestUntil = 0;
     std::weak_ptr<CloseClass> Close, Close1, Close2, Close3, Close4, Close5, Close6, Close7, Close8,
         Close9;
 };
@@ -46,6 +48,8 @@ unsigned int& FountainSound = state.FountainSound;
 bool& IsPopUpScene = state.IsPopUpScene;
 bool& IsCheckAns = state.IsCheckAns;
 bool& isParentScene = state.isParentScene;
+int& CheckWrongAnswers = state.CheckWrongAnswers;
+double& CheckRestUntil = state.CheckRestUntil;
 
 std::weak_ptr<CloseClass>& Close = state.Close;
 std::weak_ptr<CloseClass>& Close1 = state.Close1;

@@ -40,6 +40,11 @@ extern bool& IsPopUpScene;
 extern bool& IsCheckAns;
 /// The parents' page is on screen (the title screen ignores touches).
 extern bool& isParentScene;
+/// Wrong answers to the parental check since the last right one.
+extern int& CheckWrongAnswers;
+/// Until this time (the director's elapsed seconds) the check's keys rest after too many
+/// wrong answers; it outlives closing the check, so reopening does not end a rest.
+extern double& CheckRestUntil;
 
 /// Each game's leave overlay; weak, so it empties itself when the game's scene goes.
 /// Close8 capital tracing, Close9 small tracing, Close5 connect, Close2 alphabet pictures,

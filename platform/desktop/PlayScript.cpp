@@ -1,6 +1,7 @@
 // Parsing of play scripts into primitive steps; see PlayScript.h.
 #include "PlayScript.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <fstream>
@@ -116,11 +117,14 @@ public:
             return parseHold();
         if (command == "drag")
             return parseDrag();
-        if (command == "background" || command == "foreground") {
+        if (command == "background" || command == "foreground" || command == "back") {
             if (words_.size() != 1)
                 return command + " takes no arguments";
-            addStep(command == "background" ? ScriptStep::Kind::Background
-                                            : ScriptStep::Kind::Foreground);
+            addStep(command == "back"         ? ScriptStep::Kind::Back
+                    : command == "background" ? ScriptStep::Kind::Background
+                                              : ScriptStep::Kind::Foreground);
+            if (command == "back")
+                addFrames(1);
             return {};
         }
         if (command == "shot" || command == "tree")
@@ -226,28 +230,9 @@ private:
         if (words_.size() < 6 || coordinates % 2 != 0 || !parseDuration(words_[1], frames) ||
             !numbers(2, coordinates, v))
             return "drag takes SECONDS X1 Y1 X2 Y2 …";
-        std::vector<float> cumulative{0};
-        const size_t points = coordinates / 2;
-        for (size_t i = 1; i < points; ++i) {
-            const float dx = v[2 * i] - v[2 * (i - 1)];
-            const float dy = v[2 * i + 1] - v[2 * (i - 1) + 1];
-            cumulative.push_back(cumulative.back() + std::sqrt(dx * dx + dy * dy));
-        }
-        const float total = cumulative.back();
-        addPhase(TouchPhase::Began, v[0], v[1], 0);
-        const int moves = std::max(1, frames);
-        size_t segment = 1;
-        for (int k = 1; k <= moves; ++k) {
-            const float along = total * static_cast<float>(k) / static_cast<float>(moves);
-            while (segment + 1 < points && cumulative[segment] < along)
-                ++segment;
-            const float length = cumulative[segment] - cumulative[segment - 1];
-            const float f = length > 0 ? (along - cumulative[segment - 1]) / length : 1.0f;
-            const float x0 = v[2 * (segment - 1)], y0 = v[2 * (segment - 1) + 1];
-            const float x1 = v[2 * segment], y1 = v[2 * segment + 1];
-            addPhase(TouchPhase::Moved, x0 + (x1 - x0) * f, y0 + (y1 - y0) * f, 0);
-        }
-        addPhase(TouchPhase::Ended, v[coordinates - 2], v[coordinates - 1], 0);
+        ScriptStep& drag = addStep(ScriptStep::Kind::Drag);
+        drag.frames = std::max(1, frames);
+        drag.points = std::move(v);
         return {};
     }
 
@@ -312,13 +297,63 @@ int framesFor(float seconds) {
     return static_cast<int>(std::lround(seconds * kFramesPerSecond));
 }
 
+int dragPhaseCount(const ScriptStep& drag) {
+    return drag.frames + 2;
+}
+
+ScriptStep dragPhase(const ScriptStep& drag, int k) {
+    const std::vector<float>& v = drag.points;
+    const size_t points = v.size() / 2;
+    ScriptStep phase;
+    phase.kind = ScriptStep::Kind::Touch;
+    phase.line = drag.line;
+    if (k <= 0 || k > drag.frames) {
+        const size_t at = k <= 0 ? 0 : points - 1;
+        phase.phase = k <= 0 ? TouchPhase::Began : TouchPhase::Ended;
+        phase.x = v[2 * at];
+        phase.y = v[2 * at + 1];
+        return phase;
+    }
+    float total = 0;
+    for (size_t i = 1; i < points; ++i)
+        total += std::hypot(v[2 * i] - v[2 * i - 2], v[2 * i + 1] - v[2 * i - 1]);
+    // Walk to the segment holding this move's share of the length.
+    float along = total * static_cast<float>(k) / static_cast<float>(drag.frames);
+    size_t segment = 1;
+    float length = points > 1 ? std::hypot(v[2] - v[0], v[3] - v[1]) : 0;
+    while (segment + 1 < points && along > length) {
+        along -= length;
+        ++segment;
+        length = std::hypot(v[2 * segment] - v[2 * segment - 2],
+                            v[2 * segment + 1] - v[2 * segment - 1]);
+    }
+    const float f = length > 0 ? std::min(1.0f, along / length) : 1.0f;
+    const float x0 = v[2 * (segment - 1)], y0 = v[2 * (segment - 1) + 1];
+    const float x1 = v[2 * segment], y1 = v[2 * segment + 1];
+    phase.phase = TouchPhase::Moved;
+    phase.x = x0 + (x1 - x0) * f;
+    phase.y = y0 + (y1 - y0) * f;
+    return phase;
+}
+
 ParsedScript parseScript(const std::string& text) {
     ParsedScript result;
     std::istringstream lines(text);
     std::string line;
     int number = 0;
+    if (text.size() > kMaxScriptBytes) {
+        result.error =
+            "the script is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+        return result;
+    }
     while (std::getline(lines, line)) {
         ++number;
+        if (line.size() > kMaxScriptLineLength) {
+            result.steps.clear();
+            result.error = "line " + std::to_string(number) + ": longer than " +
+                           std::to_string(kMaxScriptLineLength) + " characters";
+            return result;
+        }
         Words words = splitWords(line);
         if (words.error.empty() && words.text.empty())
             continue;
@@ -341,9 +376,11 @@ ParsedScript parseScriptFile(const std::string& path) {
         result.error = "cannot read script " + path;
         return result;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return parseScript(text.str());
+    // Read no more than the reader takes, plus one byte to tell that there was more.
+    std::string text(kMaxScriptBytes + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(file.gcount()));
+    return parseScript(text);
 }
 
 } // namespace runner

@@ -4,6 +4,7 @@
 
 #include "AssetCheck.h"
 #include "Inspector.h"
+#include "Monkey.h"
 #include "PlayScript.h"
 #include "RunnerOptions.h"
 #include "ScriptPlayer.h"
@@ -183,8 +184,10 @@ int play(const RunnerOptions& o) {
     engine::PictureCache::shared().setAssetRoot(o.assets.empty() ? defaultAssetRoot() : o.assets);
 
     const engine::Size design = designSizeFor(o);
-    if (headless)
+    if (headless) {
         ::setenv("SDL_AUDIODRIVER", "dummy", 1); // real decoding and mixing, no speakers
+        engine::Audio::shared().setSimulatedTime(true);
+    }
     std::string error;
     {
         engine::Application app(design);
@@ -208,7 +211,13 @@ int play(const RunnerOptions& o) {
             expectations.emplace();
         startScene(app, o.demo, {float(o.windowWidth), float(o.windowHeight)});
 
-        if (headless) {
+        if (headless && o.monkey) {
+            HeadlessPump pump(app, stats, o.drawEveryFrame);
+            const MonkeyReport report = playMonkey(app, pump, o.monkey, o.seed ? *o.seed + 1 : 1);
+            std::cout << describeMonkeyRun(report) << "\n";
+            if (!monkeyRunPassed(report))
+                error = "the monkey's run did not play what it planned or missed a screen";
+        } else if (headless) {
             HeadlessPump pump(app, stats, o.drawEveryFrame);
             error = playScript(script, app, pump, o.shots, *expectations);
         } else {
@@ -224,7 +233,7 @@ int play(const RunnerOptions& o) {
     engine::setLogPrinting(false);
     if (error.empty())
         return 0;
-    std::cerr << "ilvora: " << o.script << ": " << error << "\n";
+    std::cerr << "ilvora: " << (o.monkey ? "monkey" : o.script) << ": " << error << "\n";
     return 1;
 }
 

@@ -22,6 +22,7 @@ struct RunnerOptions {
     std::string shots;
     std::string frameStats;
     bool drawEveryFrame = false;
+    long long monkey = 0;  ///< headless: this many touch phases of random play instead of a script
     bool verbose = false;  ///< also print the game's log lines on standard output
     bool demo = false;     ///< start on the engine's demo scene instead of the game
     std::string target;    ///< --check-assets DIR or --inspect FILE

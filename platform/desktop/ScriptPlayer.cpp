@@ -72,6 +72,16 @@ std::string playScript(const ParsedScript& script, engine::Application& app, Fra
             for (int ticks = 0; ticks < step.frames && !pump.quitRequested();)
                 ticks += pump.frame(step.frames - ticks);
             break;
+        case ScriptStep::Kind::Drag:
+            for (int k = 0; k < dragPhaseCount(step) && !pump.quitRequested(); ++k) {
+                const ScriptStep phase = dragPhase(step, k);
+                app.injectTouch(phase.phase, {phase.x, phase.y}, phase.touchId);
+                pump.frame(1);
+            }
+            break;
+        case ScriptStep::Kind::Back:
+            app.injectBackKey();
+            break;
         case ScriptStep::Kind::Background:
             app.enterBackground();
             break;

@@ -68,6 +68,7 @@ struct EventsMixin {
     }
     static void startCapture() {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        engine::Audio::shared().setSimulatedTime(true);
         engine::resetLogOnce();
         engine::EventLog::shared().setCapturing(true);
         engine::EventLog::shared().clearCaptured();

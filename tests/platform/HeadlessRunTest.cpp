@@ -1,6 +1,7 @@
 // The runner end to end: a headless script against the demo scene writes a screenshot, a
 // tree dump and an event log, and bad scripts fail naming their line.
 #include "AssetCheck.h"
+#include "Monkey.h"
 #include "Runner.h"
 #include "TempDir.h"
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -32,9 +34,9 @@ protected:
         return runner::runMain(args);
     }
 
-    std::vector<nlohmann::json> events() const {
+    std::vector<nlohmann::json> events(const char* file = "events.jsonl") const {
         std::vector<nlohmann::json> lines;
-        std::ifstream in(dir_ / "events.jsonl");
+        std::ifstream in(dir_ / file);
         for (std::string line; std::getline(in, line);)
             lines.push_back(nlohmann::json::parse(line));
         return lines;
@@ -129,6 +131,32 @@ TEST_F(HeadlessRunTest, ASquareWindowShowsTheGameEdgeToEdge) {
     ASSERT_TRUE(shot);
     for (int y : {100, 300, 500})
         EXPECT_NE(shot->pixel(590, y) & 0xffffff00u, 0u) << "black at the right edge, y " << y;
+}
+
+// A short monkey run plays exactly the frames it planned, reaches every screen on the way
+// and, seeded alike, plays the same session twice (each run a fresh process, as a bug report
+// would replay it).
+TEST_F(HeadlessRunTest, TheMonkeyReachesEveryScreenAndReplaysBySeed) {
+    if (!fs::exists(runner::defaultAssetRoot() + "/bg_default.png"))
+        GTEST_SKIP() << "the asset kit is not built";
+    std::vector<std::string> logs;
+    for (const char* name : {"first", "second"}) {
+        const fs::path events = dir_ / (std::string(name) + ".jsonl");
+        const fs::path said = dir_ / (std::string(name) + ".txt");
+        const std::string command = std::string(ILVORA_RUNNER) +
+                                    " --headless --monkey 3000 --seed 11 --events " +
+                                    events.string() + " > " + said.string() + " 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::ifstream report(said);
+        const std::string text{std::istreambuf_iterator<char>(report),
+                               std::istreambuf_iterator<char>()};
+        EXPECT_NE(
+            text.find("reached " + std::to_string(runner::monkeyScreens().size()) + " screens"),
+            std::string::npos);
+        std::ifstream in(events);
+        logs.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_TRUE(logs[0] == logs[1]) << "the two replays differ";
 }
 
 } // namespace

@@ -35,21 +35,41 @@ TEST(PlayScript, DragMovesAtConstantSpeedAlongThePolyline) {
     // 0.1 s = 6 frames over a path of length 60 + 60: each move advances 20 points.
     const auto parsed = runner::parseScript("drag 0.1 0 0 60 0 60 60");
     ASSERT_TRUE(parsed.error.empty()) << parsed.error;
-    std::vector<ScriptStep> touches;
-    for (const auto& step : parsed.steps)
-        if (step.kind == Kind::Touch)
-            touches.push_back(step);
-    ASSERT_EQ(touches.size(), 8u);
-    EXPECT_EQ(touches.front().phase, TouchPhase::Began);
+    ASSERT_EQ(parsed.steps.size(), 1u);
+    const ScriptStep& drag = parsed.steps[0];
+    ASSERT_EQ(runner::dragPhaseCount(drag), 8);
+    EXPECT_EQ(runner::dragPhase(drag, 0).phase, TouchPhase::Began);
     const float expected[][2] = {{20, 0}, {40, 0}, {60, 0}, {60, 20}, {60, 40}, {60, 60}};
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(touches[i + 1].phase, TouchPhase::Moved);
-        EXPECT_NEAR(touches[i + 1].x, expected[i][0], 1e-3) << i;
-        EXPECT_NEAR(touches[i + 1].y, expected[i][1], 1e-3) << i;
+        const ScriptStep move = runner::dragPhase(drag, i + 1);
+        EXPECT_EQ(move.phase, TouchPhase::Moved);
+        EXPECT_NEAR(move.x, expected[i][0], 1e-3) << i;
+        EXPECT_NEAR(move.y, expected[i][1], 1e-3) << i;
     }
-    EXPECT_EQ(touches.back().phase, TouchPhase::Ended);
-    EXPECT_EQ(touches.back().x, 60);
-    EXPECT_EQ(touches.back().y, 60);
+    const ScriptStep up = runner::dragPhase(drag, 7);
+    EXPECT_EQ(up.phase, TouchPhase::Ended);
+    EXPECT_EQ(up.x, 60);
+    EXPECT_EQ(up.y, 60);
+}
+
+// The longest drag and hold a script may ask for are one and four steps, not ten million:
+// nothing is allocated for their moves before they play.
+TEST(PlayScript, LongDragsAndHoldsCostNothingUpFront) {
+    const auto parsed = runner::parseScript("drag 166666 0 0 1 1\nhold 166666 5 5\nback\n");
+    ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+    ASSERT_EQ(parsed.steps.size(), 1u + 4u + 2u);
+    EXPECT_EQ(runner::dragPhaseCount(parsed.steps[0]), 9999960 + 2);
+    EXPECT_NEAR(runner::dragPhase(parsed.steps[0], 4999980).x, 0.5f, 1e-3);
+    EXPECT_EQ(parsed.steps[5].kind, Kind::Back);
+    EXPECT_EQ(parsed.steps[6].frames, 1) << "the back key, like a touch, is followed by a frame";
+}
+
+TEST(PlayScript, OverlongLinesAndScriptsAreRefused) {
+    const std::string longLine = "wait 1" + std::string(runner::kMaxScriptLineLength, ' ');
+    EXPECT_EQ(runner::parseScript("tap 1 1\n" + longLine).error,
+              "line 2: longer than 4096 characters");
+    const std::string huge(runner::kMaxScriptBytes + 1, '\n');
+    EXPECT_EQ(runner::parseScript(huge).error, "the script is larger than 4 MiB");
 }
 
 TEST(PlayScript, PhasesCarryTouchIdsAndOutputsTheirNames) {

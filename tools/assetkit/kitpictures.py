@@ -511,10 +511,12 @@ def memory_back(entry, m, ctx):
 @rule(r"baloon_(\d)_(\d)\.png")
 def balloon(entry, m, ctx):
     c, frame = int(m.group(1)), int(m.group(2))
-    w, h = size(entry, (160, 210))
+    w, h = size(entry, (220, 230))
     img, d = K.canvas(w, h)
     colour = BALLOON_COLOURS[(c - 1) % 6] + (255,)
-    cx, cy, rx, ry = w / 2, h * 0.4, w * 0.42, h * 0.37
+    # Balloon pop bounces the balloons as discs a quarter of the picture's width in radius,
+    # round its centre, so the balloon fills about that disc and sits near the middle.
+    cx, cy, rx, ry = w / 2, h * 0.45, w * 0.3, h * 0.34
     if frame == 1:
         d.line((cx, cy + ry, cx + 8, h * 0.9, cx - 4, h - 2), fill=INK, width=2)
         d.polygon([(cx - 8, cy + ry + 8), (cx + 8, cy + ry + 8), (cx, cy + ry - 4)], fill=colour)
