@@ -6,6 +6,7 @@
 #include "EventCapture.h"
 
 #include "app/GameState.h"
+#include "kit/VoiceClips.h"
 
 #include "engine/Application.h"
 #include "engine/Audio.h"
@@ -56,6 +57,20 @@ struct EventsMixin {
         const std::string& line = found.front();
         const size_t at = line.find("\"id\":");
         return line.substr(at, line.find(',', at) - at);
+    }
+    /// How many praise clips were started.
+    static size_t praises() {
+        size_t count = 0;
+        for (int n = 1; n <= kPraiseClipCount; ++n)
+            count += plays(praiseClip(n));
+        return count;
+    }
+    /// How many grumbles ("Negative_sound_N.mp3") were started.
+    static size_t negatives() {
+        size_t count = 0;
+        for (int n = 1; n <= kNegativeClipCount; ++n)
+            count += plays(negativeClip(n));
+        return count;
     }
     /// A captured log line holds `part`.
     static bool logged(const std::string& part) { return !events("log", part).empty(); }

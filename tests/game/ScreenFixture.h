@@ -74,6 +74,10 @@ struct GameScreens : ::testing::Test, EventsMixin {
         app->injectTouch(engine::TouchPhase::Began, at, id);
         app->tick();
     }
+    void move(engine::Vec2 at, int id = 0) {
+        app->injectTouch(engine::TouchPhase::Moved, at, id);
+        app->tick();
+    }
     void up(engine::Vec2 at, int id = 0) {
         app->injectTouch(engine::TouchPhase::Ended, at, id);
         app->tick();

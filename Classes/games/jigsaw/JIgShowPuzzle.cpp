@@ -8,6 +8,7 @@
 #include "app/GameScenes.h"
 #include "app/GameState.h"
 #include "app/LetterTables.h"
+#include "games/jigsaw/JigsawTargets.h"
 #include "kit/BoardEnd.h"
 #include "kit/CloseClass.h"
 #include "kit/EndPanel.h"
@@ -28,10 +29,7 @@ namespace {
 
 using engine::Vec2;
 
-constexpr Vec2 kTargets[JIgShowPuzzle::kPieces] = {
-    {425.095f, 554.496f}, {612.011f, 557.549f}, {800.3f, 583.673f},
-    {399.023f, 356.01f},  {614.226f, 355.818f}, {824.935f, 382.299f},
-};
+static_assert(JIgShowPuzzle::kPieces == kJigsawPieces, "one target per piece");
 
 // After the closing line the picture pulses; each line has its own wait before the pulse.
 constexpr float kPulseDelay[kCompletionClipCount] = {1.3f, 2.0f, 1.78f, 1.9f, 1.32f};
@@ -60,7 +58,7 @@ engine::ScenePtr JIgShowPuzzle::createScene() {
 }
 
 Vec2 JIgShowPuzzle::target(int i) {
-    return kTargets[i - 1];
+    return kJigsawTargets[i - 1];
 }
 
 void JIgShowPuzzle::init() {

@@ -45,10 +45,6 @@ struct WorldMap : KitScreens {
     Vec2 rightArrow() const { return centreOf(*screen().childByTag(111)); }
     Vec2 leftArrow() const { return centreOf(*screen().childByTag(112)); }
     Vec2 titleButton() const { return centreOf(*screen().childByTag(101)); }
-    void move(Vec2 at) {
-        app->injectTouch(engine::TouchPhase::Moved, at);
-        app->tick();
-    }
 };
 
 TEST_F(WorldMap, LoadsForFourSecondsThenBuildsTheWorld) {

@@ -1,12 +1,10 @@
 // What the two balloon games' tests share: the game started over the built asset kit (in its
-// wide layout, as start-up leaves it), clip counts by list, and the part of the event log a seed
-// must replay.
+// wide layout, as start-up leaves it), and the part of the event log a seed must replay.
 #pragma once
 
 #include "KitScreens.h"
 
 #include "games/balloons/Balloon.h"
-#include "kit/VoiceClips.h"
 
 #include "engine/EventLog.h"
 #include "engine/Log.h"
@@ -27,18 +25,6 @@ struct BalloonGames : KitScreens {
         return dynamic_cast<Screen&>(screen());
     }
 
-    static size_t praises() {
-        size_t count = 0;
-        for (int n = 1; n <= kPraiseClipCount; ++n)
-            count += plays(praiseClip(n));
-        return count;
-    }
-    static size_t negatives() {
-        size_t count = 0;
-        for (int n = 1; n <= kNegativeClipCount; ++n)
-            count += plays(negativeClip(n));
-        return count;
-    }
     static size_t bursts() {
         size_t count = 0;
         for (int n = 1; n <= 3; ++n)

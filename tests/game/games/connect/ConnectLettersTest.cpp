@@ -28,10 +28,6 @@ struct Connect : gametest::KitScreens {
         seconds(1); // the letters have popped in
         return board();
     }
-    void move(Vec2 at, int id = 0) {
-        app->injectTouch(TouchPhase::Moved, at, id);
-        app->tick();
-    }
     /// Down on `from`, a move halfway, then a move and the release on `to`.
     void drag(Vec2 from, Vec2 to) {
         down(from);

@@ -33,7 +33,6 @@ struct Find : gametest::KitScreens {
         return 0;
     }
     static int wrongSlot(const FindPictures& f) { return rightSlot(f) == 1 ? 2 : 1; }
-    static size_t negatives() { return events("effect", "\"file\":\"Negative_sound_").size(); }
 };
 
 TEST_F(Find, TheTargetIsInExactlyOneSlotAndAnyOfTheThreeMayHoldIt) {

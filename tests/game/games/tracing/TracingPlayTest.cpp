@@ -133,15 +133,6 @@ struct Tracing : ::testing::Test, gametest::EventsMixin {
     }
 
     static bool written(const AbcWrite& w, int k) { return w.piece(k).opacity() == 255; }
-    static size_t praises() {
-        size_t count = 0;
-        for (const char* clip :
-             {"Awesome", "Great", "Bravo", "Amazing", "Superb", "Excellent", "Very Good",
-              "Marvellous", "Nice Going", "Wonderful", "Keep it", "Brilliant", "Remarkable",
-              "Bingo", "Outstanding.mp3", "Incredible", "Fantabulous", "Lovely"})
-            count += events("effect", std::string("\"op\":\"play\",\"file\":\"") + clip).size();
-        return count;
-    }
     static std::string runningScene() {
         return engine::Director::shared().runningScene()->children().front()->className();
     }
