@@ -215,15 +215,19 @@ private:
             phase(chance(0.2) ? TouchPhase::Cancelled : TouchPhase::Ended, last_[id], id);
     }
 
-    // Types an answer on the parental check, right or a wrong one, then presses check.
+    // Types an answer on the parental check, right or a wrong one, then presses check. A right
+    // one waits, as a parent would, for keys resting after a child's mashing to light again:
+    // typed on resting keys it would be lost, and the parents' page might never open.
     void answer(PopUpScene& check, bool right) {
+        const auto keepAlive = check.shared_from_this();
+        while (right && check.resting() && check.parent())
+            frames(60);
         const int value = right ? check.expectedAnswer() : uniform(0, 99);
         const std::string digits = std::to_string(value);
         std::vector<int> keys;
         for (char digit : digits)
             keys.push_back(digit == '0' ? 0 : digit - '0');
         keys.push_back(PopUpScene::kCheckKey);
-        const auto keepAlive = check.shared_from_this();
         for (int tag : keys) {
             const engine::NodePtr key = check.childByTag(tag);
             if (!key || !check.parent())
