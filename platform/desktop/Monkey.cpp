@@ -265,7 +265,7 @@ private:
         frames(1);
     }
 
-    static engine::ScenePtr sceneFor(const std::string& name) {
+    engine::ScenePtr sceneFor(const std::string& name) {
         if (name == "LavelScreen")
             return LavelScreen::createScene();
         for (int n = 0; n < kGameCount; ++n) {
@@ -275,10 +275,24 @@ private:
             if (name == row.className || toPicker) {
                 WhichGameMiniGame = row.number();
                 OneTimeSoundCall = false;
-                return toPicker ? row.picker() : createGameScene(row.game);
+                if (toPicker)
+                    return row.picker();
+                chooseLetterFor(row.game);
+                return createGameScene(row.game);
             }
         }
         return MainScene::createScene(); // the title, its check and its parents' page
+    }
+
+    // A game behind a letter picker, opened past it, gets a letter as if the child had tapped
+    // one there: it is never built on no letter at all.
+    void chooseLetterFor(Game game) {
+        if (game == Game::AbcWriteCapital)
+            whichCapitalLetter = uniform(1, 26);
+        else if (game == Game::AbcWriteSmall)
+            whichSmallLetter = uniform(1, 26);
+        else if (game == Game::AlphabetPictures)
+            AlphabetNo = uniform(1, 26);
     }
 
     engine::Application& app_;
