@@ -30,7 +30,9 @@ public:
 
 private:
     void init();
-    std::shared_ptr<SimpleSlider> makeSlider(void (*setVolume)(float), engine::Vec2 position);
+    /// A slider showing `volume` (0 … 1) as 0 … 100, calling `setVolume` as it moves.
+    std::shared_ptr<SimpleSlider> makeSlider(float volume, void (*setVolume)(float),
+                                             engine::Vec2 position);
 
     std::shared_ptr<engine::Sprite> rateButton_, shareButton_;
     std::shared_ptr<engine::Menu> menu_;
