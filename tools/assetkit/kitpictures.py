@@ -277,13 +277,23 @@ def btn_play(entry, m, ctx):
     return pill_button(entry, (60, 190, 80, 255), "", triangle)
 
 
-@rule(r"btn_(for_parents|more|rate|share)\.png")
+@rule(r"btn_(for_parents|more|rate|share|clear_progress)\.png")
 def btn_labelled(entry, m, ctx):
     label, colour = {"for_parents": ("Parents", (120, 120, 200, 255)),
+                     "clear_progress": ("Clear progress", (220, 90, 70, 255)),
                      "more": ("More", (240, 150, 40, 255)),
                      "rate": ("Rate", (240, 190, 40, 255)),
                      "share": ("Share", (60, 160, 230, 255))}[m.group(1)]
     return pill_button(entry, colour, label)
+
+
+@rule(r"progress_star\.png")
+def progress_star(entry, m, ctx):
+    w, h = size(entry, (52, 52))
+    img, d = K.canvas(w, h)
+    d.polygon(K.star_points(w / 2, h / 2 + 1, w / 2 - 2, w / 4.6), fill=(255, 205, 40, 255),
+              outline=INK, width=2)
+    return img
 
 
 @rule(r"btn_hold_for_(\d)\.png")
