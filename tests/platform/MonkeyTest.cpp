@@ -5,6 +5,7 @@
 #include "TickPump.h"
 
 #include "app/GameState.h"
+#include "app/Progress.h"
 
 #include <engine/Application.h>
 #include <engine/Audio.h>
@@ -29,6 +30,7 @@ TEST(MonkeyTest, WaitsOutARestingCheckToOpenTheParentsPage) {
     engine::PictureCache::shared().setAssetRoot(runner::defaultAssetRoot());
     engine::seedRandom(11);
     resetGameState();
+    Progress::shared().keepOnDevice(false); // as the runner's monkey, leaving the device alone
     runner::MonkeyReport report;
     {
         engine::Application app({1024, 768});
