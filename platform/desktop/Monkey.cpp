@@ -27,6 +27,8 @@ using engine::TouchPhase;
 using engine::Vec2;
 
 constexpr int kMostFingers = 5;
+// The parents' page opens half a second after a right answer; a few frames more to be sure.
+constexpr int kPageComesFrames = 36;
 
 // The letter pickers by the factory the table of games names them with; their names are
 // known without building one (a screen greets the child as it is made).
@@ -217,7 +219,9 @@ private:
 
     // Types an answer on the parental check, right or a wrong one, then presses check. A right
     // one waits, as a parent would, for keys resting after a child's mashing to light again:
-    // typed on resting keys it would be lost, and the parents' page might never open.
+    // typed on resting keys it would be lost, and the parents' page might never open. After it
+    // the parent waits for the page too, which follows half a second later: a screen moved on
+    // to meanwhile would take the page's place.
     void answer(PopUpScene& check, bool right) {
         const auto keepAlive = check.shared_from_this();
         while (right && check.resting() && check.parent())
@@ -237,6 +241,8 @@ private:
             phase(TouchPhase::Began, at, 0);
             phase(TouchPhase::Ended, at, 0);
         }
+        if (right)
+            frames(kPageComesFrames);
     }
 
     void noteScreens() {
