@@ -80,6 +80,7 @@ void startHoldCountdown(engine::Sprite& picture) {
 }
 
 void endHoldCountdown(engine::Sprite& picture) {
+    picture.stopAllActions(); // a lifted finger stops the count where it was
     picture.runAction(
         engine::Sequence::create({engine::Delay::create(0.8f), engine::ScaleTo::create(0, 0)}));
 }

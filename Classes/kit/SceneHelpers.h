@@ -42,7 +42,7 @@ engine::ActionPtr buttonPress(float restScale, float factor = 0.9f, float second
 /// The "hold for 3 s" countdown on `picture`: shown at once with "btn_hold_for_3.png", then
 /// "btn_hold_for_2.png" after 1 s and "btn_hold_for_1.png" after 2 s.
 void startHoldCountdown(engine::Sprite& picture);
-/// A lifted finger: the countdown disappears 0.8 s later.
+/// A lifted finger: the countdown stops on the number it shows and disappears 0.8 s later.
 void endHoldCountdown(engine::Sprite& picture);
 
 /// Runs on `node` a spoken line of several clips: [wait `delaySeconds`; each clip in turn as

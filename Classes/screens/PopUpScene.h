@@ -32,13 +32,14 @@ public:
     static constexpr int kClearKey = 11;
     static constexpr int kCheckKey = 12;
 
+    /// True while the keys rest after too many wrong answers: dimmed, they ignore touches.
+    bool resting() const;
+
 private:
     void init(std::function<void(bool rightAnswer)> onClose);
     bool touchBegan(const engine::Touch& touch);
     void bounce(engine::Node& key) const;
     void clearEntry();
-    /// True while the keys rest after too many wrong answers.
-    bool resting() const;
     /// Dims the keys until the rest is over.
     void showRest();
 

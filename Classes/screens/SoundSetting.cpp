@@ -17,9 +17,10 @@
 #include "engine/Audio.h"
 #include "engine/Log.h"
 
-namespace {
+#include <algorithm>
+#include <cmath>
 
-const int kSliderStartValue = 50;
+namespace {
 
 // The summary fills the strip between the sound slider and the panel's lower edge: the traced
 // counts across it, then two columns clear of the home item in the middle.
@@ -70,8 +71,9 @@ void SoundSetting::init() {
     menu_->setPosition(0, 0);
     addChild(menu_, 20);
 
-    musicSlider_ = makeSlider(setMusicVolume, {802, 325});
-    soundSlider_ = makeSlider(setEffectsVolume, {802, 216});
+    const engine::Audio& audio = engine::Audio::shared();
+    musicSlider_ = makeSlider(audio.musicVolume(), setMusicVolume, {802, 325});
+    soundSlider_ = makeSlider(audio.effectsVolume(), setEffectsVolume, {802, 216});
     buildSummary();
 
     if (isIphone)
@@ -82,13 +84,14 @@ void SoundSetting::init() {
     shareButton_->runAction(buttonPulse(1.0f));
 }
 
-std::shared_ptr<SimpleSlider> SoundSetting::makeSlider(void (*setVolume)(float),
+// A slider opens on the volume as it is, so a parent who muted the sound sees it muted.
+std::shared_ptr<SimpleSlider> SoundSetting::makeSlider(float volume, void (*setVolume)(float),
                                                        engine::Vec2 position) {
     auto toVolume = [setVolume](int value) { setVolume(value / 100.0f); };
+    const int startValue = std::clamp(static_cast<int>(std::lround(volume * 100)), 0, 100);
     auto slider = SimpleSlider::create(
-        kSliderStartValue, "sound_slider_empty.png", "sound_slider_full.png",
-        "sound_slider_btn.png", "ARLRDBD.TTF", SSLabelFormatPercent, "", "", "", [] {}, toVolume,
-        toVolume);
+        startValue, "sound_slider_empty.png", "sound_slider_full.png", "sound_slider_btn.png",
+        "ARLRDBD.TTF", SSLabelFormatPercent, "", "", "", [] {}, toVolume, toVolume);
     slider->setEnabled(true);
     slider->setPosition(position);
     addChild(slider, 0);

@@ -39,7 +39,9 @@ public:
 
 private:
     void init();
-    std::shared_ptr<SimpleSlider> makeSlider(void (*setVolume)(float), engine::Vec2 position);
+    /// A slider showing `volume` (0 … 1) as 0 … 100, calling `setVolume` as it moves.
+    std::shared_ptr<SimpleSlider> makeSlider(float volume, void (*setVolume)(float),
+                                             engine::Vec2 position);
     void buildSummary();
     void showSummary();
     /// Opens the second check; only a right answer clears the progress.

@@ -27,6 +27,8 @@ using engine::TouchPhase;
 using engine::Vec2;
 
 constexpr int kMostFingers = 5;
+// The parents' page opens half a second after a right answer; a few frames more to be sure.
+constexpr int kPageComesFrames = 36;
 
 // The letter pickers by the factory the table of games names them with; their names are
 // known without building one (a screen greets the child as it is made).
@@ -220,15 +222,21 @@ private:
             phase(chance(0.2) ? TouchPhase::Cancelled : TouchPhase::Ended, last_[id], id);
     }
 
-    // Types an answer on the parental check, right or a wrong one, then presses check.
+    // Types an answer on the parental check, right or a wrong one, then presses check. A right
+    // one waits, as a parent would, for keys resting after a child's mashing to light again:
+    // typed on resting keys it would be lost, and the parents' page might never open. After it
+    // the parent waits for the page too, which follows half a second later: a screen moved on
+    // to meanwhile would take the page's place.
     void answer(PopUpScene& check, bool right) {
+        const auto keepAlive = check.shared_from_this();
+        while (right && check.resting() && check.parent())
+            frames(60);
         const int value = right ? check.expectedAnswer() : uniform(0, 99);
         const std::string digits = std::to_string(value);
         std::vector<int> keys;
         for (char digit : digits)
             keys.push_back(digit == '0' ? 0 : digit - '0');
         keys.push_back(PopUpScene::kCheckKey);
-        const auto keepAlive = check.shared_from_this();
         for (int tag : keys) {
             const engine::NodePtr key = check.childByTag(tag);
             if (!key || !check.parent())
@@ -238,6 +246,8 @@ private:
             phase(TouchPhase::Began, at, 0);
             phase(TouchPhase::Ended, at, 0);
         }
+        if (right)
+            frames(kPageComesFrames);
     }
 
     void noteScreens() {
@@ -266,7 +276,7 @@ private:
         frames(1);
     }
 
-    static engine::ScenePtr sceneFor(const std::string& name) {
+    engine::ScenePtr sceneFor(const std::string& name) {
         if (name == "LavelScreen")
             return LavelScreen::createScene();
         for (int n = 0; n < kGameCount; ++n) {
@@ -276,10 +286,24 @@ private:
             if (name == row.className || toPicker) {
                 WhichGameMiniGame = row.number();
                 OneTimeSoundCall = false;
-                return toPicker ? row.picker() : createGameScene(row.game);
+                if (toPicker)
+                    return row.picker();
+                chooseLetterFor(row.game);
+                return createGameScene(row.game);
             }
         }
         return MainScene::createScene(); // the title, its check and its parents' page
+    }
+
+    // A game behind a letter picker, opened past it, gets a letter as if the child had tapped
+    // one there: it is never built on no letter at all.
+    void chooseLetterFor(Game game) {
+        if (game == Game::AbcWriteCapital)
+            whichCapitalLetter = uniform(1, 26);
+        else if (game == Game::AbcWriteSmall)
+            whichSmallLetter = uniform(1, 26);
+        else if (game == Game::AlphabetPictures)
+            AlphabetNo = uniform(1, 26);
     }
 
     engine::Application& app_;

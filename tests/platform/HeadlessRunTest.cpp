@@ -133,9 +133,9 @@ TEST_F(HeadlessRunTest, ASquareWindowShowsTheGameEdgeToEdge) {
         EXPECT_NE(shot->pixel(590, y) & 0xffffff00u, 0u) << "black at the right edge, y " << y;
 }
 
-// A short monkey run plays exactly the frames it planned, reaches every screen on the way
-// and, seeded alike, plays the same session twice (each run a fresh process, as a bug report
-// would replay it).
+// A short monkey run plays exactly the frames it planned, reaches every screen on the way,
+// asks for no asset the kit lacks and, seeded alike, plays the same session twice (each run a fresh
+// process, as a bug report would replay it).
 TEST_F(HeadlessRunTest, TheMonkeyReachesEveryScreenAndReplaysBySeed) {
     if (!fs::exists(runner::defaultAssetRoot() + "/bg_default.png"))
         GTEST_SKIP() << "the asset kit is not built";
@@ -155,6 +155,9 @@ TEST_F(HeadlessRunTest, TheMonkeyReachesEveryScreenAndReplaysBySeed) {
             std::string::npos);
         std::ifstream in(events);
         logs.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        // The kit holds every asset the game names: a missing one means a screen was built
+        // on a letter or a number it can never have.
+        EXPECT_EQ(logs.back().find("\"missing\":true"), std::string::npos);
     }
     EXPECT_TRUE(logs[0] == logs[1]) << "the two replays differ";
 }

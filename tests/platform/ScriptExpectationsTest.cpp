@@ -2,6 +2,7 @@
 // fade after five seconds to a second scene that stops the music): what holds passes, and a failure
 // stops the script at its line, quoting it and what was found instead.
 #include "ScriptPlayer.h"
+#include "TickPump.h"
 
 #include <engine/Application.h>
 #include <engine/Audio.h>
@@ -64,19 +65,6 @@ public:
             },
             5.0f);
     }
-};
-
-class TickPump : public runner::FramePump {
-public:
-    explicit TickPump(engine::Application& app) : app_(app) {}
-    int frame(int) override {
-        app_.tick();
-        return 1;
-    }
-    void prepareShot() override {}
-
-private:
-    engine::Application& app_;
 };
 
 struct Played {

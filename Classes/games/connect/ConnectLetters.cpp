@@ -222,7 +222,8 @@ void ConnectLetters::touchEnded(const engine::Touch& touch) {
                 return;
             }
             playClip(kWrongTapClip);
-            Progress::shared().wrongAnswer(pairLetter[startTag - 1]);
+            if (startTag > 0) // a drag from empty space names no letter to note
+                Progress::shared().wrongAnswer(pairLetter[startTag - 1]);
             GrumbleSetup grumbling;
             grumbling.stopsGuide = true;
             grumble(*guide, *this, grumbling);

@@ -113,7 +113,7 @@ TEST_F(Title, MoreAppsOpenOnlyAfterAFullThreeSecondHold) {
     const engine::Vec2 more = centreOf(node("btn_more.png"));
     auto& hold = dynamic_cast<engine::Sprite&>(node("btn_hold_for_3.png"));
 
-    // Let go after 2 s: the countdown shows 2, goes 0.8 s later, nothing opens.
+    // Let go just before 2 s: the countdown stays on 2, goes 0.8 s later, nothing opens.
     down(more);
     EXPECT_EQ(plays("btn.mp3"), 1u);
     EXPECT_FLOAT_EQ(hold.scale(), 1.0f);
@@ -122,6 +122,7 @@ TEST_F(Title, MoreAppsOpenOnlyAfterAFullThreeSecondHold) {
     up(more);
     seconds(0.7);
     EXPECT_FLOAT_EQ(hold.scale(), 1.0f);
+    EXPECT_EQ(hold.fileName(), "btn_hold_for_2.png") << "the count went on after the finger left";
     seconds(0.2);
     EXPECT_FLOAT_EQ(hold.scale(), 0.0f);
     seconds(2.0);

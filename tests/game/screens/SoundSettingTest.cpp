@@ -44,10 +44,12 @@ struct ParentsPage : GameScreens {
     }
 };
 
-TEST_F(ParentsPage, BothSlidersStartInTheMiddleAndVolumesWaitForATouch) {
+// A page opened after the volumes were set shows them as they are, and changes none of them
+// until a slider is touched.
+TEST_F(ParentsPage, BothSlidersStartAtTheCurrentVolumesAndVolumesWaitForATouch) {
     EXPECT_TRUE(isParentScene);
-    EXPECT_EQ(page->musicSlider().value(), 50);
-    EXPECT_EQ(page->soundSlider().value(), 50);
+    EXPECT_EQ(page->musicSlider().value(), 80);
+    EXPECT_EQ(page->soundSlider().value(), 30);
     EXPECT_FLOAT_EQ(engine::Audio::shared().musicVolume(), 0.8f);
     EXPECT_FLOAT_EQ(engine::Audio::shared().effectsVolume(), 0.3f);
     EXPECT_FLOAT_EQ(page->scaleX(), 0.85f);

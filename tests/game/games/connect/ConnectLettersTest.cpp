@@ -3,6 +3,7 @@
 #include "KitScreens.h"
 
 #include "app/GameState.h"
+#include "app/Progress.h"
 #include "games/connect/ConnectLetters.h"
 #include "kit/CloseClass.h"
 #include "kit/EndPanel.h"
@@ -136,11 +137,20 @@ TEST_F(Connect, AReleaseAnywhereButOnThePartnerIsWrongAndPutsEverythingBack) {
          },
          [](const ConnectLetters& c) { return on(c.small(1)); }},
     };
+    // Wrong answers noted for any letter: one per drag from a card, none from empty space.
+    auto wrongAnswers = [] {
+        int count = 0;
+        for (int n = 1; n <= 26; ++n)
+            count += Progress::shared().wrongAnswers(n);
+        return count;
+    };
     for (const Case& w : cases) {
         SCOPED_TRACE(w.name);
         ConnectLetters& c = openBoard();
+        const int noted = wrongAnswers();
         drag(w.from(c), w.to(c));
         EXPECT_EQ(wrongReleases(), 1u);
+        EXPECT_EQ(wrongAnswers() - noted, std::string(w.name) == "from empty space" ? 0 : 1);
         const auto negative = events("effect", "\"file\":\"Negative_sound_");
         ASSERT_EQ(negative.size(), 1u);
         EXPECT_EQ(timeOf("Negative_sound_"), timeOf("wrong_tap.mp3")) << "at the same moment";
