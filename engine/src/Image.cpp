@@ -41,13 +41,52 @@ std::uint8_t Image::alpha(int x, int y) const {
     return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3];
 }
 
+void measureCoverage(Image& image) {
+    Coverage coverage;
+    coverage.image = image.identity.value();
+    coverage.revision = image.revision;
+    int left = image.width, right = -1, top = image.height, bottom = -1;
+    bool opaque = !image.empty();
+    if (image.rgba.size() >= static_cast<size_t>(std::max(image.width, 0)) *
+                                 static_cast<size_t>(std::max(image.height, 0)) * 4)
+        for (int y = 0; y < image.height; ++y) {
+            const std::uint8_t* row = &image.rgba[static_cast<size_t>(y) * image.width * 4];
+            int first = -1, last = -1;
+            for (int x = 0; x < image.width; ++x) {
+                const std::uint8_t a = row[x * 4 + 3];
+                opaque = opaque && a == 255;
+                if (a != 0) {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                }
+            }
+            if (first < 0)
+                continue;
+            left = std::min(left, first);
+            right = std::max(right, last);
+            top = std::min(top, y);
+            bottom = y;
+        }
+    else
+        opaque = false;
+    if (right >= 0)
+        coverage.visible = {left, top, right - left + 1, bottom - top + 1};
+    coverage.opaque = opaque;
+    image.coverage = coverage;
+}
+
 namespace {
 
 std::shared_ptr<Image> fromSurface(SDL_Surface* loaded) {
     if (!loaded)
         return nullptr;
-    SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(loaded);
+    // PNGs with alpha decode straight into our layout: no conversion pass for them.
+    SDL_Surface* surface = loaded->format->format == SDL_PIXELFORMAT_ABGR8888
+                               ? loaded
+                               : SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    if (surface != loaded)
+        SDL_FreeSurface(loaded);
     if (!surface)
         return nullptr;
     auto image = std::make_shared<Image>();
@@ -61,6 +100,7 @@ std::shared_ptr<Image> fromSurface(SDL_Surface* loaded) {
                     static_cast<size_t>(surface->w) * 4);
     SDL_UnlockSurface(surface);
     SDL_FreeSurface(surface);
+    measureCoverage(*image);
     return image;
 }
 

@@ -23,6 +23,23 @@ private:
     std::uint64_t value_;
 };
 
+/// A rectangle of pixels, counted from an image's top-left corner.
+struct PixelBox {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+};
+
+/// What an image's pixels hold, as measureCoverage() found it for one image and revision (a
+/// copy of the image, whose pixels may be changed, does not count as measured).
+struct Coverage {
+    std::uint64_t image = 0;
+    std::uint32_t revision = 0;
+    /// The smallest box holding every texel whose alpha is above 0 (empty: all transparent).
+    PixelBox visible;
+    /// True when every texel has alpha 255.
+    bool opaque = false;
+};
+
 /// A decoded picture: straight-alpha RGBA8, rows top to bottom. An empty image (0 × 0)
 /// stands for a missing or broken file: nothing is drawn and nothing is hit.
 struct Image {
@@ -34,13 +51,23 @@ struct Image {
     /// Bumped whenever the pixels change, so a renderer re-uploads its texture.
     std::uint32_t revision = 0;
     ImageIdentity identity;
+    /// Filled for pictures decoded from files; other images leave it unmeasured.
+    Coverage coverage;
 
     bool empty() const { return width <= 0 || height <= 0; }
     /// Pixel (x, y) with y counted from the top row; out of range reads as transparent 0.
     std::uint32_t pixel(int x, int y) const;
     /// Alpha at (x, y), top-row origin; 0 outside the image.
     std::uint8_t alpha(int x, int y) const;
+    /// The coverage when it was measured for the pixels as they are now, else null.
+    const Coverage* measuredCoverage() const {
+        return coverage.image == identity.value() && coverage.revision == revision ? &coverage
+                                                                                   : nullptr;
+    }
 };
+
+/// Finds the visible box and opacity of the image's current pixels (one pass over them).
+void measureCoverage(Image& image);
 
 using ImagePtr = std::shared_ptr<const Image>;
 
