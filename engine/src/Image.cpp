@@ -9,7 +9,12 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_set>
 
 namespace engine {
 
@@ -152,6 +157,70 @@ bool saveImagePng(const Image& image, const std::string& path) {
     return ok;
 }
 
+// Worker threads decoding the pictures a build is going to ask for. Results wait here until
+// the main thread takes them; a clear() in between makes the workers drop what they finish.
+struct PictureCache::Decoder {
+    struct Job {
+        std::string name, path;
+    };
+    std::mutex mutex;
+    std::condition_variable work, finished;
+    std::deque<Job> queue;
+    std::unordered_set<std::string> inFlight;
+    std::unordered_map<std::string, std::shared_ptr<Image>> ready;
+    std::uint64_t generation = 0;
+    bool stopping = false;
+    std::vector<std::thread> threads;
+
+    Decoder() {
+        // SDL_image loads its PNG reader on first use: do that here, not in two threads at once.
+        IMG_Init(IMG_INIT_PNG);
+        const unsigned cores = std::thread::hardware_concurrency();
+        const unsigned count = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u);
+        for (unsigned n = 0; n < count; ++n)
+            threads.emplace_back([this] { run(); });
+    }
+    ~Decoder() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        work.notify_all();
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (true) {
+            work.wait(lock, [this] { return stopping || !queue.empty(); });
+            if (stopping)
+                return;
+            const Job job = std::move(queue.front());
+            queue.pop_front();
+            inFlight.insert(job.name);
+            const std::uint64_t asked = generation;
+            lock.unlock();
+            std::shared_ptr<Image> image = loadImageFile(job.path);
+            lock.lock();
+            if (asked == generation) {
+                inFlight.erase(job.name);
+                ready[job.name] = std::move(image);
+            }
+            finished.notify_all();
+        }
+    }
+
+    bool knows(const std::string& name) const {
+        return ready.count(name) || inFlight.count(name) ||
+               std::any_of(queue.begin(), queue.end(),
+                           [&](const Job& job) { return job.name == name; });
+    }
+};
+
+PictureCache::PictureCache() = default;
+PictureCache::~PictureCache() = default;
+
 PictureCache& PictureCache::shared() {
     static PictureCache cache;
     return cache;
@@ -161,10 +230,43 @@ void PictureCache::setAssetRoot(std::string root) {
     root_ = std::move(root);
 }
 
+void PictureCache::preload(const std::vector<std::string>& names) {
+    if (!decoder_)
+        decoder_ = std::make_unique<Decoder>();
+    {
+        std::lock_guard<std::mutex> lock(decoder_->mutex);
+        for (const std::string& name : names)
+            if (!name.empty() && !entries_.count(name) && !decoder_->knows(name))
+                decoder_->queue.push_back({name, assetPath(name)});
+    }
+    decoder_->work.notify_all();
+}
+
+// The picture from the workers when they have or are making it, else decoded here.
+std::shared_ptr<Image> PictureCache::decoded(const std::string& name) {
+    if (decoder_) {
+        std::unique_lock<std::mutex> lock(decoder_->mutex);
+        auto& queue = decoder_->queue;
+        const auto queued = std::find_if(queue.begin(), queue.end(),
+                                         [&](const Decoder::Job& job) { return job.name == name; });
+        if (queued != queue.end()) {
+            queue.erase(queued); // not started: quicker to decode it here than to wait
+        } else if (decoder_->ready.count(name) || decoder_->inFlight.count(name)) {
+            decoder_->finished.wait(lock, [&] { return decoder_->ready.count(name) > 0; });
+            std::shared_ptr<Image> image = std::move(decoder_->ready[name]);
+            decoder_->ready.erase(name);
+            ++counts_.takenPreloaded;
+            return image;
+        }
+    }
+    ++counts_.decodedOnTheSpot;
+    return loadImageFile(assetPath(name));
+}
+
 ImagePtr PictureCache::get(const std::string& name) {
     if (auto found = entries_.find(name); found != entries_.end())
         return found->second;
-    std::shared_ptr<Image> image = name.empty() ? nullptr : loadImageFile(assetPath(name));
+    std::shared_ptr<Image> image = name.empty() ? nullptr : decoded(name);
     const bool missing = !image || image->empty();
     reportAssetLoad("picture", name, missing);
     if (missing)
@@ -184,6 +286,13 @@ bool PictureCache::contains(const std::string& name) const {
 
 void PictureCache::clear() {
     entries_.clear();
+    if (!decoder_)
+        return;
+    std::lock_guard<std::mutex> lock(decoder_->mutex);
+    decoder_->queue.clear();
+    decoder_->ready.clear();
+    decoder_->inFlight.clear();
+    ++decoder_->generation;
 }
 
 } // namespace engine

@@ -90,6 +90,11 @@ AbcWrite::AbcWrite(const TracingKind& kind)
     : kind_(kind), set_(LetterStrokes::of(kind.letterCase)), n_(*kind.letter) {}
 
 void AbcWrite::init() {
+    // The letter's pieces are most of the decoding: workers take them while the scenery is built.
+    std::vector<std::string> pieceNames;
+    for (int k = 1; k <= set_.pieceCount[n_]; ++k)
+        pieceNames.push_back(set_.piecePicture(n_, k));
+    engine::PictureCache::shared().preload(pieceNames);
     buildScenery();
     buildPlay();
     if (isIphone)

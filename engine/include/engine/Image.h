@@ -88,13 +88,31 @@ public:
     void insert(const std::string& name, ImagePtr image);
     /// True when `name` is in the cache right now.
     bool contains(const std::string& name) const;
-    /// Drops every cached reference ("clear the picture cache").
+    /// Drops every cached reference ("clear the picture cache"), and every picture preloaded
+    /// or still being decoded for it, so their memory is freed.
     void clear();
 
+    /// Starts decoding `names` on worker threads, so that a build to come finds them decoded:
+    /// get() hands each over on the calling (main) thread, waiting only for one still being
+    /// decoded. Names cached or already asked for are skipped.
+    void preload(const std::vector<std::string>& names);
+    /// Pictures get() had to decode itself, and ones it took preloaded, since the start.
+    struct Counts {
+        int decodedOnTheSpot = 0;
+        int takenPreloaded = 0;
+    };
+    Counts counts() const { return counts_; }
+
 private:
-    PictureCache() = default;
+    struct Decoder;
+    PictureCache();
+    ~PictureCache();
+    std::shared_ptr<Image> decoded(const std::string& name);
+
     std::string root_;
     std::unordered_map<std::string, ImagePtr> entries_;
+    std::unique_ptr<Decoder> decoder_;
+    Counts counts_;
 };
 
 /// A transparent picture of `width` × `height` pixels (a negative side counts as 0).
