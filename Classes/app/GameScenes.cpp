@@ -2,6 +2,13 @@
 #include "app/GameScenes.h"
 
 #include "app/GameState.h"
+#include "games/balloons/BallonPop.h"
+#include "games/balloons/TouchLetter.h"
+#include "games/connect/ConnectLetters.h"
+#include "games/find/FindPictures.h"
+#include "games/jigsaw/JIgShowPuzzle.h"
+#include "games/memory/CardMatch.h"
+#include "games/pictures/AlphabetPictures.h"
 #include "games/tracing/AbcWriteCapital.h"
 #include "games/tracing/AbcWriteSmall.h"
 #include "kit/CloseClass.h"
@@ -41,7 +48,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::ConnectLetters,
         "ConnectLetters",
-        nullptr,
+        &ConnectLetters::createScene,
         &Close5,
         nullptr,
         /*leaveKeepsIntroduction=*/false,
@@ -50,7 +57,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::AlphabetPictures,
         "AlphabetPictures",
-        nullptr,
+        &AlphabetPictures::createScene,
         &Close2,
         &SelectLetter::createScene,
         /*leaveKeepsIntroduction=*/false,
@@ -59,7 +66,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::FindPictures,
         "FindPictures",
-        nullptr,
+        &FindPictures::createScene,
         &Close3,
         nullptr,
         /*leaveKeepsIntroduction=*/false,
@@ -68,7 +75,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::TouchLetter,
         "TouchLetter",
-        nullptr,
+        &TouchLetter::createScene,
         &Close6,
         nullptr,
         /*leaveKeepsIntroduction=*/false,
@@ -77,7 +84,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::BallonPop,
         "BallonPop",
-        nullptr,
+        &BallonPop::createScene,
         &Close7,
         nullptr,
         /*leaveKeepsIntroduction=*/false,
@@ -86,7 +93,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::CardMatch,
         "CardMatch",
-        nullptr,
+        &CardMatch::createScene,
         &Close1,
         nullptr,
         /*leaveKeepsIntroduction=*/false,
@@ -95,7 +102,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::JIgShowPuzzle,
         "JIgShowPuzzle",
-        nullptr,
+        &JIgShowPuzzle::createScene,
         &Close,
         nullptr,
         /*leaveKeepsIntroduction=*/false,

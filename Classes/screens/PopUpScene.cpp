@@ -1,4 +1,8 @@
 // The keys are tested in the order 1 … 12 by their boxes; the close button comes first.
+// Three wrong answers in a row rest the keys for a minute (dimmed, deaf to touches) and every
+// further wrong answer rests them again until a right one: a child mashing the keypad is kept
+// out, while a parent's first try is unchanged. The rest is kept in the shared state, so
+// closing and reopening the check does not end it.
 #include "screens/PopUpScene.h"
 
 #include "app/GameState.h"
@@ -21,6 +25,10 @@ const float kFontSize = 50;
 
 // Key n (1 … 12) sits at kKeyPositions[n - 1]: the digits in a 3 × 3 block with 1 at the
 // bottom left, and 0, clear and check in a column to its right.
+const int kWrongAnswersBeforeRest = 3;
+const double kRestSeconds = 60;
+const std::uint8_t kRestingKeyOpacity = 110;
+
 const engine::Vec2 kKeyPositions[12] = {
     {346, 248}, {456, 248}, {566, 248}, {346, 357},      {456, 357},      {566, 357},
     {346, 466}, {456, 466}, {566, 466}, {677.783f, 466}, {677.783f, 357}, {677.783f, 248},
@@ -73,8 +81,8 @@ void PopUpScene::init() {
     closeButton_->setScale(sx);
 
     wireTouches(*this, &PopUpScene::touchBegan);
-
-    engine::log("CorrctAns = %d", answer_);
+    if (resting())
+        showRest();
 }
 
 bool PopUpScene::touchBegan(const engine::Touch& touch) {
@@ -94,7 +102,7 @@ bool PopUpScene::touchBegan(const engine::Touch& touch) {
             key = candidate.get();
             break;
         }
-    if (!key)
+    if (!key || resting())
         return true;
 
     playClip(kButtonClip);
@@ -104,10 +112,11 @@ bool PopUpScene::touchBegan(const engine::Touch& touch) {
         clearEntry();
     } else if (tag == kCheckKey) {
         bounce(*key);
+        // The answer and the digits typed are the gate's secret: only the outcome is logged.
         const int entered = std::atoi(entry_->string().c_str());
-        engine::log("%d", entered);
         if (entered == answer_) {
-            engine::log("Ans IS Right");
+            CheckWrongAnswers = 0;
+            engine::log("parental check: right answer");
             IsPopUpScene = false;
             IsCheckAns = true;
             if (parent())
@@ -116,10 +125,15 @@ bool PopUpScene::touchBegan(const engine::Touch& touch) {
                 {engine::Ease::create(engine::ScaleTo::create(0, 0), engine::EaseCurve::BackInOut),
                  engine::RemoveSelf::create()}));
         } else {
-            engine::log("Wrong Ans");
-            engine::log("Wrong Ans");
+            engine::log("parental check: wrong answer");
             clearEntry();
             runAction(FShake::actionWithDuration(1.0f, 10.0f));
+            if (++CheckWrongAnswers >= kWrongAnswersBeforeRest) {
+                CheckRestUntil = engine::Director::shared().elapsedSeconds() + kRestSeconds;
+                engine::log("parental check: %d wrong answers in a row; the keys rest for %.0f s",
+                            CheckWrongAnswers, kRestSeconds);
+                showRest();
+            }
         }
     } else {
         if (digitCount_ == 2)
@@ -134,6 +148,23 @@ bool PopUpScene::touchBegan(const engine::Touch& touch) {
 
 void PopUpScene::bounce(engine::Node& key) const {
     key.runAction(buttonPress(scaleFactor.x, 0.97f, 0.2f));
+}
+
+bool PopUpScene::resting() const {
+    return engine::Director::shared().elapsedSeconds() < CheckRestUntil;
+}
+
+void PopUpScene::showRest() {
+    for (const auto& key : keys_)
+        key->setOpacity(kRestingKeyOpacity);
+    const double left = CheckRestUntil - engine::Director::shared().elapsedSeconds();
+    scheduleOnce(
+        "restOver",
+        [this](float) {
+            for (const auto& key : keys_)
+                key->setOpacity(255);
+        },
+        static_cast<float>(left));
 }
 
 void PopUpScene::clearEntry() {

@@ -32,6 +32,10 @@ private:
     bool touchBegan(const engine::Touch& touch);
     void bounce(engine::Node& key) const;
     void clearEntry();
+    /// True while the keys rest after too many wrong answers.
+    bool resting() const;
+    /// Dims the keys until the rest is over.
+    void showRest();
 
     engine::Vec2 scaleFactor; // window width / 1024, window height / 768
     int operandA_ = 0, operandB_ = 0, operation_ = 0, answer_ = 0;

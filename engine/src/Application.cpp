@@ -4,6 +4,7 @@
 
 #include "InputDispatcher.h"
 #include "engine/EventLog.h"
+#include "engine/Label.h"
 #include "engine/Scheduler.h"
 
 #include <cmath>
@@ -55,6 +56,11 @@ nlohmann::ordered_json nodeJson(const Node& node, const Affine& toRoot) {
     json["actions"] = node.numberOfRunningActions();
     json["box"] = {
         {"x", box.origin.x}, {"y", box.origin.y}, {"w", box.size.width}, {"h", box.size.height}};
+    // A label's text, so a script can read the screen as a player does.
+    if (const auto* label = dynamic_cast<const Label*>(&node))
+        json["text"] = label->string();
+    else if (const auto* bitmapLabel = dynamic_cast<const BitmapLabel*>(&node))
+        json["text"] = bitmapLabel->string();
     nlohmann::ordered_json children = nlohmann::ordered_json::array();
     for (const NodePtr& child : node.children())
         children.push_back(nodeJson(*child, toRoot * child->nodeToParentTransform()));

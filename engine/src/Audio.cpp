@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -48,6 +49,9 @@ struct Audio::Mixer {
     // The id of the effect last started on each channel, and the gain it was started with.
     std::vector<unsigned> channelIds;
     std::vector<float> channelGains;
+    // With simulated time: when each channel's effect ends on the simulated clock.
+    std::vector<double> channelEnds;
+    double lastStart = 0.0;
     Mix_Music* music = nullptr;
     // Without a device the music's state is only remembered, so isMusicPlaying still answers.
     bool musicStarted = false;
@@ -60,10 +64,26 @@ struct Audio::Mixer {
         return found == channelIds.end() ? -1 : static_cast<int>(found - channelIds.begin());
     }
 
-    int freeChannel() {
+    bool channelBusy(int channel, bool simulated) const {
+        if (!simulated)
+            return Mix_Playing(channel);
+        return channelIds[channel] != 0 && EventLog::shared().time() < channelEnds[channel];
+    }
+
+    int freeChannel(bool simulated) {
+        // A clock that went back belongs to a new run (a new application): nothing of the
+        // old one is still sounding.
+        const double now = EventLog::shared().time();
+        if (simulated && now < lastStart)
+            std::fill(channelIds.begin(), channelIds.end(), 0);
+        lastStart = now;
         for (int channel = 0; channel < static_cast<int>(channelIds.size()); ++channel)
-            if (!Mix_Playing(channel))
+            if (!channelBusy(channel, simulated)) {
+                // The silent device may still be mixing what simulated time has ended.
+                if (simulated)
+                    Mix_HaltChannel(channel);
                 return channel;
+            }
         if (static_cast<int>(channelIds.size()) >= kMostChannels)
             return -1;
         const int first = static_cast<int>(channelIds.size());
@@ -75,6 +95,19 @@ struct Audio::Mixer {
         count = Mix_AllocateChannels(count);
         channelIds.resize(count, 0);
         channelGains.resize(count, 1.0f);
+        channelEnds.resize(count, 0.0);
+    }
+
+    // How long a decoded effect sounds, from its sample count and the device's format.
+    static double lengthSeconds(const Mix_Chunk& chunk) {
+        int frequency = 0, channels = 0;
+        Uint16 format = 0;
+        if (!Mix_QuerySpec(&frequency, &format, &channels) || frequency <= 0 || channels <= 0)
+            return 0.0;
+        const int bytesPerSample = SDL_AUDIO_BITSIZE(format) / 8;
+        return bytesPerSample <= 0
+                   ? 0.0
+                   : double(chunk.alen) / (double(frequency) * channels * bytesPerSample);
     }
 };
 
@@ -221,7 +254,7 @@ unsigned Audio::playEffect(const std::string& file, bool loop, float /*pitch*/, 
     Mix_Chunk* chunk = found->second;
     if (!m.open || !chunk)
         return id;
-    const int channel = m.freeChannel();
+    const int channel = m.freeChannel(simulatedTime_);
     if (channel < 0) {
         logOnce("audio:channels", "warning: %d effects at once; \"%s\" not played", kMostChannels,
                 file.c_str());
@@ -229,6 +262,8 @@ unsigned Audio::playEffect(const std::string& file, bool loop, float /*pitch*/, 
     }
     m.channelIds[channel] = id;
     m.channelGains[channel] = clampUnit(gain);
+    m.channelEnds[channel] = loop ? std::numeric_limits<double>::infinity()
+                                  : EventLog::shared().time() + Mixer::lengthSeconds(*chunk);
     Mix_Volume(channel, mixerVolume(effectsVolume_ * m.channelGains[channel]));
     const float p = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
     Mix_SetPanning(channel, static_cast<Uint8>(std::lround(255 * std::min(1.0f, 1.0f - p))),
@@ -272,7 +307,7 @@ bool Audio::isEffectPlaying(unsigned id) const {
     if (!mixer_ || !mixer_->open)
         return false;
     const int channel = mixer_->channelFor(id);
-    return channel >= 0 && Mix_Playing(channel);
+    return channel >= 0 && mixer_->channelBusy(channel, simulatedTime_);
 }
 
 } // namespace engine

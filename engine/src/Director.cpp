@@ -69,6 +69,7 @@ bool Director::mayReplace(Scene* asking) const {
 }
 
 void Director::tick(float dtSeconds) {
+    elapsed_ += dtSeconds;
     // 1. Scene changes.
     if (outgoing_) {
         fadeElapsed_ += dtSeconds;

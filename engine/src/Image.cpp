@@ -1,7 +1,10 @@
 // CPU pictures and the picture cache; decoding and encoding go through SDL2_image.
 #include "engine/Image.h"
 
+#include "ImageHeader.h"
+#include "ReadFile.h"
 #include "engine/Assets.h"
+#include "engine/Log.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -133,15 +136,56 @@ void unpremultiplyAlpha(Image& image) {
     }
 }
 
-std::shared_ptr<Image> decodeImage(const std::vector<std::uint8_t>& bytes) {
+namespace {
+
+constexpr int kLargestImageSide = 4096;
+std::atomic<int> largestImageSide{kLargestImageSide};
+
+bool fitsLimit(long long width, long long height, const std::string& name) {
+    const int side = maxImageSide();
+    if (width <= side && height <= side)
+        return true;
+    logOnce("image-size:" + name,
+            "warning: picture \"%s\" is %lld x %lld pixels, larger than the %d x %d this game "
+            "draws; it is treated as missing",
+            name.c_str(), width, height, side, side);
+    return false;
+}
+
+} // namespace
+
+int maxImageSide() {
+    return largestImageSide.load(std::memory_order_relaxed);
+}
+
+void limitImageSide(int side) {
+    int current = largestImageSide.load(std::memory_order_relaxed);
+    while (side > 0 && side < current &&
+           !largestImageSide.compare_exchange_weak(current, side, std::memory_order_relaxed)) {
+    }
+}
+
+std::shared_ptr<Image> decodeImage(const std::vector<std::uint8_t>& bytes,
+                                   const std::string& name) {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX))
         return nullptr;
+    // The header is checked first: a tiny file can claim a picture of gigabytes.
+    const HeaderSize header = pictureHeaderSize(bytes);
+    if (header.known && !fitsLimit(header.width, header.height, name))
+        return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    return fromSurface(rw ? IMG_Load_RW(rw, 1) : nullptr);
+    std::shared_ptr<Image> image = fromSurface(rw ? IMG_Load_RW(rw, 1) : nullptr);
+    // Formats without a header we read are checked once decoded.
+    if (image && !fitsLimit(image->width, image->height, name))
+        return nullptr;
+    return image;
 }
 
 std::shared_ptr<Image> loadImageFile(const std::string& path) {
-    return fromSurface(IMG_Load(path.c_str()));
+    std::string text;
+    if (!readWholeFile(path, text))
+        return nullptr;
+    return decodeImage(std::vector<std::uint8_t>(text.begin(), text.end()), path);
 }
 
 bool saveImagePng(const Image& image, const std::string& path) {
@@ -251,15 +295,19 @@ std::shared_ptr<Image> PictureCache::decoded(const std::string& name) {
                                          [&](const Decoder::Job& job) { return job.name == name; });
         if (queued != queue.end()) {
             queue.erase(queued); // not started: quicker to decode it here than to wait
-        } else if (decoder_->ready.count(name) || decoder_->inFlight.count(name)) {
+            lock.unlock();
+            ++counts_.preloaded;
+            return loadImageFile(assetPath(name));
+        }
+        if (decoder_->ready.count(name) || decoder_->inFlight.count(name)) {
             decoder_->finished.wait(lock, [&] { return decoder_->ready.count(name) > 0; });
             std::shared_ptr<Image> image = std::move(decoder_->ready[name]);
             decoder_->ready.erase(name);
-            ++counts_.takenPreloaded;
+            ++counts_.preloaded;
             return image;
         }
     }
-    ++counts_.decodedOnTheSpot;
+    ++counts_.notPreloaded;
     return loadImageFile(assetPath(name));
 }
 

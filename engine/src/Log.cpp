@@ -1,4 +1,5 @@
-// printf-style diagnostics; every line also lands in the event log as a `log` event.
+// printf-style diagnostics: every line lands in the event log as a `log` event; a session
+// prints them only when asked to.
 #include "engine/Log.h"
 
 #include "engine/EventLog.h"
@@ -9,6 +10,8 @@
 
 namespace engine {
 namespace {
+
+bool printing = false;
 
 std::unordered_set<std::string>& seenKeys() {
     static std::unordered_set<std::string> keys;
@@ -28,7 +31,8 @@ std::string formatList(const char* fmt, va_list args) {
 }
 
 void emit(const std::string& text) {
-    std::fprintf(stderr, "%s\n", text.c_str());
+    if (printing)
+        std::printf("%s\n", text.c_str());
     EventLog::shared().record("log", {{"text", text}});
 }
 
@@ -59,6 +63,10 @@ std::string format(const char* fmt, ...) {
     std::string text = formatList(fmt, args);
     va_end(args);
     return text;
+}
+
+void setLogPrinting(bool on) {
+    printing = on;
 }
 
 void resetLogOnce() {

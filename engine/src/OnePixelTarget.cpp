@@ -3,65 +3,12 @@
 // what SDL does with our blend functions, so the pixel matches the window's drawing.
 #include "engine/OnePixelTarget.h"
 
+#include "CpuPixels.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace engine {
-namespace {
-
-using Rgba = std::array<float, 4>;
-
-float cross(Vec2 a, Vec2 b) {
-    return a.x * b.y - a.y * b.x;
-}
-
-// A point on a triangle's edge belongs to it only on its left and bottom edges (the triangle
-// wound anticlockwise), so two triangles sharing an edge never both cover the point.
-bool covers(float edge, Vec2 from, Vec2 to) {
-    if (edge > 0)
-        return true;
-    if (edge < 0)
-        return false;
-    const Vec2 d = to - from;
-    return d.y < 0 || (d.y == 0 && d.x > 0);
-}
-
-Rgba texel(const Image& image, float u, float v) {
-    const int x = std::clamp(static_cast<int>(std::floor(u * image.width)), 0, image.width - 1);
-    const int y = std::clamp(static_cast<int>(std::floor(v * image.height)), 0, image.height - 1);
-    const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
-    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
-}
-
-// One GL blend factor for channel `c` (3 = alpha).
-float factor(int gl, const Rgba& src, const Rgba& dst, int c) {
-    switch (gl) {
-    case kGlZero:
-        return 0;
-    case kGlOne:
-        return 1;
-    case kGlSrcColor:
-        return src[c];
-    case kGlOneMinusSrcColor:
-        return 1 - src[c];
-    case kGlSrcAlpha:
-        return src[3];
-    case kGlOneMinusSrcAlpha:
-        return 1 - src[3];
-    case kGlDstAlpha:
-        return dst[3];
-    case kGlOneMinusDstAlpha:
-        return 1 - dst[3];
-    case kGlDstColor:
-        return dst[c];
-    case kGlOneMinusDstColor:
-        return 1 - dst[c];
-    default:
-        return -1;
-    }
-}
-
-} // namespace
 
 Color4 OnePixelTarget::pixel() const {
     auto byte = [](float v) {
@@ -122,7 +69,7 @@ void OnePixelTarget::drawTriangles(const Image* image, const Vertex* vertices,
                     mix(corner[0]->color.b, corner[1]->color.b, corner[2]->color.b) / 255,
                     mix(corner[0]->color.a, corner[1]->color.a, corner[2]->color.a) / 255};
         if (textured) {
-            const Rgba t = texel(
+            const Rgba t = nearestTexel(
                 *image, mix(corner[0]->texCoord.x, corner[1]->texCoord.x, corner[2]->texCoord.x),
                 mix(corner[0]->texCoord.y, corner[1]->texCoord.y, corner[2]->texCoord.y));
             for (int ch = 0; ch < 4; ++ch)
@@ -140,8 +87,8 @@ void OnePixelTarget::fillScreen(Color4 color) {
 
 void OnePixelTarget::blend(const Rgba& src, BlendFunc func) {
     const BlendFunc additive{kGlSrcAlpha, kGlOne};
-    const bool composable =
-        factor(func.source, src, pixel_, 0) >= 0 && factor(func.destination, src, pixel_, 0) >= 0;
+    const bool composable = glBlendFactor(func.source, src, pixel_, 0) >= 0 &&
+                            glBlendFactor(func.destination, src, pixel_, 0) >= 0;
     if (!composable) // the window draws what it cannot compose as additive or plain blending
         func = func.destination == kGlOne ? additive : BlendFunc{};
     Rgba& dst = pixel_;
@@ -165,8 +112,8 @@ void OnePixelTarget::blend(const Rgba& src, BlendFunc func) {
     } else {
         const Rgba before = dst;
         for (int c = 0; c < 4; ++c)
-            dst[c] = std::clamp(src[c] * factor(func.source, src, before, c) +
-                                    before[c] * factor(func.destination, src, before, c),
+            dst[c] = std::clamp(src[c] * glBlendFactor(func.source, src, before, c) +
+                                    before[c] * glBlendFactor(func.destination, src, before, c),
                                 0.0f, 1.0f);
     }
 }

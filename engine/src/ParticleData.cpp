@@ -3,6 +3,7 @@
 // anything odd becomes a warning on the data rather than a failure.
 #include "engine/ParticleData.h"
 
+#include "ImageHeader.h"
 #include "ReadFile.h"
 #include "engine/EventLog.h"
 #include "engine/Log.h"
@@ -28,7 +29,6 @@ namespace {
 constexpr int kMaxParticlesCap = 10000;
 // Inflated embedded pictures and decoded sizes are bounded for the same reason.
 constexpr std::size_t kMaxInflatedBytes = 32u << 20;
-constexpr long long kMaxTexturePixels = 4096LL * 4096LL;
 constexpr std::uintmax_t kMaxPlistBytes = 16u << 20;
 
 constexpr int kGlSrcAlphaSaturate = 0x0308;
@@ -288,69 +288,6 @@ std::optional<std::vector<std::uint8_t>> inflateBytes(const std::vector<std::uin
     return out;
 }
 
-std::uint32_t readUint(const std::vector<std::uint8_t>& b, std::size_t at, int size,
-                       bool bigEndian) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < size; ++i) {
-        const std::uint32_t byte = b[at + (bigEndian ? i : size - 1 - i)];
-        value = (value << 8) | byte;
-    }
-    return value;
-}
-
-// Width × height from the picture's header, so a corrupt size is refused before the
-// decoder allocates it. Zero when the header cannot be read.
-long long tiffPixels(const std::vector<std::uint8_t>& b) {
-    const bool big = b[0] == 'M';
-    const std::size_t ifd = readUint(b, 4, 4, big);
-    if (ifd + 2 > b.size())
-        return 0;
-    const std::size_t count = readUint(b, ifd, 2, big);
-    long long width = 0, height = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t entry = ifd + 2 + i * 12;
-        if (entry + 12 > b.size())
-            return 0;
-        const std::uint32_t tag = readUint(b, entry, 2, big);
-        const std::uint32_t type = readUint(b, entry + 2, 2, big);
-        const std::uint32_t value =
-            type == 3 ? readUint(b, entry + 8, 2, big) : readUint(b, entry + 8, 4, big);
-        if (tag == 256)
-            width = value;
-        else if (tag == 257)
-            height = value;
-    }
-    return width * height;
-}
-
-long long jpegPixels(const std::vector<std::uint8_t>& b) {
-    std::size_t at = 2;
-    while (at + 9 < b.size()) {
-        if (b[at] != 0xFF)
-            return 0;
-        const std::uint8_t marker = b[at + 1];
-        const std::size_t length = readUint(b, at + 2, 2, true);
-        const bool startOfFrame =
-            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (startOfFrame)
-            return static_cast<long long>(readUint(b, at + 5, 2, true)) *
-                   readUint(b, at + 7, 2, true);
-        at += 2 + length;
-    }
-    return 0;
-}
-
-long long imagePixels(const std::vector<std::uint8_t>& b) {
-    if (b.size() >= 24 && b[0] == 0x89 && b[1] == 'P' && b[2] == 'N' && b[3] == 'G')
-        return static_cast<long long>(readUint(b, 16, 4, true)) * readUint(b, 20, 4, true);
-    if (b.size() >= 8 && ((b[0] == 'M' && b[1] == 'M' && b[2] == 0 && b[3] == 42) ||
-                          (b[0] == 'I' && b[1] == 'I' && b[2] == 42 && b[3] == 0)))
-        return tiffPixels(b);
-    if (b.size() >= 4 && b[0] == 0xFF && b[1] == 0xD8)
-        return jpegPixels(b);
-    return -1;
-}
-
 ImagePtr decodeEmbedded(const std::string& text, std::vector<std::string>& warnings) {
     std::optional<std::vector<std::uint8_t>> bytes = decodeBase64(text);
     if (!bytes || bytes->size() < 2) {
@@ -367,12 +304,13 @@ ImagePtr decodeEmbedded(const std::string& text, std::vector<std::string>& warni
             return nullptr;
         }
     }
-    const long long pixels = imagePixels(*bytes);
-    if (pixels < 0) {
+    const HeaderSize size = pictureHeaderSize(*bytes);
+    if (!size.known) {
         warnings.push_back("textureImageData is not a PNG, TIFF or JPEG picture");
         return nullptr;
     }
-    if (pixels == 0 || pixels > kMaxTexturePixels) {
+    if (size.width <= 0 || size.height <= 0 || size.width > maxImageSide() ||
+        size.height > maxImageSide()) {
         warnings.push_back("textureImageData has an unreadable or oversized picture header");
         return nullptr;
     }

@@ -57,6 +57,30 @@ struct PhysicsBody::Native {
     b2Body* body = nullptr;
     bool leaving = false;
 
+    // Where the shape is centred from the body origin, in points.
+    Vec2 shapeCentre() const {
+        return Vec2{offset.x * shapeScale.x, offset.y * shapeScale.y} + shapeShift;
+    }
+
+    // Box2D leaves a dynamic body without mass (density 0, or edges only) with an inverse
+    // mass of 0: impulses and contacts could not move it, and it would sail through walls.
+    // It gets 1 kg instead, spread like a disc over the shape.
+    void giveMassIfWeightless() {
+        if (!body || body->GetType() != b2_dynamicBody || body->GetMass() > 0)
+            return;
+        const float radiusMetres =
+            (kind == Kind::Circle
+                 ? radius * shapeScale.x
+                 : std::max(size.width * shapeScale.x, size.height * shapeScale.y) / 2) /
+            kPpm;
+        b2MassData mass;
+        mass.mass = 1;
+        mass.center = toMetres(shapeCentre());
+        mass.I =
+            0.5f * std::max(radiusMetres * radiusMetres, 1e-4f) + b2Dot(mass.center, mass.center);
+        body->SetMassData(&mass);
+    }
+
     void refilter() {
         if (body)
             for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
@@ -131,14 +155,14 @@ struct PhysicsWorld::Native final : b2ContactFilter, b2ContactListener {
         fixture.restitution = n.material.restitution;
         fixture.friction = n.material.friction;
         fixture.restitutionThreshold = kRestitutionThresholdMetresPerSecond;
-        const Vec2 offset =
-            Vec2{n.offset.x * n.shapeScale.x, n.offset.y * n.shapeScale.y} + n.shapeShift;
+        const Vec2 offset = n.shapeCentre();
         if (n.kind == PhysicsBody::Native::Kind::Circle) {
             b2CircleShape circle;
             circle.m_radius = std::max(n.radius * n.shapeScale.x, 0.01f) / kPpm;
             circle.m_p = toMetres(offset);
             fixture.shape = &circle;
             n.body->CreateFixture(&fixture);
+            n.giveMassIfWeightless();
             return;
         }
         const float halfWidth = std::max(0.0f, n.size.width * n.shapeScale.x / 2 - n.borderWidth);
@@ -153,6 +177,7 @@ struct PhysicsWorld::Native final : b2ContactFilter, b2ContactListener {
             fixture.shape = &edge;
             n.body->CreateFixture(&fixture);
         }
+        n.giveMassIfWeightless();
     }
 
     // Keeps the body's last state on it once it has left the solver.
@@ -211,8 +236,10 @@ void PhysicsBody::placeShape(Vec2 shift, Vec2 scale) {
 void PhysicsBody::setDynamic(bool dynamic) {
     native_->dynamic = dynamic;
     // Box2D refuses type changes mid-step; step() applies them afterwards.
-    if (native_->body && !native_->body->GetWorld()->IsLocked())
+    if (native_->body && !native_->body->GetWorld()->IsLocked()) {
         native_->body->SetType(dynamic ? b2_dynamicBody : b2_staticBody);
+        native_->giveMassIfWeightless();
+    }
 }
 
 bool PhysicsBody::isDynamic() const {
@@ -267,8 +294,11 @@ float PhysicsBody::mass() const {
         return native_->body->GetMass() * kPpm * kPpm;
     const float pi = 3.14159265358979f;
     const float radius = native_->radius * native_->shapeScale.x;
-    return native_->kind == Native::Kind::Circle ? native_->material.density * pi * radius * radius
-                                                 : 0.0f;
+    const float mass = native_->kind == Native::Kind::Circle
+                           ? native_->material.density * pi * radius * radius
+                           : 0.0f;
+    // The solver gives a dynamic body without mass 1 kg, so that it can still be pushed.
+    return mass > 0 ? mass : kPpm * kPpm;
 }
 
 void PhysicsBody::setCategoryBitmask(std::uint32_t bits) {
@@ -398,8 +428,10 @@ void PhysicsWorld::step() {
             n.positionPending = false;
             n.body->SetTransform(toMetres(n.position), n.body->GetAngle());
         }
-        if ((n.body->GetType() == b2_dynamicBody) != n.dynamic)
+        if ((n.body->GetType() == b2_dynamicBody) != n.dynamic) {
             n.body->SetType(n.dynamic ? b2_dynamicBody : b2_staticBody);
+            n.giveMassIfWeightless();
+        }
     }
     for (auto& body : std::exchange(w.joining, {})) {
         if (body->native_->leaving) {

@@ -154,6 +154,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, Size desi
         const int largest =
             std::min(info.max_texture_width > 0 ? info.max_texture_width : kAtlasSide,
                      info.max_texture_height > 0 ? info.max_texture_height : kAtlasSide);
+        // Nothing larger than a texture can hold is worth decoding.
+        if (info.max_texture_width > 0 && info.max_texture_height > 0)
+            limitImageSide(std::min(info.max_texture_width, info.max_texture_height));
         atlasSide_ =
             std::min(largest, kAtlasSide) >= 4 * kAtlasLargest ? std::min(largest, kAtlasSide) : 0;
     }
@@ -445,7 +448,15 @@ bool SdlRenderer::copyUprightQuad(const Texture& entry, const Vertex* v, const i
         return false;
     const SDL_Rect from{entry.x + left - part.x, entry.y + top - part.y, right - left,
                         bottom - top};
-    const SDL_FRect to{minX, minY, maxX - minX, maxY - minY};
+    // The software renderer cuts the rectangle to whole pixels by truncating its corner and
+    // size apart, which can shift a shrunk picture by a pixel; give it the pixels whose
+    // centres lie inside, as the triangles would cover them (left and bottom edges in; the
+    // rows here count down from the top).
+    const float toLeft = std::ceil(minX - 0.5f), toRight = std::ceil(maxX - 0.5f);
+    const float toTop = std::floor(minY - 0.5f) + 1, toBottom = std::floor(maxY - 0.5f) + 1;
+    if (toRight <= toLeft || toBottom <= toTop)
+        return false;
+    const SDL_FRect to{toLeft, toTop, toRight - toLeft, toBottom - toTop};
     const int flip =
         (u[0] > u[1] ? SDL_FLIP_HORIZONTAL : 0) | (vt[0] > vt[1] ? SDL_FLIP_VERTICAL : 0);
     flush();

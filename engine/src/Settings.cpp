@@ -13,15 +13,18 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <limits>
+#include <optional>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine {
 namespace {
 
 const char* const kFileName = "settings.json";
+// A few integers take a few hundred bytes; anything far larger is not ours.
+constexpr off_t kLargestFile = 1 << 20;
 
 std::string homeDirectory() {
     if (const char* home = std::getenv("HOME"); home && *home)
@@ -42,6 +45,33 @@ bool writeAll(int fd, const std::string& text) {
         written += static_cast<size_t>(n);
     }
     return true;
+}
+
+// The file's text, or nothing when it cannot be read as a regular file. Opening never waits
+// (a FIFO in its place would block the first read for ever) and nothing here throws: a
+// directory, a device or a link to either reads as no file at all.
+std::optional<std::string> readRegularFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<std::string> text;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kLargestFile) {
+        text.emplace();
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 || text->size() + size_t(n) > size_t(kLargestFile))
+                text.reset();
+            if (n <= 0 || !text)
+                break;
+            text->append(buffer, size_t(n));
+        }
+    }
+    ::close(fd);
+    return text;
 }
 
 // Makes the rename itself durable; a failure here is not worth failing the save for.
@@ -96,10 +126,13 @@ void Settings::load() {
         return;
     loaded_ = true;
     const std::string path = directory() + "/" + kFileName;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
         return;
-    const nlohmann::json root = nlohmann::json::parse(in, nullptr, false);
+    const std::optional<std::string> text = readRegularFile(path);
+    // Parsed from memory with exceptions off, so a read error cannot escape the parser.
+    const nlohmann::json root =
+        text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
     if (!root.is_object()) {
         logOnce("settings:" + path, "warning: settings \"%s\" are unreadable; using defaults",
                 path.c_str());
@@ -129,7 +162,11 @@ bool Settings::save() {
         root[key] = value;
     const std::string text = root.dump(2) + "\n";
 
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // The temporary name is ours: whatever stands there (a link, a FIFO) is replaced, never
+    // written through or waited on.
+    ::unlink(temporary.c_str());
+    const int fd = ::open(temporary.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     bool ok = fd >= 0 && writeAll(fd, text) && ::fsync(fd) == 0;
     if (fd >= 0)
         ok = ::close(fd) == 0 && ok;

@@ -197,8 +197,8 @@ TrueTypeText renderTrueTypeText(std::string_view text, const TrueTypeStyle& styl
     Image& image = *result.image;
     const float width = style.box.width > 0 ? style.box.width : block.width;
     const float height = style.box.height > 0 ? style.box.height : block.height;
-    image.width = std::clamp(static_cast<int>(std::ceil(width)), 0, kLargestSide);
-    image.height = std::clamp(static_cast<int>(std::ceil(height)), 0, kLargestSide);
+    image.width = std::clamp(static_cast<int>(std::ceil(width)), 0, maxImageSide());
+    image.height = std::clamp(static_cast<int>(std::ceil(height)), 0, maxImageSide());
     if (image.empty())
         return result;
     image.rgba.assign(size_t(image.width) * image.height * 4, 0);

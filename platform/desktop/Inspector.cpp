@@ -7,6 +7,7 @@
 #include <engine/BitmapFont.h>
 #include <engine/Display.h>
 #include <engine/Image.h>
+#include <engine/Label.h>
 #include <engine/Log.h>
 #include <engine/ParticleEffect.h>
 #include <engine/Random.h>
@@ -133,7 +134,7 @@ int inspectTrueType(const RunnerOptions& o, InspectStage& stage, std::ostream& o
     return 0;
 }
 
-int inspectBitmapFont(const RunnerOptions& o, std::ostream& out) {
+int inspectBitmapFont(const RunnerOptions& o, InspectStage& stage, std::ostream& out) {
     out << "kind: font\nformat: fnt\n";
     std::ifstream in(o.target, std::ios::binary);
     std::stringstream text;
@@ -163,6 +164,11 @@ int inspectBitmapFont(const RunnerOptions& o, std::ostream& out) {
     if (!layout.missing.empty())
         out << "warning: " << layout.missing.size() << " characters of \"" << kSampleText
             << "\" have no glyph\n";
+    if (!o.shots.empty()) {
+        // The sample line as the game's labels draw it, pages found beside the .fnt.
+        auto label = engine::BitmapLabel::create(kSampleText, fs::absolute(o.target).string());
+        showAndSave(stage, label, label->contentSize(), o.shots, out);
+    }
     return 0;
 }
 
@@ -261,7 +267,7 @@ int inspectAsset(const RunnerOptions& o, std::ostream& out) {
     if (ext == ".ttf" || ext == ".otf")
         return inspectTrueType(o, stage, out);
     if (ext == ".fnt")
-        return inspectBitmapFont(o, out);
+        return inspectBitmapFont(o, stage, out);
     if (ext == ".json")
         return inspectSkeleton(o, stage, out);
     if (ext == ".plist")

@@ -1,6 +1,8 @@
 // Parsing of play scripts into primitive steps; see PlayScript.h.
 #include "PlayScript.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -38,10 +40,68 @@ bool parseDuration(const std::string& word, int& frames) {
     return true;
 }
 
+/// A line's words and whether each was written in double quotes.
+struct Words {
+    std::vector<std::string> text;
+    std::vector<bool> quoted;
+    std::string error; ///< set when a quote is left open or runs into the next word
+};
+
+/// Splits a line at blanks. `#` outside quotes starts a comment; a word in double quotes
+/// keeps every character up to the closing quote, blanks and `#` included.
+Words splitWords(const std::string& line) {
+    Words words;
+    size_t i = 0;
+    const auto blank = [&](size_t at) {
+        return std::isspace(static_cast<unsigned char>(line[at]));
+    };
+    while (i < line.size()) {
+        if (blank(i)) {
+            ++i;
+            continue;
+        }
+        if (line[i] == '#')
+            break;
+        if (line[i] == '"') {
+            const size_t close = line.find('"', i + 1);
+            if (close == std::string::npos) {
+                words.error = "a quote is not closed";
+                return words;
+            }
+            if (close + 1 < line.size() && !blank(close + 1) && line[close + 1] != '#') {
+                words.error = "a closing quote must end its word";
+                return words;
+            }
+            words.text.push_back(line.substr(i + 1, close - i - 1));
+            words.quoted.push_back(true);
+            i = close + 1;
+            continue;
+        }
+        const size_t start = i;
+        while (i < line.size() && !blank(i) && line[i] != '#' && line[i] != '"')
+            ++i;
+        if (i < line.size() && line[i] == '"') {
+            words.error = "a quote must start its word";
+            return words;
+        }
+        words.text.push_back(line.substr(start, i - start));
+        words.quoted.push_back(false);
+    }
+    return words;
+}
+
+/// The line without its surrounding blanks, as a failed expectation quotes it back.
+std::string trimmedLine(const std::string& line) {
+    const size_t first = line.find_first_not_of(" \t");
+    const size_t last = line.find_last_not_of(" \t\r");
+    return first == std::string::npos ? std::string() : line.substr(first, last - first + 1);
+}
+
 class LineParser {
 public:
-    LineParser(int line, std::vector<std::string> words, std::vector<ScriptStep>& steps)
-        : line_(line), words_(std::move(words)), steps_(steps) {}
+    LineParser(int line, const std::string& text, Words words, std::vector<ScriptStep>& steps)
+        : line_(line), text_(trimmedLine(text)), words_(std::move(words.text)),
+          quoted_(std::move(words.quoted)), steps_(steps) {}
 
     std::string parse() {
         const std::string& command = words_[0];
@@ -57,15 +117,20 @@ public:
             return parseHold();
         if (command == "drag")
             return parseDrag();
-        if (command == "background" || command == "foreground") {
+        if (command == "background" || command == "foreground" || command == "back") {
             if (words_.size() != 1)
                 return command + " takes no arguments";
-            addStep(command == "background" ? ScriptStep::Kind::Background
-                                            : ScriptStep::Kind::Foreground);
+            addStep(command == "back"         ? ScriptStep::Kind::Back
+                    : command == "background" ? ScriptStep::Kind::Background
+                                              : ScriptStep::Kind::Foreground);
+            if (command == "back")
+                addFrames(1);
             return {};
         }
         if (command == "shot" || command == "tree")
             return parseOutput();
+        if (command == "expect")
+            return parseExpect();
         return "unknown command \"" + command + "\"";
     }
 
@@ -165,28 +230,9 @@ private:
         if (words_.size() < 6 || coordinates % 2 != 0 || !parseDuration(words_[1], frames) ||
             !numbers(2, coordinates, v))
             return "drag takes SECONDS X1 Y1 X2 Y2 …";
-        std::vector<float> cumulative{0};
-        const size_t points = coordinates / 2;
-        for (size_t i = 1; i < points; ++i) {
-            const float dx = v[2 * i] - v[2 * (i - 1)];
-            const float dy = v[2 * i + 1] - v[2 * (i - 1) + 1];
-            cumulative.push_back(cumulative.back() + std::sqrt(dx * dx + dy * dy));
-        }
-        const float total = cumulative.back();
-        addPhase(TouchPhase::Began, v[0], v[1], 0);
-        const int moves = std::max(1, frames);
-        size_t segment = 1;
-        for (int k = 1; k <= moves; ++k) {
-            const float along = total * static_cast<float>(k) / static_cast<float>(moves);
-            while (segment + 1 < points && cumulative[segment] < along)
-                ++segment;
-            const float length = cumulative[segment] - cumulative[segment - 1];
-            const float f = length > 0 ? (along - cumulative[segment - 1]) / length : 1.0f;
-            const float x0 = v[2 * (segment - 1)], y0 = v[2 * (segment - 1) + 1];
-            const float x1 = v[2 * segment], y1 = v[2 * segment + 1];
-            addPhase(TouchPhase::Moved, x0 + (x1 - x0) * f, y0 + (y1 - y0) * f, 0);
-        }
-        addPhase(TouchPhase::Ended, v[coordinates - 2], v[coordinates - 1], 0);
+        ScriptStep& drag = addStep(ScriptStep::Kind::Drag);
+        drag.frames = std::max(1, frames);
+        drag.points = std::move(v);
         return {};
     }
 
@@ -199,8 +245,49 @@ private:
         return {};
     }
 
+    std::string parseExpect() {
+        const bool no = words_.size() > 1 && words_[1] == "no" && !quoted_[1];
+        const size_t kind = no ? 2 : 1;
+        const std::string what = kind < words_.size() && !quoted_[kind] ? words_[kind] : "";
+        const size_t name = kind + 1;
+        const bool hasName = name < words_.size() && !words_[name].empty();
+        if (what == "scene" && !no) {
+            if (!hasName || words_.size() != name + 1)
+                return "expect scene takes one NAME";
+            addExpect(Expectation::Scene, name);
+            return {};
+        }
+        if (what == "music" && !no) {
+            if (!hasName || words_.size() != name + 1)
+                return "expect music takes one FILE";
+            addExpect(Expectation::Music, name);
+            return {};
+        }
+        if (what == "effect") {
+            float seconds = 1;
+            const bool withSeconds = words_.size() == name + 2;
+            if (!hasName || (words_.size() != name + 1 && !withSeconds) ||
+                (withSeconds && (!parseNumber(words_[name + 1], seconds) || seconds < 0)))
+                return std::string(no ? "expect no effect" : "expect effect") +
+                       " takes FILE and optional SECONDS";
+            addExpect(no ? Expectation::NoEffect : Expectation::Effect, name).seconds = seconds;
+            return {};
+        }
+        return "expect takes scene NAME, effect FILE [S], music FILE or no effect FILE [S]";
+    }
+
+    ScriptStep& addExpect(Expectation expectation, size_t name) {
+        ScriptStep& step = addStep(ScriptStep::Kind::Expect);
+        step.expectation = expectation;
+        step.name = words_[name];
+        step.text = text_;
+        return step;
+    }
+
     int line_;
+    std::string text_;
     std::vector<std::string> words_;
+    std::vector<bool> quoted_;
     std::vector<ScriptStep>& steps_;
 };
 
@@ -210,22 +297,69 @@ int framesFor(float seconds) {
     return static_cast<int>(std::lround(seconds * kFramesPerSecond));
 }
 
+int dragPhaseCount(const ScriptStep& drag) {
+    return drag.frames + 2;
+}
+
+ScriptStep dragPhase(const ScriptStep& drag, int k) {
+    const std::vector<float>& v = drag.points;
+    const size_t points = v.size() / 2;
+    ScriptStep phase;
+    phase.kind = ScriptStep::Kind::Touch;
+    phase.line = drag.line;
+    if (k <= 0 || k > drag.frames) {
+        const size_t at = k <= 0 ? 0 : points - 1;
+        phase.phase = k <= 0 ? TouchPhase::Began : TouchPhase::Ended;
+        phase.x = v[2 * at];
+        phase.y = v[2 * at + 1];
+        return phase;
+    }
+    float total = 0;
+    for (size_t i = 1; i < points; ++i)
+        total += std::hypot(v[2 * i] - v[2 * i - 2], v[2 * i + 1] - v[2 * i - 1]);
+    // Walk to the segment holding this move's share of the length.
+    float along = total * static_cast<float>(k) / static_cast<float>(drag.frames);
+    size_t segment = 1;
+    float length = points > 1 ? std::hypot(v[2] - v[0], v[3] - v[1]) : 0;
+    while (segment + 1 < points && along > length) {
+        along -= length;
+        ++segment;
+        length = std::hypot(v[2 * segment] - v[2 * segment - 2],
+                            v[2 * segment + 1] - v[2 * segment - 1]);
+    }
+    const float f = length > 0 ? std::min(1.0f, along / length) : 1.0f;
+    const float x0 = v[2 * (segment - 1)], y0 = v[2 * (segment - 1) + 1];
+    const float x1 = v[2 * segment], y1 = v[2 * segment + 1];
+    phase.phase = TouchPhase::Moved;
+    phase.x = x0 + (x1 - x0) * f;
+    phase.y = y0 + (y1 - y0) * f;
+    return phase;
+}
+
 ParsedScript parseScript(const std::string& text) {
     ParsedScript result;
     std::istringstream lines(text);
     std::string line;
     int number = 0;
+    if (text.size() > kMaxScriptBytes) {
+        result.error =
+            "the script is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+        return result;
+    }
     while (std::getline(lines, line)) {
         ++number;
-        if (const size_t hash = line.find('#'); hash != std::string::npos)
-            line.erase(hash);
-        std::istringstream in(line);
-        std::vector<std::string> words;
-        for (std::string word; in >> word;)
-            words.push_back(word);
-        if (words.empty())
+        if (line.size() > kMaxScriptLineLength) {
+            result.steps.clear();
+            result.error = "line " + std::to_string(number) + ": longer than " +
+                           std::to_string(kMaxScriptLineLength) + " characters";
+            return result;
+        }
+        Words words = splitWords(line);
+        if (words.error.empty() && words.text.empty())
             continue;
-        const std::string why = LineParser(number, std::move(words), result.steps).parse();
+        const std::string why =
+            words.error.empty() ? LineParser(number, line, std::move(words), result.steps).parse()
+                                : words.error;
         if (!why.empty()) {
             result.steps.clear();
             result.error = "line " + std::to_string(number) + ": " + why;
@@ -242,9 +376,11 @@ ParsedScript parseScriptFile(const std::string& path) {
         result.error = "cannot read script " + path;
         return result;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return parseScript(text.str());
+    // Read no more than the reader takes, plus one byte to tell that there was more.
+    std::string text(kMaxScriptBytes + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(file.gcount()));
+    return parseScript(text);
 }
 
 } // namespace runner

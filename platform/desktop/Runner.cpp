@@ -4,6 +4,7 @@
 
 #include "AssetCheck.h"
 #include "Inspector.h"
+#include "Monkey.h"
 #include "PlayScript.h"
 #include "RunnerOptions.h"
 #include "ScriptPlayer.h"
@@ -13,6 +14,7 @@
 #include <engine/Audio.h>
 #include <engine/Display.h>
 #include <engine/EventLog.h>
+#include <engine/FrameClock.h>
 #include <engine/Image.h>
 #include <engine/Log.h>
 #include <engine/Random.h>
@@ -21,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -39,7 +42,7 @@ public:
     HeadlessPump(engine::Application& app, FrameStatsWriter& stats, bool drawEveryFrame)
         : app_(app), stats_(stats), drawEveryFrame_(drawEveryFrame) {}
 
-    void frame() override {
+    int frame(int) override {
         const double t = app_.timeSeconds();
         const auto start = Clock::now();
         app_.tick();
@@ -55,6 +58,7 @@ public:
             drawnCurrent_ = true;
         }
         stats_.write(app_.frameCount(), t, updateMs, drawMs, 0, drawn);
+        return 1;
     }
 
     void prepareShot() override {
@@ -70,19 +74,24 @@ private:
     bool drawnCurrent_ = false;
 };
 
-/// Window frames in real time: the window's input, a tick, a frame drawn and shown, then a
-/// wait for the next 1/60 s.
+/// Window frames in real time: the window's input, the ticks the wall clock says are due (so a
+/// slow machine draws fewer frames, not slower play), one frame drawn and shown.
 class WindowPump : public FramePump {
 public:
     WindowPump(engine::Application& app, engine::Window& window, FrameStatsWriter& stats)
-        : app_(app), window_(window), stats_(stats), next_(Clock::now()) {}
+        : app_(app), window_(window), stats_(stats), clock_(secondsNow()) {}
 
-    void frame() override {
+    int frame(int mostTicks) override {
         for (const engine::WindowEvent& event : window_.pollEvents())
             handle(event);
+        int ticks = 0;
+        while ((ticks = clock_.take(secondsNow(), mostTicks)) == 0)
+            std::this_thread::sleep_until(
+                Clock::time_point(std::chrono::duration_cast<Clock::duration>(
+                    std::chrono::duration<double>(clock_.nextDueSeconds()))));
         const double t = app_.timeSeconds();
         const auto start = Clock::now();
-        app_.tick();
+        app_.advanceFrames(ticks);
         const double updateMs = millisecondsSince(start);
         const auto drawStart = Clock::now();
         app_.drawFrame();
@@ -92,7 +101,7 @@ public:
         window_.present();
         stats_.write(app_.frameCount(), t, updateMs, drawMs, millisecondsSince(presentStart),
                      drawn);
-        pace();
+        return ticks;
     }
 
     void prepareShot() override {}
@@ -101,7 +110,7 @@ public:
     /// Plays until the window is closed.
     void run() {
         while (!quit_)
-            frame();
+            frame(engine::FrameClock::kMostTicksPerFrame);
     }
 
 private:
@@ -127,21 +136,14 @@ private:
         }
     }
 
-    void pace() {
-        const auto interval =
-            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / 60.0));
-        next_ += interval;
-        const auto now = Clock::now();
-        if (next_ < now - 15 * interval)
-            next_ = now; // fell far behind (a debugger, a slow frame): don't rush to catch up
-        else
-            std::this_thread::sleep_until(next_);
+    static double secondsNow() {
+        return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
     }
 
     engine::Application& app_;
     engine::Window& window_;
     FrameStatsWriter& stats_;
-    Clock::time_point next_;
+    engine::FrameClock clock_;
     bool quit_ = false;
 };
 
@@ -174,6 +176,7 @@ int play(const RunnerOptions& o) {
         std::cerr << "ilvora: cannot write frame statistics to " << o.frameStats << "\n";
         return 1;
     }
+    engine::setLogPrinting(o.verbose);
     const bool headless = o.mode == RunnerOptions::Mode::Headless;
     engine::seedRandom(o.seed     ? *o.seed
                        : headless ? 0u
@@ -181,8 +184,10 @@ int play(const RunnerOptions& o) {
     engine::PictureCache::shared().setAssetRoot(o.assets.empty() ? defaultAssetRoot() : o.assets);
 
     const engine::Size design = designSizeFor(o);
-    if (headless)
+    if (headless) {
         ::setenv("SDL_AUDIODRIVER", "dummy", 1); // real decoding and mixing, no speakers
+        engine::Audio::shared().setSimulatedTime(true);
+    }
     std::string error;
     {
         engine::Application app(design);
@@ -200,24 +205,35 @@ int play(const RunnerOptions& o) {
             }
             app.setRenderer(&window->renderer(), false);
         }
+        // The first scene may start its music as it is made: watch from before.
+        std::optional<ScriptExpectations> expectations;
+        if (!o.script.empty())
+            expectations.emplace();
         startScene(app, o.demo, {float(o.windowWidth), float(o.windowHeight)});
 
-        if (headless) {
+        if (headless && o.monkey) {
             HeadlessPump pump(app, stats, o.drawEveryFrame);
-            error = playScript(script, app, pump, o.shots);
+            const MonkeyReport report = playMonkey(app, pump, o.monkey, o.seed ? *o.seed + 1 : 1);
+            std::cout << describeMonkeyRun(report) << "\n";
+            if (!monkeyRunPassed(report))
+                error = "the monkey's run did not play what it planned or missed a screen";
+        } else if (headless) {
+            HeadlessPump pump(app, stats, o.drawEveryFrame);
+            error = playScript(script, app, pump, o.shots, *expectations);
         } else {
             WindowPump pump(app, *window, stats);
-            if (o.script.empty())
-                pump.run();
+            if (expectations)
+                error = playScript(script, app, pump, o.shots, *expectations);
             else
-                error = playScript(script, app, pump, o.shots);
+                pump.run();
         }
     }
     engine::Audio::shared().shutdown();
     engine::EventLog::shared().closeFile();
+    engine::setLogPrinting(false);
     if (error.empty())
         return 0;
-    std::cerr << "ilvora: " << o.script << ": " << error << "\n";
+    std::cerr << "ilvora: " << (o.monkey ? "monkey" : o.script) << ": " << error << "\n";
     return 1;
 }
 

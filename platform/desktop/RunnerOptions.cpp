@@ -61,9 +61,11 @@ std::string RunnerOptions::*textOption(const std::string& arg) {
 const char* usageText() {
     return "usage:\n"
            "  ilvora [--assets DIR] [--seed N] [--window WxH] [--script FILE] [--events FILE]\n"
-           "         [--shots DIR] [--frame-stats FILE] [--demo]\n"
+           "         [--shots DIR] [--frame-stats FILE] [--verbose] [--demo]\n"
            "  ilvora --headless --script FILE [--events FILE] [--shots DIR] [--assets DIR]\n"
-           "         [--seed N] [--window WxH] [--frame-stats FILE] [--draw-every-frame] [--demo]\n"
+           "         [--seed N] [--window WxH] [--frame-stats FILE] [--draw-every-frame]\n"
+           "         [--verbose] [--demo]\n"
+           "  ilvora --headless --monkey PHASES [--seed N] [--events FILE] [--assets DIR]\n"
            "  ilvora --check-assets DIR\n"
            "  ilvora --inspect FILE [--shots DIR] [--animation NAME] [--at SECONDS]\n";
 }
@@ -71,7 +73,7 @@ const char* usageText() {
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
     ParsedOptions parsed;
     RunnerOptions& o = parsed.options;
-    bool headless = false;
+    bool headless = false, windowGiven = false;
     auto fail = [&](std::string why) {
         parsed.error = std::move(why);
         return parsed;
@@ -91,6 +93,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             headless = true;
         } else if (arg == "--draw-every-frame") {
             o.drawEveryFrame = true;
+        } else if (arg == "--verbose") {
+            o.verbose = true;
         } else if (arg == "--demo") {
             o.demo = true;
         } else if (std::string RunnerOptions::*field = textOption(arg)) {
@@ -101,9 +105,15 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             if (!value(text) || !parseSeed(text, seed))
                 return fail("--seed needs a whole number from 0 to 4294967295");
             o.seed = seed;
+        } else if (arg == "--monkey") {
+            std::uint32_t phases = 0;
+            if (!value(text) || !parseSeed(text, phases) || phases == 0)
+                return fail("--monkey needs a whole number of touch phases from 1 to 4294967295");
+            o.monkey = phases;
         } else if (arg == "--window") {
             if (!value(text) || !parseWindowSize(text, o.windowWidth, o.windowHeight))
                 return fail("--window needs a size like 1024x768");
+            windowGiven = true;
         } else if (arg == "--at") {
             if (!value(text) || !parseSeconds(text, o.at))
                 return fail("--at needs a number of seconds from 0 to 3600");
@@ -126,12 +136,18 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             return fail("--headless plays a script; it does not go with " +
                         std::string(o.mode == RunnerOptions::Mode::Inspect ? "--inspect"
                                                                            : "--check-assets"));
-        if (o.script.empty())
-            return fail("--headless needs --script FILE");
+        if (o.script.empty() == (o.monkey == 0))
+            return fail("--headless needs --script FILE or --monkey PHASES");
         o.mode = RunnerOptions::Mode::Headless;
+        if (!windowGiven) {
+            o.windowWidth = 1024;
+            o.windowHeight = 768;
+        }
     }
     if (o.drawEveryFrame && o.mode != RunnerOptions::Mode::Headless)
         return fail("--draw-every-frame is for headless runs");
+    if (o.monkey && o.mode != RunnerOptions::Mode::Headless)
+        return fail("--monkey is for headless runs");
     return parsed;
 }
 

@@ -13,13 +13,17 @@ struct RunnerOptions {
     Mode mode = Mode::Window;
     std::string assets; ///< empty: the kit built with the project
     std::optional<std::uint32_t> seed;
-    int windowWidth = 1024;
-    int windowHeight = 768;
+    /// Without --window: 1280 × 800 in a window (the shape the wide-screen squeeze is made for,
+    /// so round pictures stay round), 1024 × 768 headless.
+    int windowWidth = 1280;
+    int windowHeight = 800;
     std::string script;
     std::string events;
     std::string shots;
     std::string frameStats;
     bool drawEveryFrame = false;
+    long long monkey = 0;  ///< headless: this many touch phases of random play instead of a script
+    bool verbose = false;  ///< also print the game's log lines on standard output
     bool demo = false;     ///< start on the engine's demo scene instead of the game
     std::string target;    ///< --check-assets DIR or --inspect FILE
     std::string animation; ///< --inspect: skeleton animation to pose

@@ -47,15 +47,17 @@ void FrameStatsWriter::write(long long frame, double seconds, double updateMs, d
                              double presentMs, const engine::RenderStats& stats) {
     if (!file_)
         return;
+    const double wall = std::chrono::duration<double>(Clock::now() - opened_).count();
     std::fprintf(file_,
                  "{\"frame\":%lld,\"t\":%.3f,\"update_ms\":%.3f,\"draw_ms\":%.3f,"
-                 "\"present_ms\":%.3f,\"draws\":%d,\"texture_switches\":%d,\"quads\":%d}\n",
+                 "\"present_ms\":%.3f,\"draws\":%d,\"texture_switches\":%d,\"quads\":%d,"
+                 "\"wall\":%.3f}\n",
                  frame, seconds, updateMs, drawMs, presentMs, stats.draws, stats.textureSwitches,
-                 stats.quads);
+                 stats.quads, wall);
 }
 
 std::string playScript(const ParsedScript& script, engine::Application& app, FramePump& pump,
-                       const std::string& shots) {
+                       const std::string& shots, const ScriptExpectations& expectations) {
     if (!script.error.empty())
         return script.error;
     for (const ScriptStep& step : script.steps) {
@@ -67,8 +69,18 @@ std::string playScript(const ParsedScript& script, engine::Application& app, Fra
             app.injectTouch(step.phase, {step.x, step.y}, step.touchId);
             break;
         case ScriptStep::Kind::Frames:
-            for (int i = 0; i < step.frames && !pump.quitRequested(); ++i)
-                pump.frame();
+            for (int ticks = 0; ticks < step.frames && !pump.quitRequested();)
+                ticks += pump.frame(step.frames - ticks);
+            break;
+        case ScriptStep::Kind::Drag:
+            for (int k = 0; k < dragPhaseCount(step) && !pump.quitRequested(); ++k) {
+                const ScriptStep phase = dragPhase(step, k);
+                app.injectTouch(phase.phase, {phase.x, phase.y}, phase.touchId);
+                pump.frame(1);
+            }
+            break;
+        case ScriptStep::Kind::Back:
+            app.injectBackKey();
             break;
         case ScriptStep::Kind::Background:
             app.enterBackground();
@@ -97,6 +109,11 @@ std::string playScript(const ParsedScript& script, engine::Application& app, Fra
                 return lineError(step, "cannot write " + path);
             break;
         }
+        case ScriptStep::Kind::Expect:
+            if (const std::string found = expectations.check(step, app.timeSeconds());
+                !found.empty())
+                return lineError(step, step.text + ": " + found);
+            break;
         }
     }
     return {};

@@ -4,26 +4,31 @@
 #pragma once
 
 #include "PlayScript.h"
+#include "ScriptExpectations.h"
 
 #include <engine/Application.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
 namespace runner {
 
-/// Runs one frame of the application: input, tick, drawing as the mode needs.
+/// Runs one frame of the application: input, ticks, drawing as the mode needs.
 class FramePump {
 public:
     virtual ~FramePump() = default;
-    virtual void frame() = 0;
+    /// One frame of at most `mostTicks` (≥ 1) ticks; returns how many ran. Headless runs one;
+    /// a window runs as many as the wall clock says are due.
+    virtual int frame(int mostTicks) = 0;
     /// Makes the renderer's last frame show the current state (draws one if needed).
     virtual void prepareShot() = 0;
     /// True once the user closed the window: the script stops there.
     virtual bool quitRequested() const { return false; }
 };
 
-/// One JSON line per frame with the frame's timings and draw counts (--frame-stats).
+/// One JSON line per frame with the frame's timings and draw counts (--frame-stats), and
+/// `wall`: real seconds since the file was opened, to hold game time against.
 class FrameStatsWriter {
 public:
     /// Opens `path` (truncated); an empty path writes nothing.
@@ -37,13 +42,17 @@ public:
                const engine::RenderStats& stats);
 
 private:
+    using Clock = std::chrono::steady_clock;
     std::FILE* file_ = nullptr;
     bool failed_ = false;
+    Clock::time_point opened_ = Clock::now();
 };
 
 /// Plays `script`; `shots` is where shot/tree files go (created when first needed). Returns
-/// an empty string when it played through, else what went wrong ("line N: …").
+/// an empty string when it played through, else what went wrong ("line N: …"); a failed
+/// `expect` stops it there with the line as written and what was found instead. The
+/// expectations must follow the log from before the first scene is made.
 std::string playScript(const ParsedScript& script, engine::Application& app, FramePump& pump,
-                       const std::string& shots);
+                       const std::string& shots, const ScriptExpectations& expectations);
 
 } // namespace runner

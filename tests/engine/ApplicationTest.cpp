@@ -2,6 +2,7 @@
 
 #include "engine/Actions.h"
 #include "engine/EventLog.h"
+#include "engine/Label.h"
 
 #include <nlohmann/json.hpp>
 
@@ -34,6 +35,16 @@ TEST_F(RunningScene, TreeDumpShowsNodesWithBoxesInSceneSpace) {
     EXPECT_NEAR(dumped["box"]["x"].get<double>(), 256 + 50, 1e-3);
     EXPECT_NEAR(dumped["box"]["w"].get<double>(), 10, 1e-3);
     EXPECT_EQ(app.findNodeByName("box"), node);
+}
+
+TEST_F(RunningScene, TreeDumpGivesATextLabelItsText) {
+    layer->addChild(Label::create("7 + 9", "ARLRDBD.TTF", 50));
+    layer->addChild(BitmapLabel::create("ABC", "font_1.fnt"));
+    const auto tree = nlohmann::json::parse(app.treeJson());
+    const auto& dumped = tree["children"][0]["children"];
+    EXPECT_EQ(dumped[0]["text"], "7 + 9");
+    EXPECT_EQ(dumped[1]["text"], "ABC");
+    EXPECT_FALSE(tree["children"][0].contains("text")) << "only labels have a text";
 }
 
 TEST(ApplicationEvents, SceneAndTouchLinesCarryTheFrameTime) {

@@ -1,6 +1,7 @@
 #include "EventCapture.h"
 
 #include "engine/Audio.h"
+#include "engine/EventLog.h"
 #include "engine/Image.h"
 #include "engine/SoundInfo.h"
 
@@ -65,6 +66,32 @@ TEST_F(AudioTest, ManyEffectsSoundAtOnce) {
         ids.push_back(Audio::shared().playEffect(n % 2 ? "tone.mp3" : "tone.wav", true));
     for (unsigned id : ids)
         EXPECT_TRUE(Audio::shared().isEffectPlaying(id)) << id;
+}
+
+// On the simulated clock an effect sounds for exactly its length, however fast the frames run;
+// a full house of channels refuses the next effect and frees again once their time is up.
+TEST_F(AudioTest, WithSimulatedTimeEffectsLastTheirLengthOnTheClock) {
+    ASSERT_TRUE(Audio::shared().hasDevice());
+    Audio::shared().setSimulatedTime(true);
+    engine::EventLog::shared().setTime(100.0);
+    const unsigned short_ = Audio::shared().playEffect("tone.wav"); // 400 samples: 0.05 s
+    const unsigned looping = Audio::shared().playEffect("tone.wav", true);
+    engine::EventLog::shared().setTime(100.04);
+    EXPECT_TRUE(Audio::shared().isEffectPlaying(short_));
+    engine::EventLog::shared().setTime(100.06);
+    EXPECT_FALSE(Audio::shared().isEffectPlaying(short_));
+    EXPECT_TRUE(Audio::shared().isEffectPlaying(looping));
+
+    std::vector<unsigned> ids;
+    for (int n = 0; n < 256; ++n)
+        ids.push_back(Audio::shared().playEffect("tone.wav"));
+    EXPECT_TRUE(Audio::shared().isEffectPlaying(ids[254]));
+    EXPECT_FALSE(Audio::shared().isEffectPlaying(ids[255])) << "the looping one holds a channel";
+    EXPECT_EQ(lines("log").size(), 1u);
+    engine::EventLog::shared().setTime(100.2);
+    EXPECT_TRUE(Audio::shared().isEffectPlaying(Audio::shared().playEffect("tone.wav")));
+    Audio::shared().setSimulatedTime(false);
+    engine::EventLog::shared().setTime(0);
 }
 
 TEST_F(AudioTest, EveryCallIsLoggedWithItsFields) {

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -91,6 +93,32 @@ TEST_F(BrokenAssets, AGoodFileIsReportedOnceAndNotMissing) {
               (std::vector<std::string>{
                   R"({"ev":"asset","kind":"sound","file":"chime.wav","missing":false})"}));
     EXPECT_TRUE(lines("log").empty());
+}
+
+// A picture wider or taller than the limit is refused at load, named with its size, and drawn
+// as missing; one at the limit loads. (A real 20000 x 20000 background took gigabytes.)
+TEST_F(BrokenAssets, PicturesLargerThanTheLimitAreMissing) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("ilvora-big-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    engine::PictureCache::shared().setAssetRoot(folder.string());
+    const int side = engine::maxImageSide();
+    const struct {
+        const char* file;
+        int width, height;
+        bool loads;
+    } cases[] = {{"wide.png", side + 1, 1, false},
+                 {"tall.png", 2, side + 1, false},
+                 {"edge.png", side, 2, true}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(engine::saveImagePng(*engine::blankImage(c.width, c.height),
+                                         (folder / c.file).string()));
+        EXPECT_EQ(engine::PictureCache::shared().get(c.file)->empty(), !c.loads) << c.file;
+        const std::string size = std::to_string(c.width) + " x " + std::to_string(c.height);
+        EXPECT_EQ(countLines("log", size), c.loads ? 0 : 1) << c.file;
+    }
+    engine::PictureCache::shared().clear();
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

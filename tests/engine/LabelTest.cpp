@@ -113,7 +113,9 @@ TEST_F(TtfLabel, InspectionReadsTheFace) {
     EXPECT_GT(info.ascent, 0);
     EXPECT_LT(info.descent, 0);
     EXPECT_GE(info.lineSkip, info.height - 1);
-    EXPECT_FALSE(engine::inspectTrueTypeFont("no-such-font.ttf").loaded);
+    // A name of its own: the missing-asset report comes once a process, and the broken-asset
+    // test counts it for its own missing font.
+    EXPECT_FALSE(engine::inspectTrueTypeFont("absent-label-font.ttf").loaded);
 }
 
 TEST_F(TtfLabel, DrawsInItsColourTimesTintAndOpacity) {

@@ -17,21 +17,7 @@ using enginetest::solidImage;
 // The one-pixel target gives, at a design point, the colour the software renderer puts in the
 // pixel whose centre lies there: same tint, opacity and blending, overlaps included.
 TEST(OnePixelTarget, AgreesWithTheSoftwareRendererWherePicturesOverlap) {
-    auto root = engine::Node::create();
-    auto add = [&](Color4 colour, engine::Vec2 at, std::uint8_t opacity, engine::Color3 tint,
-                   BlendFunc blend, float rotation) {
-        auto sprite = engine::Sprite::createWithImage(solidImage(12, 8, colour));
-        sprite->setPosition(at);
-        sprite->setOpacity(opacity);
-        sprite->setColor(tint);
-        sprite->setBlendFunc(blend);
-        sprite->setRotation(rotation);
-        root->addChild(sprite);
-    };
-    add({200, 40, 40, 255}, {10, 10}, 255, {255, 255, 255}, {}, 0);
-    add({40, 200, 40, 180}, {18, 12}, 128, {255, 128, 255}, {}, 0);
-    add({40, 40, 250, 255}, {14, 18}, 200, {255, 255, 255}, {0x0302, 1}, 90);
-    add({250, 250, 250, 255}, {24, 24}, 255, {90, 90, 90}, {0x0306, 0x0303}, 0);
+    const auto root = enginetest::overlappingPictures();
 
     auto window = engine::createSoftwareRenderer(32, 32, {32, 32});
     window->beginFrame({0, 0, 0, 0});

@@ -14,8 +14,8 @@ using engine::Vec2;
 constexpr PhysicsMaterial kBouncy{1.0f, 1.0f, 0.0f};
 
 std::shared_ptr<PhysicsBody> ball(PhysicsWorld& world, Vec2 position, Vec2 velocity,
-                                  float radius = 20) {
-    auto body = PhysicsBody::circle(radius, kBouncy);
+                                  float radius = 20, float density = kBouncy.density) {
+    auto body = PhysicsBody::circle(radius, {density, kBouncy.restitution, kBouncy.friction});
     body->setPosition(position);
     body->setVelocity(velocity);
     world.add(body);
@@ -32,24 +32,29 @@ double kineticEnergy(const PhysicsWorld& world) {
 }
 
 TEST(Physics, BouncingBallsInAnEdgeBoxKeepTheirEnergy) {
-    PhysicsWorld world({0, 0});
-    auto box = PhysicsBody::edgeBox({800, 600}, kBouncy, 2);
-    box->setPosition({400, 300});
-    world.add(box);
-    for (int i = 0; i < 10; ++i) {
-        const float angle = 0.7f * i + 0.3f;
-        ball(world, {120.0f + 60 * (i % 5) * 2, 200.0f + 200 * (i / 5)},
-             {std::cos(angle) * (250.0f + 20 * i), std::sin(angle) * (250.0f + 20 * i)});
-    }
-    const double before = kineticEnergy(world);
-    ASSERT_GT(before, 0);
-    for (int step = 0; step < 60 * 60; ++step)
-        world.step();
-    EXPECT_GE(kineticEnergy(world) / before, 0.99);
-    EXPECT_LE(kineticEnergy(world) / before, 1.01);
-    for (const auto& body : world.bodies()) {
-        const Vec2 p = body->position();
-        EXPECT_TRUE(p.x > 0 && p.x < 800 && p.y > 0 && p.y < 600) << p.x << "," << p.y;
+    // Weightless balls (density 0) must bounce like any others, not sail through the walls.
+    for (const float density : {1.0f, 0.0f}) {
+        SCOPED_TRACE(density);
+        PhysicsWorld world({0, 0});
+        auto box = PhysicsBody::edgeBox({800, 600}, kBouncy, 2);
+        box->setPosition({400, 300});
+        world.add(box);
+        for (int i = 0; i < 10; ++i) {
+            const float angle = 0.7f * i + 0.3f;
+            ball(world, {120.0f + 60 * (i % 5) * 2, 200.0f + 200 * (i / 5)},
+                 {std::cos(angle) * (250.0f + 20 * i), std::sin(angle) * (250.0f + 20 * i)}, 20,
+                 density);
+        }
+        const double before = kineticEnergy(world);
+        ASSERT_GT(before, 0);
+        for (int step = 0; step < 60 * 60; ++step)
+            world.step();
+        EXPECT_GE(kineticEnergy(world) / before, 0.99);
+        EXPECT_LE(kineticEnergy(world) / before, 1.01);
+        for (const auto& body : world.bodies()) {
+            const Vec2 p = body->position();
+            EXPECT_TRUE(p.x > 0 && p.x < 800 && p.y > 0 && p.y < 600) << p.x << "," << p.y;
+        }
     }
 
     // Slower than Box2D's default restitution threshold (1 m/s): it must still bounce.
@@ -131,6 +136,24 @@ TEST(Physics, PointsSecondsAndMass) {
     EXPECT_NEAR(pushed->position().x, 600, 0.5);
     EXPECT_EQ(still->position(), (Vec2{300, 1000}));
     EXPECT_EQ(still->mass(), 0);
+
+    // A weightless disc weighs the same before and after it joins a world, and an impulse
+    // moves it by the same amount either way.
+    PhysicsWorld flat({0, 0});
+    for (const bool joinedFirst : {false, true}) {
+        SCOPED_TRACE(joinedFirst);
+        auto weightless = PhysicsBody::circle(10, {0, 1, 0});
+        if (joinedFirst)
+            flat.add(weightless);
+        const float unit = PhysicsWorld::kPointsPerMetre * PhysicsWorld::kPointsPerMetre;
+        EXPECT_EQ(weightless->mass(), unit);
+        weightless->setVelocity({100, 200});
+        weightless->applyImpulse({unit * 10, unit * 20});
+        flat.add(weightless);
+        EXPECT_EQ(weightless->mass(), unit);
+        EXPECT_NEAR(weightless->velocity().x, 110, 0.01);
+        EXPECT_NEAR(weightless->velocity().y, 220, 0.01);
+    }
 }
 
 TEST(Physics, CallbacksMayTakeBodiesOutMidStepAndOwnersFollow) {

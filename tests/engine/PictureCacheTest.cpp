@@ -50,9 +50,8 @@ TEST_F(PictureCachePreload, HandsOverWhatADirectLoadGives) {
     EXPECT_TRUE(cache.get("not_there.png")->empty());
     EXPECT_EQ(lines("log").size(), 1u) << "the missing picture warned once";
     const auto after = cache.counts();
-    EXPECT_EQ(after.decodedOnTheSpot - before.decodedOnTheSpot +
-                  (after.takenPreloaded - before.takenPreloaded),
-              4);
+    EXPECT_EQ(after.preloaded - before.preloaded, 4);
+    EXPECT_EQ(after.notPreloaded, before.notPreloaded);
 }
 
 TEST_F(PictureCachePreload, AClearDropsThePreloadedPictures) {
@@ -61,8 +60,8 @@ TEST_F(PictureCachePreload, AClearDropsThePreloadedPictures) {
     cache.clear();
     const auto before = cache.counts();
     EXPECT_EQ(cache.get(name(1))->width, 41);
-    EXPECT_EQ(cache.counts().decodedOnTheSpot, before.decodedOnTheSpot + 1);
-    EXPECT_EQ(cache.counts().takenPreloaded, before.takenPreloaded);
+    EXPECT_EQ(cache.counts().notPreloaded, before.notPreloaded + 1);
+    EXPECT_EQ(cache.counts().preloaded, before.preloaded);
 }
 
 } // namespace

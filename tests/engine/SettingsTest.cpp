@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -84,6 +86,42 @@ TEST_F(SettingsTest, CorruptFilesReadAsDefaults) {
     EXPECT_TRUE(Settings::shared().setInt("TotaleCoin", 6));
     Settings::shared().reload();
     EXPECT_EQ(Settings::shared().getInt("TotaleCoin"), 6);
+}
+
+// Something other than a file in the file's place reads as no keys at once: nothing throws
+// out of the store and nothing waits for a writer that never comes. A write then fails
+// softly and the value lives on in memory.
+TEST_F(SettingsTest, SomethingElseInTheFilesPlaceReadsAsNoKeys) {
+    const std::string path = folder + "/settings.json";
+    const std::string target = folder + "/elsewhere";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"directory", [&] { fs::create_directory(path); }},
+        {"fifo", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+        {"link to a fifo",
+         [&] {
+             ASSERT_EQ(mkfifo(target.c_str(), 0600), 0);
+             fs::create_symlink(target, path);
+         }},
+        {"dangling link", [&] { fs::create_symlink(folder + "/nowhere", path); }},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(path);
+        fs::remove_all(target);
+        c.make();
+        Settings::shared().reload();
+        EXPECT_EQ(Settings::shared().getInt("TotaleLife", -1), -1) << c.what;
+        Settings::shared().setInt("TotaleLife", 3);
+        EXPECT_EQ(Settings::shared().getInt("TotaleLife", -1), 3) << c.what;
+    }
+    // A link to a real settings file is read through.
+    fs::remove_all(path);
+    std::ofstream(target) << R"({"TotaleCoin": 7})";
+    fs::create_symlink(target, path);
+    Settings::shared().reload();
+    EXPECT_EQ(Settings::shared().getInt("TotaleCoin"), 7);
 }
 
 TEST(SettingsFolder, FollowsXdgConfigHomeOrHome) {

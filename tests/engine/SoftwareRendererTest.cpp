@@ -2,6 +2,7 @@
 #include "TestImages.h"
 
 #include "engine/Display.h"
+#include "engine/ImageTarget.h"
 #include "engine/RenderToImage.h"
 #include "engine/Sprite.h"
 
@@ -313,6 +314,37 @@ TEST(PictureOnScreen, TransformFlipOpacityAndTintLandOnTheExpectedPixels) {
         expectNear(at(*frame, c.left, c.bottom), c.bottomLeft, "bottom-left");
         expectNear(at(*frame, c.right, c.bottom), c.bottomRight, "bottom-right");
         expectNear(at(*frame, c.outsideX, c.outsideY), grey, "outside");
+    }
+}
+
+// A picture shrunk or stretched to a size between whole pixels covers the pixels whose centres
+// it holds, as its triangles would and as the CPU target draws it: not a pixel shifted.
+TEST(PictureOnScreen, AResizedPictureCoversThePixelsWhoseCentresItHolds) {
+    const struct {
+        engine::Vec2 position;
+        float scaleX, scaleY;
+    } cases[] = {{{20.3f, 15.6f}, 0.85f, 1.0f},
+                 {{19.8f, 14.45f}, 0.85f, 0.7f},
+                 {{21.5f, 16.5f}, 1.3f, 1.0f}};
+    auto window = engine::createSoftwareRenderer(48, 32, {48, 32});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.position.x);
+        auto sprite = engine::Sprite::createWithImage(solidImage(20, 10));
+        sprite->setPosition(c.position);
+        sprite->setScaleX(c.scaleX);
+        sprite->setScaleY(c.scaleY);
+        window->beginFrame({0, 0, 0, 255});
+        sprite->visit(*window);
+        window->endFrame();
+        const auto drawn = window->readFrame();
+        engine::ImageTarget cpu(48, 32, {48, 32});
+        cpu.beginFrame({0, 0, 0, 255});
+        sprite->visit(cpu);
+        const auto expected = cpu.readFrame();
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 48; ++x)
+                ASSERT_EQ(drawn->pixel(x, y) >> 8 != 0, expected->pixel(x, y) >> 8 != 0)
+                    << "pixel " << x << "," << y;
     }
 }
 

@@ -1,8 +1,12 @@
-// A running scene with one layer, ticked in exact 1/60 s frames, with the event log captured
-// so that a test can read back what was played, animated and called.
+// A running scene with one layer, ticked in exact 1/60 s frames from the game state's start
+// values, with the event log captured so that a test can read back what was played, animated
+// and called.
 #pragma once
 
 #include "EventCapture.h"
+
+#include "app/GameState.h"
+#include "kit/VoiceClips.h"
 
 #include "engine/Application.h"
 #include "engine/Audio.h"
@@ -41,6 +45,35 @@ struct EventsMixin {
                 found.push_back(line);
         return found;
     }
+    /// How many times the effect `file` was started.
+    static size_t plays(const std::string& file) {
+        return events("effect", "\"op\":\"play\",\"file\":\"" + file + "\"").size();
+    }
+    /// `"id":N` of the first play of `file`, to find its stop; "none" when it never played.
+    static std::string idOf(const std::string& file) {
+        const auto found = events("effect", "\"file\":\"" + file + "\"");
+        if (found.empty())
+            return "none";
+        const std::string& line = found.front();
+        const size_t at = line.find("\"id\":");
+        return line.substr(at, line.find(',', at) - at);
+    }
+    /// How many praise clips were started.
+    static size_t praises() {
+        size_t count = 0;
+        for (int n = 1; n <= kPraiseClipCount; ++n)
+            count += plays(praiseClip(n));
+        return count;
+    }
+    /// How many grumbles ("Negative_sound_N.mp3") were started.
+    static size_t negatives() {
+        size_t count = 0;
+        for (int n = 1; n <= kNegativeClipCount; ++n)
+            count += plays(negativeClip(n));
+        return count;
+    }
+    /// A captured log line holds `part`.
+    static bool logged(const std::string& part) { return !events("log", part).empty(); }
     /// The captured time stamp ("t") of the first line holding `part`; -1 when none.
     static double timeOf(const std::string& part) {
         for (const std::string& line : engine::EventLog::shared().captured())
@@ -50,6 +83,7 @@ struct EventsMixin {
     }
     static void startCapture() {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        engine::Audio::shared().setSimulatedTime(true);
         engine::resetLogOnce();
         engine::EventLog::shared().setCapturing(true);
         engine::EventLog::shared().clearCaptured();
@@ -66,6 +100,7 @@ struct RunningLayer : ::testing::Test, EventsMixin {
     std::shared_ptr<engine::Layer> layer = engine::Layer::create();
 
     void SetUp() override {
+        resetGameState();
         engine::PictureCache::shared().setAssetRoot(ILVORA_TEST_DATA);
         startCapture();
         scene->addChild(layer);

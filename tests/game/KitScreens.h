@@ -6,15 +6,23 @@
 
 #include "engine/Director.h"
 #include "engine/EventLog.h"
+#include "engine/Random.h"
 
 #include <functional>
+#include <map>
+#include <memory>
+#include <regex>
 #include <string>
+#include <vector>
 
 namespace gametest {
 
 struct KitScreens : GameScreens {
     void SetUp() override {
         GameScreens::SetUp();
+        // The title goes first, so that no screen shares its stand-in guide.
+        engine::Director::shared().replaceScene(engine::Scene::create());
+        app->tick();
         engine::PictureCache::shared().clear();
         engine::PictureCache::shared().setAssetRoot(ILVORA_ASSETS);
     }
@@ -32,18 +40,6 @@ struct KitScreens : GameScreens {
         const auto found = events(ev);
         return found.empty() ? std::string() : found.back();
     }
-    static size_t plays(const std::string& file) {
-        return events("effect", "\"op\":\"play\",\"file\":\"" + file + "\"").size();
-    }
-    /// `"id":N` of the first play of `file`, to find its stop.
-    static std::string idOf(const std::string& file) {
-        const auto found = events("effect", "\"file\":\"" + file + "\"");
-        if (found.empty())
-            return "none";
-        const std::string& line = found.front();
-        const size_t at = line.find("\"id\":");
-        return line.substr(at, line.find(',', at) - at);
-    }
     static size_t stops(const std::string& file) {
         return events("effect", "\"op\":\"stop\"," + idOf(file) + "}").size();
     }
@@ -59,6 +55,36 @@ struct KitScreens : GameScreens {
         return -1;
     }
     double now() const { return app->timeSeconds(); }
+    /// The event log of `play` on a scene made by `create` in a new application seeded with
+    /// `seed`. Effect ids are numbered afresh and first loads left out, since both carry over
+    /// from earlier runs of the process: two replays of the same game give the same lines.
+    std::vector<std::string> replayedLog(const std::function<engine::ScenePtr()>& create,
+                                         std::uint32_t seed, const std::function<void()>& play) {
+        app.reset();
+        engine::seedRandom(seed);
+        app = std::make_unique<engine::Application>();
+        engine::EventLog::shared().clearCaptured();
+        app->runWithScene(create());
+        app->tick();
+        play();
+        std::vector<std::string> lines;
+        std::map<std::string, int> ids;
+        const std::regex id("\"id\":[0-9]+");
+        for (const std::string& line : engine::EventLog::shared().captured()) {
+            if (line.find("\"ev\":\"asset\"") != std::string::npos)
+                continue;
+            std::smatch found;
+            if (line.find("\"ev\":\"effect\"") != std::string::npos &&
+                std::regex_search(line, found, id)) {
+                const auto number = ids.emplace(found.str(), int(ids.size())).first->second;
+                lines.push_back(found.prefix().str() + "\"id\":" + std::to_string(number) +
+                                found.suffix().str());
+            } else {
+                lines.push_back(line);
+            }
+        }
+        return lines;
+    }
 };
 
 } // namespace gametest

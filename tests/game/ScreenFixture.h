@@ -13,6 +13,7 @@
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/Random.h"
+#include "engine/SkeletonNode.h"
 
 #include <memory>
 #include <string>
@@ -59,6 +60,11 @@ struct GameScreens : ::testing::Test, EventsMixin {
         return *found;
     }
     bool has(const std::string& file) const { return findByFile(scene(), file) != nullptr; }
+    /// The guide's (tag 1 on the running screen) animation on track 0; empty when none.
+    std::string guideAnimation() const {
+        auto* guide = dynamic_cast<engine::SkeletonNode*>(screen().childByTag(1).get());
+        return guide && guide->current(0) ? guide->current(0)->name : "";
+    }
 
     /// Where `n`'s centre is on screen.
     static engine::Vec2 centreOf(const engine::Node& n) {
@@ -66,6 +72,10 @@ struct GameScreens : ::testing::Test, EventsMixin {
     }
     void down(engine::Vec2 at, int id = 0) {
         app->injectTouch(engine::TouchPhase::Began, at, id);
+        app->tick();
+    }
+    void move(engine::Vec2 at, int id = 0) {
+        app->injectTouch(engine::TouchPhase::Moved, at, id);
         app->tick();
     }
     void up(engine::Vec2 at, int id = 0) {

@@ -4,10 +4,16 @@
 #include "Runner.h"
 #include "TempDir.h"
 
+#include "games/jigsaw/JIgShowPuzzle.h"
+
+#include "engine/Image.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -91,8 +97,8 @@ TEST(GameScripts, EachScriptShowsWhatItWalksThrough) {
          }},
         {"parents.txt",
          [](const Replay& r) {
-             EXPECT_EQ(logged(r, "Wrong Ans"), 2u);
-             EXPECT_EQ(logged(r, "Ans IS Right"), 1u);
+             EXPECT_EQ(logged(r, "parental check: wrong answer"), 1u);
+             EXPECT_EQ(logged(r, "parental check: right answer"), 1u);
              const auto music = r.find("music", {{"op", "volume"}});
              ASSERT_FALSE(music.empty());
              EXPECT_NEAR(music.back()["value"].get<double>(), 0.74, 0.02);
@@ -121,7 +127,7 @@ TEST(GameScripts, EachScriptShowsWhatItWalksThrough) {
              ASSERT_EQ(scenes.size(), 2u);
              EXPECT_EQ(scenes[0]["name"], "MainScene");
              EXPECT_EQ(scenes[1]["name"], "LavelScreen");
-             EXPECT_EQ(logged(r, "Ans IS Right"), 1u);
+             EXPECT_EQ(logged(r, "parental check: right answer"), 1u);
          }},
     };
     for (const Case& c : cases) {
@@ -154,11 +160,65 @@ std::vector<std::string> comparable(const Replay& r) {
 TEST(GameScripts, ReplayingWithTheSameSeedGivesTheSameEventLog) {
     if (!kitBuilt())
         GTEST_SKIP() << "the asset kit is not built";
-    const auto first = comparable(replay("parents.txt"));
-    const auto second = comparable(replay("parents.txt"));
-    for (size_t i = 0; i < std::min(first.size(), second.size()); ++i)
-        ASSERT_EQ(first[i], second[i]) << "line " << i + 1;
-    EXPECT_EQ(first.size(), second.size());
+    // The games deal their boards from the seed: the same boards, clips and times again.
+    for (const char* script : {"parents.txt", "connect.txt", "pictures.txt", "find.txt"}) {
+        SCOPED_TRACE(script);
+        const auto first = comparable(replay(script));
+        const auto second = comparable(replay(script));
+        for (size_t i = 0; i < std::min(first.size(), second.size()); ++i)
+            ASSERT_EQ(first[i], second[i]) << "line " << i + 1;
+        EXPECT_EQ(first.size(), second.size());
+    }
+}
+
+// Three pieces dropped in by the jigsaw script show, where they lie, what the whole picture
+// shows there once it is revealed: the cut kept the picture's own pixels in place.
+TEST(GameScripts, TheJigsawsPlacedPiecesMatchTheRevealedPicture) {
+    if (!kitBuilt())
+        GTEST_SKIP() << "the asset kit is not built";
+    TempDir dir("jigsaw-shots");
+    ASSERT_EQ(runner::runMain({"--headless", "--seed", "1", "--script", kScripts + "jigsaw.txt",
+                               "--shots", dir.path().string()}),
+              0);
+    const auto half = engine::loadImageFile((dir.path() / "jigsaw_half.png").string());
+    const auto revealed = engine::loadImageFile((dir.path() / "jigsaw_revealed.png").string());
+    ASSERT_TRUE(half && revealed);
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE("piece " + std::to_string(i));
+        const auto mask = engine::loadImageFile(runner::defaultAssetRoot() + "/jigsaw_piece_" +
+                                                std::to_string(i) + ".png");
+        ASSERT_TRUE(mask);
+        // Mask pixels well inside the piece (clear of its outline), on the squeezed screen.
+        const engine::Vec2 target = JIgShowPuzzle::target(i);
+        int compared = 0, same = 0;
+        for (int y = 8; y < mask->height - 8; y += 3)
+            for (int x = 8; x < mask->width - 8; x += 3) {
+                if (mask->alpha(x - 8, y) < 255 || mask->alpha(x + 8, y) < 255 ||
+                    mask->alpha(x, y - 8) < 255 || mask->alpha(x, y + 8) < 255)
+                    continue;
+                const float layerX = target.x - mask->width / 2.0f + x + 0.5f;
+                const float layerY = target.y + mask->height / 2.0f - y - 0.5f;
+                const int column = static_cast<int>(std::floor(512 + (layerX - 512) * 0.85f));
+                const int row = static_cast<int>(std::floor(768 - layerY));
+                // The piece and the picture reach the screen through texel grids a fraction of a
+                // pixel apart, so at a sharp edge the match may lie one pixel over.
+                const std::uint32_t a = half->pixel(column, row);
+                bool alike = false;
+                for (int dy = -1; dy <= 1 && !alike; ++dy)
+                    for (int dx = -1; dx <= 1 && !alike; ++dx) {
+                        const std::uint32_t b = revealed->pixel(column + dx, row + dy);
+                        int worst = 0;
+                        for (int shift : {24, 16, 8})
+                            worst = std::max(
+                                worst, std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)));
+                        alike = worst <= 8;
+                    }
+                ++compared;
+                same += alike;
+            }
+        EXPECT_GT(compared, 500);
+        EXPECT_GE(same, compared * 99 / 100) << same << " of " << compared << " alike";
+    }
 }
 
 } // namespace

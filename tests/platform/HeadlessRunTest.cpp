@@ -1,6 +1,7 @@
 // The runner end to end: a headless script against the demo scene writes a screenshot, a
 // tree dump and an event log, and bad scripts fail naming their line.
 #include "AssetCheck.h"
+#include "Monkey.h"
 #include "Runner.h"
 #include "TempDir.h"
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -32,9 +34,9 @@ protected:
         return runner::runMain(args);
     }
 
-    std::vector<nlohmann::json> events() const {
+    std::vector<nlohmann::json> events(const char* file = "events.jsonl") const {
         std::vector<nlohmann::json> lines;
-        std::ifstream in(dir_ / "events.jsonl");
+        std::ifstream in(dir_ / file);
         for (std::string line; std::getline(in, line);)
             lines.push_back(nlohmann::json::parse(line));
         return lines;
@@ -81,9 +83,33 @@ TEST_F(HeadlessRunTest, ScriptWritesShotTreeAndEvents) {
     EXPECT_EQ(scenes, (std::vector<std::string>{"DemoLayer", "DemoNightLayer"}));
 }
 
+// The log always goes to the event log; standard output hears it only with --verbose.
+TEST_F(HeadlessRunTest, LogLinesArePrintedOnlyWhenVerbose) {
+    for (const bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "verbose" : "quiet");
+        testing::internal::CaptureStdout();
+        const int status =
+            run("wait 0.5\ntap 200 560\nwait 0.5\n",
+                verbose ? std::vector<std::string>{"--verbose"} : std::vector<std::string>{});
+        const std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_EQ(status, 0);
+        std::string logged;
+        for (const auto& line : events())
+            if (line["ev"] == "log")
+                logged += line["text"].get<std::string>() + "\n";
+        ASSERT_FALSE(logged.empty());
+        EXPECT_EQ(out, verbose ? logged : "");
+    }
+}
+
 TEST_F(HeadlessRunTest, BadScriptLineFailsBeforePlaying) {
     EXPECT_EQ(run("wait 1\ntap here\n"), 1);
     EXPECT_FALSE(fs::exists(dir_ / "events.jsonl"));
+}
+
+TEST_F(HeadlessRunTest, AnExpectationThatFailsExitsWithOne) {
+    EXPECT_EQ(run("wait 0.5\nexpect scene DemoLayer\n"), 0);
+    EXPECT_EQ(run("wait 0.5\nexpect scene MainScene\n"), 1);
 }
 
 TEST_F(HeadlessRunTest, ShotWithoutShotsDirectoryFails) {
@@ -105,6 +131,32 @@ TEST_F(HeadlessRunTest, ASquareWindowShowsTheGameEdgeToEdge) {
     ASSERT_TRUE(shot);
     for (int y : {100, 300, 500})
         EXPECT_NE(shot->pixel(590, y) & 0xffffff00u, 0u) << "black at the right edge, y " << y;
+}
+
+// A short monkey run plays exactly the frames it planned, reaches every screen on the way
+// and, seeded alike, plays the same session twice (each run a fresh process, as a bug report
+// would replay it).
+TEST_F(HeadlessRunTest, TheMonkeyReachesEveryScreenAndReplaysBySeed) {
+    if (!fs::exists(runner::defaultAssetRoot() + "/bg_default.png"))
+        GTEST_SKIP() << "the asset kit is not built";
+    std::vector<std::string> logs;
+    for (const char* name : {"first", "second"}) {
+        const fs::path events = dir_ / (std::string(name) + ".jsonl");
+        const fs::path said = dir_ / (std::string(name) + ".txt");
+        const std::string command = std::string(ILVORA_RUNNER) +
+                                    " --headless --monkey 3000 --seed 11 --events " +
+                                    events.string() + " > " + said.string() + " 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::ifstream report(said);
+        const std::string text{std::istreambuf_iterator<char>(report),
+                               std::istreambuf_iterator<char>()};
+        EXPECT_NE(
+            text.find("reached " + std::to_string(runner::monkeyScreens().size()) + " screens"),
+            std::string::npos);
+        std::ifstream in(events);
+        logs.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_TRUE(logs[0] == logs[1]) << "the two replays differ";
 }
 
 } // namespace

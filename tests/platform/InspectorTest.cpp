@@ -1,6 +1,9 @@
 // `ilvora --inspect` on every kind of asset the game loads, and on files it cannot read.
 #include "Inspector.h"
+#include "AssetCheck.h"
 #include "TempDir.h"
+
+#include <engine/Image.h>
 
 #include <gtest/gtest.h>
 
@@ -30,8 +33,7 @@ TEST_P(InspectorTest, ReportsWhatTheFileHolds) {
     EXPECT_EQ(runner::inspectAsset(o, out), c.status) << out.str();
     EXPECT_NE(out.str().find(c.expected), std::string::npos) << out.str();
     const bool drawn = std::filesystem::exists(shots.path() / "inspect.png");
-    const bool drawable = c.status == 0 && std::string(c.file).find(".fnt") == std::string::npos &&
-                          std::string(c.file).find(".wav") == std::string::npos;
+    const bool drawable = c.status == 0 && std::string(c.file).find(".wav") == std::string::npos;
     EXPECT_EQ(drawn, drawable) << c.file;
 }
 
@@ -51,6 +53,29 @@ INSTANTIATE_TEST_SUITE_P(
                       InspectCase{"particles/nowhere.plist", 1, "warning: no such file"},
                       InspectCase{"skeleton/guide.png", 0, "size: "},
                       InspectCase{"media/../SOURCES.md", 1, "warning: no such file"}));
+
+// The game's three fonts, drawn: the sample line lights up the middle of the picture.
+TEST(Inspector, FontsAreDrawnWithTheirSampleLine) {
+    for (const char* font : {"ARLRDBD.TTF", "font_1.fnt", "font_2.fnt"}) {
+        SCOPED_TRACE(font);
+        const std::string file = runner::defaultAssetRoot() + "/" + font;
+        if (!std::filesystem::exists(file))
+            GTEST_SKIP() << "the asset kit is not built";
+        TempDir shots("inspect-font");
+        runner::RunnerOptions o;
+        o.mode = runner::RunnerOptions::Mode::Inspect;
+        o.target = file;
+        o.shots = shots.path().string();
+        std::ostringstream out;
+        ASSERT_EQ(runner::inspectAsset(o, out), 0) << out.str();
+        const auto shot = engine::loadImageFile((shots.path() / "inspect.png").string());
+        ASSERT_TRUE(shot) << out.str();
+        int lit = 0;
+        for (int x = 0; x < shot->width; ++x)
+            lit += (shot->pixel(x, shot->height / 2) & 0xffffff00u) != 0;
+        EXPECT_GT(lit, shot->width / 20) << "the sample line crosses the middle";
+    }
+}
 
 TEST(Inspector, AParticleEffectReportsTheSameEveryTime) {
     runner::RunnerOptions o;

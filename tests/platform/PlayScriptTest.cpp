@@ -35,21 +35,41 @@ TEST(PlayScript, DragMovesAtConstantSpeedAlongThePolyline) {
     // 0.1 s = 6 frames over a path of length 60 + 60: each move advances 20 points.
     const auto parsed = runner::parseScript("drag 0.1 0 0 60 0 60 60");
     ASSERT_TRUE(parsed.error.empty()) << parsed.error;
-    std::vector<ScriptStep> touches;
-    for (const auto& step : parsed.steps)
-        if (step.kind == Kind::Touch)
-            touches.push_back(step);
-    ASSERT_EQ(touches.size(), 8u);
-    EXPECT_EQ(touches.front().phase, TouchPhase::Began);
+    ASSERT_EQ(parsed.steps.size(), 1u);
+    const ScriptStep& drag = parsed.steps[0];
+    ASSERT_EQ(runner::dragPhaseCount(drag), 8);
+    EXPECT_EQ(runner::dragPhase(drag, 0).phase, TouchPhase::Began);
     const float expected[][2] = {{20, 0}, {40, 0}, {60, 0}, {60, 20}, {60, 40}, {60, 60}};
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(touches[i + 1].phase, TouchPhase::Moved);
-        EXPECT_NEAR(touches[i + 1].x, expected[i][0], 1e-3) << i;
-        EXPECT_NEAR(touches[i + 1].y, expected[i][1], 1e-3) << i;
+        const ScriptStep move = runner::dragPhase(drag, i + 1);
+        EXPECT_EQ(move.phase, TouchPhase::Moved);
+        EXPECT_NEAR(move.x, expected[i][0], 1e-3) << i;
+        EXPECT_NEAR(move.y, expected[i][1], 1e-3) << i;
     }
-    EXPECT_EQ(touches.back().phase, TouchPhase::Ended);
-    EXPECT_EQ(touches.back().x, 60);
-    EXPECT_EQ(touches.back().y, 60);
+    const ScriptStep up = runner::dragPhase(drag, 7);
+    EXPECT_EQ(up.phase, TouchPhase::Ended);
+    EXPECT_EQ(up.x, 60);
+    EXPECT_EQ(up.y, 60);
+}
+
+// The longest drag and hold a script may ask for are one and four steps, not ten million:
+// nothing is allocated for their moves before they play.
+TEST(PlayScript, LongDragsAndHoldsCostNothingUpFront) {
+    const auto parsed = runner::parseScript("drag 166666 0 0 1 1\nhold 166666 5 5\nback\n");
+    ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+    ASSERT_EQ(parsed.steps.size(), 1u + 4u + 2u);
+    EXPECT_EQ(runner::dragPhaseCount(parsed.steps[0]), 9999960 + 2);
+    EXPECT_NEAR(runner::dragPhase(parsed.steps[0], 4999980).x, 0.5f, 1e-3);
+    EXPECT_EQ(parsed.steps[5].kind, Kind::Back);
+    EXPECT_EQ(parsed.steps[6].frames, 1) << "the back key, like a touch, is followed by a frame";
+}
+
+TEST(PlayScript, OverlongLinesAndScriptsAreRefused) {
+    const std::string longLine = "wait 1" + std::string(runner::kMaxScriptLineLength, ' ');
+    EXPECT_EQ(runner::parseScript("tap 1 1\n" + longLine).error,
+              "line 2: longer than 4096 characters");
+    const std::string huge(runner::kMaxScriptBytes + 1, '\n');
+    EXPECT_EQ(runner::parseScript(huge).error, "the script is larger than 4 MiB");
 }
 
 TEST(PlayScript, PhasesCarryTouchIdsAndOutputsTheirNames) {
@@ -61,6 +81,36 @@ TEST(PlayScript, PhasesCarryTouchIdsAndOutputsTheirNames) {
     EXPECT_EQ(parsed.steps[4].kind, Kind::Shot);
     EXPECT_EQ(parsed.steps[4].name, "title");
     EXPECT_EQ(parsed.steps[5].kind, Kind::Tree);
+}
+
+TEST(PlayScript, ExpectationsKeepTheirFileAndWindow) {
+    const struct {
+        const char* line;
+        runner::Expectation expectation;
+        const char* name;
+        float seconds;
+    } cases[] = {
+        {"expect scene LavelScreen", runner::Expectation::Scene, "LavelScreen", 1},
+        {"expect effect btn.mp3", runner::Expectation::Effect, "btn.mp3", 1},
+        {"expect effect \"Is_For.mp3\" 2.5", runner::Expectation::Effect, "Is_For.mp3", 2.5f},
+        // Quotes keep every character: double blanks and a # that is not a comment.
+        {"expect effect \"Lets ride  collect alphabets.mp3\" 3 # the guide",
+         runner::Expectation::Effect, "Lets ride  collect alphabets.mp3", 3},
+        {"expect no effect \"no #1.mp3\"", runner::Expectation::NoEffect, "no #1.mp3", 1},
+        {"expect effect no", runner::Expectation::Effect, "no", 1},
+        {"  expect music bg_main.mp3\t", runner::Expectation::Music, "bg_main.mp3", 1},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = runner::parseScript(std::string("wait 1\n") + c.line);
+        ASSERT_TRUE(parsed.error.empty()) << c.line << ": " << parsed.error;
+        ASSERT_EQ(parsed.steps.size(), 2u) << c.line;
+        const ScriptStep& step = parsed.steps[1];
+        EXPECT_EQ(step.kind, Kind::Expect) << c.line;
+        EXPECT_EQ(step.line, 2);
+        EXPECT_EQ(step.expectation, c.expectation) << c.line;
+        EXPECT_EQ(step.name, c.name) << c.line;
+        EXPECT_EQ(step.seconds, c.seconds) << c.line;
+    }
 }
 
 TEST(PlayScript, BadLinesAreNamed) {
@@ -76,6 +126,18 @@ TEST(PlayScript, BadLinesAreNamed) {
         {"shot ../escape", "line 1: shot takes one NAME without slashes"},
         {"down 1 x", "line 1: down takes X Y and an optional touch id"},
         {"background now", "line 1: background takes no arguments"},
+        {"expect",
+         "line 1: expect takes scene NAME, effect FILE [S], music FILE or no effect FILE [S]"},
+        {"expect no scene MainScene",
+         "line 1: expect takes scene NAME, effect FILE [S], music FILE or no effect FILE [S]"},
+        {"expect scene", "line 1: expect scene takes one NAME"},
+        {"expect scene A B", "line 1: expect scene takes one NAME"},
+        {"expect music \"\"", "line 1: expect music takes one FILE"},
+        {"expect effect a.mp3 soon", "line 1: expect effect takes FILE and optional SECONDS"},
+        {"expect no effect a.mp3 -1", "line 1: expect no effect takes FILE and optional SECONDS"},
+        {"expect effect \"Is_For.mp3", "line 1: a quote is not closed"},
+        {"expect effect \"a\"b 2", "line 1: a closing quote must end its word"},
+        {"expect effect a\"b\"", "line 1: a quote must start its word"},
     };
     for (const auto& c : cases) {
         const auto parsed = runner::parseScript(c.text);

@@ -39,12 +39,24 @@ TEST(RunnerOptions, HeadlessReplayTakesEveryOption) {
     EXPECT_TRUE(o.drawEveryFrame);
 }
 
+TEST(RunnerOptions, TheMonkeyPlaysHeadlessInsteadOfAScript) {
+    const auto parsed = parseOptions(words("--headless --monkey 200000 --seed 3"));
+    ASSERT_TRUE(parsed.error.empty()) << parsed.error;
+    EXPECT_EQ(parsed.options.mode, Mode::Headless);
+    EXPECT_EQ(parsed.options.monkey, 200000);
+}
+
 TEST(RunnerOptions, ModesAndDefaults) {
     auto window = parseOptions({});
     EXPECT_EQ(window.options.mode, Mode::Window);
-    EXPECT_EQ(window.options.windowWidth, 1024);
-    EXPECT_EQ(window.options.windowHeight, 768);
+    EXPECT_EQ(window.options.windowWidth, 1280);
+    EXPECT_EQ(window.options.windowHeight, 800);
     EXPECT_FALSE(window.options.seed);
+    EXPECT_FALSE(window.options.verbose);
+    auto headless = parseOptions(words("--headless --script s.txt --verbose"));
+    EXPECT_EQ(headless.options.windowWidth, 1024);
+    EXPECT_EQ(headless.options.windowHeight, 768);
+    EXPECT_TRUE(headless.options.verbose);
 
     auto check = parseOptions(words("--check-assets build/assets"));
     EXPECT_EQ(check.options.mode, Mode::CheckAssets);
@@ -74,6 +86,10 @@ TEST(RunnerOptions, BadCommandLinesSayWhy) {
         "--check-assets a --inspect b",
         "--headless --script s --check-assets a",
         "--draw-every-frame", // not headless
+        "--monkey 100",       // not headless
+        "--headless --monkey 0",
+        "--headless --monkey many",
+        "--headless --monkey 100 --script s.txt", // one or the other
     };
     for (const char* line : bad)
         EXPECT_FALSE(parseOptions(words(line)).error.empty()) << line;

@@ -3,22 +3,28 @@
 manifest, and the contact sheets people look at. The same inputs give the same bytes; a file
 whose bytes did not change is not rewritten.
 
-  assetkit.py build GROUP --manifest DIR --words W --out DIR [--jobs N]
+  assetkit.py build GROUP --manifest DIR --words W --art DIR --game-data JSON --out DIR
+                         [--jobs N] [--labels]
   assetkit.py contact --manifest DIR --out DIR --sheets DIR
-  assetkit.py verify GROUP... --manifest DIR --words W --out DIR   a fresh build, byte for byte
+  assetkit.py verify GROUP... (the build's options)   a fresh build, byte for byte
 
-GROUP is one of pictures, particles, fonts, skeletons (the manifest file of that name).
+GROUP is one of pictures, particles, fonts, skeletons (the manifest file of that name). The
+word pictures come from the SVGs in --art, the game's tables from the JSON letterdump writes.
+--labels draws each placeholder picture's file name in its corner, for an artist who wants to
+see which file is which on screen.
 """
 
 import argparse
 import importlib
 import io
+import json
 import multiprocessing
 import os
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import kitart  # noqa: E402
 import kitfiles  # noqa: E402
 import kitmanifest  # noqa: E402
 import kitpictures  # noqa: E402
@@ -37,23 +43,23 @@ def png_bytes(img):
 _CONTEXT = None
 
 
-def _init(words):
+def _init(ctx):
     global _CONTEXT
-    _CONTEXT = kitpictures.Context(words)
+    _CONTEXT = ctx
 
 
 def _draw(entry):
     return entry.name, png_bytes(kitpictures.draw_picture(entry, _CONTEXT))
 
 
-def generate(group, entries, words, jobs):
-    """{file name: bytes} of every entry of the group."""
+def generate(group, entries, ctx, jobs):
+    """{file name: bytes} of every entry of the group, drawn with the kitpictures.Context."""
     if group == "pictures":
-        with multiprocessing.Pool(jobs, initializer=_init, initargs=(words,)) as pool:
+        with multiprocessing.Pool(jobs, initializer=_init, initargs=(ctx,)) as pool:
             # Big backgrounds first, so the pool ends with the small tiles.
             order = sorted(entries, key=lambda e: -(e.width * e.height))
             return dict(pool.imap_unordered(_draw, order, chunksize=8))
-    files = importlib.import_module("kit" + group).generate(entries, words)
+    files = importlib.import_module("kit" + group).generate(entries, ctx.words)
     return {name: data if isinstance(data, bytes) else png_bytes(data)
             for name, data in files.items()}
 
@@ -62,27 +68,29 @@ def stamp_path(out, group):
     return os.path.join(out, "." + group + ".stamp")
 
 
-def build(group, manifest, words, out, jobs):
+def build(group, manifest, ctx, out, jobs):
     started = time.monotonic()
     entries = kitmanifest.read_manifest(manifest, [group])[group]
-    files = generate(group, entries, words, jobs)
+    files = generate(group, entries, ctx, jobs)
     missing = [e.name for e in entries if e.name not in files]
     if missing:
         raise ValueError("%s: nothing made for %s" % (group, ", ".join(missing[:5])))
     os.makedirs(out, exist_ok=True)
     written = sum(kitfiles.write_if_changed(os.path.join(out, name), data)
                   for name, data in files.items())
+    if group == "pictures":
+        written += kitart.ship_licence(ctx.art_dir, out)
     kitfiles.update_stamp(stamp_path(out, group), sorted(files))
     print("%s: %d files, %d written, %.1f s" % (group, len(files), written,
                                                  time.monotonic() - started))
 
 
-def verify(groups, manifest, words, out, jobs):
+def verify(groups, manifest, ctx, out, jobs):
     """Names whose fresh bytes differ from the built ones (or that are not built)."""
     differ = []
     listed = kitmanifest.read_manifest(manifest, groups)
     for group in groups:
-        for name, data in sorted(generate(group, listed[group], words, jobs).items()):
+        for name, data in sorted(generate(group, listed[group], ctx, jobs).items()):
             path = os.path.join(out, name)
             if not os.path.exists(path):
                 differ.append(name)
@@ -93,12 +101,26 @@ def verify(groups, manifest, words, out, jobs):
     return differ
 
 
+def context(args):
+    """The drawing context from the command line's --words, --art, --game-data and --labels."""
+    words = kitmanifest.read_words(args.words) if args.words else {}
+    art = kitmanifest.read_word_art(args.words) if args.words else {}
+    game = {}
+    if args.game_data:
+        with open(args.game_data, encoding="utf-8") as f:
+            game = json.load(f)["game"]
+    return kitpictures.Context(words, game, art, args.art, args.labels)
+
+
 def main():
     parser = argparse.ArgumentParser(description="Generates the asset kit's pictures.")
     parser.add_argument("mode", choices=["build", "contact", "verify"])
     parser.add_argument("groups", nargs="*")
     parser.add_argument("--manifest", required=True)
     parser.add_argument("--words")
+    parser.add_argument("--art", default=kitart.ART_DIR)
+    parser.add_argument("--game-data")
+    parser.add_argument("--labels", action="store_true")
     parser.add_argument("--out", required=True)
     parser.add_argument("--sheets")
     parser.add_argument("--jobs", type=int, default=min(6, os.cpu_count() or 2))
@@ -107,15 +129,15 @@ def main():
     if unknown:
         parser.error("unknown group %s" % unknown[0])
     try:
-        words = kitmanifest.read_words(args.words) if args.words else {}
+        ctx = context(args)
         if args.mode == "build":
             for group in args.groups:
-                build(group, args.manifest, words, args.out, args.jobs)
+                build(group, args.manifest, ctx, args.out, args.jobs)
         elif args.mode == "contact":
             importlib.import_module("kitcontact").write_sheets(args.manifest, args.out,
                                                                args.sheets)
         else:
-            differ = verify(args.groups, args.manifest, words, args.out, args.jobs)
+            differ = verify(args.groups, args.manifest, ctx, args.out, args.jobs)
             for name in differ:
                 print("assetkit: not repeatable: " + name, file=sys.stderr)
             return 1 if differ else 0

@@ -3,9 +3,10 @@
 every listed file is there in its size, sprites are see-through outside their shape, the
 jigsaw masks tile the picture, and building again gives the same bytes.
 
-  assetkit_test.py --manifest DIR --words W --out DIR [unittest options]
+  assetkit_test.py --manifest DIR --words W --art DIR --game-data JSON --out DIR [unittest options]
 """
 
+import argparse
 import hashlib
 import json
 import os
@@ -17,6 +18,7 @@ from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import assetkit  # noqa: E402
+import kitart  # noqa: E402
 import kitmanifest  # noqa: E402
 import kitpictures  # noqa: E402
 import kittest  # noqa: E402
@@ -35,6 +37,12 @@ def needs_kit(cls):
         original.__func__(inner)
     cls.setUpClass = setUpClass
     return cls
+
+
+def kit_context():
+    """The drawing context the build used, from the test's command line."""
+    return assetkit.context(argparse.Namespace(words=KIT["words"], art=KIT["art"],
+                                               game_data=KIT["game_data"], labels=False))
 
 
 def picture(name):
@@ -134,7 +142,7 @@ class BuiltPicturesTest(unittest.TestCase):
         margin = 60
         left, top = cx - w / 2 - margin, (768 - cy) - h / 2 - margin
         cover = [[0] * (w + 2 * margin) for _ in range(h + 2 * margin)]
-        for k, (tx, ty) in enumerate(kitpictures.JIGSAW_TARGETS, 1):
+        for k, (tx, ty) in enumerate(kit_context().game["jigsawTargets"], 1):
             mask = picture("jigsaw_piece_%d.png" % k).getchannel("A")
             front = picture("jigsaw_piece_%d_front.png" % k)
             self.assertEqual(front.size, mask.size)
@@ -160,6 +168,27 @@ class BuiltPicturesTest(unittest.TestCase):
         self.assertEqual(holes[:5], [])
         self.assertLess(seams, 3 * h + 2 * w)
 
+    def test_the_parental_check_is_dark_where_its_white_sum_and_answer_are_written(self):
+        panel = picture("bg_check.png")
+        left, top = 512 - panel.width / 2, 402.739 + panel.height / 2
+        # Operand A, the sign, operand B and both digits of a two-digit answer.
+        for x, y in ((364.478, 568), (447.479, 563), (525.205, 568), (648, 568), (680, 568)):
+            for dx, dy in ((0, 0), (-14, -20), (14, 20)):
+                with self.subTest(at=(x + dx, y + dy)):
+                    r, g, b, a = panel.getpixel((round(x + dx - left), round(top - y - dy)))
+                    self.assertEqual(a, 255)
+                    self.assertLess(0.3 * r + 0.59 * g + 0.11 * b, 110)
+
+    def test_file_names_are_drawn_only_for_an_artist_who_asks(self):
+        entry = next(e for e in self.entries if e.name == "bg_default.png")
+        ctx = kit_context()
+        plain = assetkit.png_bytes(kitpictures.draw_picture(entry, ctx))
+        ctx.labels = True
+        labelled = assetkit.png_bytes(kitpictures.draw_picture(entry, ctx))
+        with open(os.path.join(KIT["out"], entry.name), "rb") as f:
+            self.assertEqual(f.read(), plain)
+        self.assertNotEqual(labelled, plain)
+
     def test_each_word_has_its_own_picture(self):
         digests = {}
         for n in range(1, 27):
@@ -172,8 +201,54 @@ class BuiltPicturesTest(unittest.TestCase):
     def test_building_again_gives_the_same_bytes(self):
         groups = [g for g in assetkit.GROUPS if g in self.listed
                   and os.path.exists(assetkit.stamp_path(KIT["out"], g))]
-        words = kitmanifest.read_words(KIT["words"])
-        self.assertEqual(assetkit.verify(groups, KIT["manifest"], words, KIT["out"], 4), [])
+        self.assertEqual(assetkit.verify(groups, KIT["manifest"], kit_context(), KIT["out"], 4), [])
+
+
+@needs_kit
+class WordPicturesTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.ctx = kit_context()
+
+    def test_every_word_has_its_picture_and_its_clip(self):
+        self.assertEqual(kitart.check(KIT["words"], KIT["art"]), [])
+        self.assertEqual(len(self.ctx.words), 26 * 5)
+        absent = [name for n, k in sorted(self.ctx.words)
+                  for name in ("pictures_%d_ (%d).png" % (n, k), "pic_%d_ (%d).png" % (n, k),
+                               "%d_%d_touchlater.mp3" % (n, k))
+                  if not os.path.isfile(os.path.join(KIT["out"], name))]
+        self.assertEqual(absent, [])
+
+    def test_the_games_tables_pick_words_that_have_pictures(self):
+        for table in ("endPanelWord", "memoryWord", "jigsawWord"):
+            with self.subTest(table=table):
+                picks = self.ctx.game[table]
+                self.assertEqual(len(picks), 26)
+                self.assertEqual([(n, k) for n, k in enumerate(picks, 1)
+                                  if (n, k) not in self.ctx.art], [])
+
+    def test_the_pictures_show_the_thing_and_text_only_where_the_game_wants_it(self):
+        # Word k of letter n drawn alone, at the find game's size: the alphabet picture adds
+        # its word beneath and the memory card its capital, the find picture adds nothing.
+        n, k = 1, 1
+        art = kitart.render(self.ctx.art[(n, k)], 64, KIT["art"])
+        self.assertGreater(sum(a > 0 for a in art.getchannel("A").getdata()), 64 * 64 // 3)
+        find = picture("pic_%d_ (%d).png" % (n, k))
+        lower = find.crop((30, int(find.height * 0.9), find.width - 30, find.height - 10))
+        alphabet = picture("pictures_%d_ (%d).png" % (n, k))
+        caption = alphabet.crop((30, int(alphabet.height * 0.76), alphabet.width - 30,
+                                 alphabet.height - 10))
+        dark = lambda img: sum(sum(p[:3]) < 200 for p in img.getdata())
+        self.assertEqual(dark(lower), 0)
+        self.assertGreater(dark(caption), 50)
+
+    def test_the_picture_sets_licence_ships_with_the_kit(self):
+        folder = os.path.join(KIT["out"], "licences", kitart.PACKAGE)
+        with open(os.path.join(folder, kitart.LICENCE), encoding="utf-8") as f:
+            self.assertIn("MIT License", f.read())
+        with open(os.path.join(folder, kitart.ORIGINS), encoding="utf-8") as f:
+            origins = f.read().splitlines()
+        self.assertEqual(len(origins) - 1, len(set(self.ctx.art.values())))
 
 
 @needs_kit

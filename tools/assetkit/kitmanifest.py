@@ -91,18 +91,31 @@ def read_manifest(manifest_dir, groups=None):
     return found
 
 
-def parse_words(text):
-    """{(letter number, word number): word} from the lines of words.txt ("A 1 apple")."""
-    words = {}
+def parse_word_lines(text):
+    """{(letter number, word number): (word, picture name)} from the lines of words.txt
+    ("A 1 apple<TAB>red-apple"); the picture name is empty when the line has no tab."""
+    rows = {}
     for number, raw in enumerate(text.splitlines(), 1):
-        line = raw.strip()
+        line, _, art = raw.partition("\t")
+        line = line.strip()
         if not line or line.startswith("#"):
             continue
         parts = line.split(None, 2)
         if len(parts) < 3 or len(parts[0]) != 1 or not parts[0].isalpha() or not parts[1].isdigit():
             raise ManifestError("word list line %d: expected 'A 1 word'" % number)
-        words[(ord(parts[0].upper()) - 64, int(parts[1]))] = parts[2].strip()
-    return words
+        rows[(ord(parts[0].upper()) - 64, int(parts[1]))] = (parts[2].strip(), art.strip())
+    return rows
+
+
+def parse_words(text):
+    """{(letter number, word number): word} from the lines of words.txt."""
+    return {key: word for key, (word, _) in parse_word_lines(text).items()}
+
+
+def read_word_art(path):
+    """{(letter number, word number): name of the word's picture in wordart/}."""
+    with open(path, encoding="utf-8") as f:
+        return {key: art for key, (_, art) in parse_word_lines(f.read()).items() if art}
 
 
 def read_words(path):

@@ -1,6 +1,9 @@
 """The kit's placeholder pictures: one drawing rule per family of names, each picture sized
-from the manifest, simple shapes and colours with the letter, word or label it stands for.
-Sprites are transparent outside their shape; backgrounds are opaque."""
+from the manifest, simple shapes and colours with the letter or label it stands for, and the
+word pictures drawn from the SVGs in wordart/. Sprites are transparent outside their shape;
+backgrounds are opaque. Where the game places things the pictures must fit (the jigsaw
+targets, the fountain jets, the train wheels) and which word each game shows come from the
+game's own data (ctx.game), never from copies here."""
 
 import math
 import random
@@ -8,13 +11,9 @@ import re
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
+import kitart
 import kitdraw as K
 from kitdraw import CLEAR, INK, WHITE
-
-# Which of a letter's five words each game shows with it (the game speaks the same one).
-END_PANEL_WORD = [4, 3, 5, 1, 3, 4, 3, 1, 4, 3, 2, 3, 4, 2, 1, 1, 1, 1, 3, 5, 3, 3, 5, 5, 2, 1]
-MEMORY_WORD = [5, 1, 4, 1, 4, 4, 3, 3, 4, 2, 4, 3, 2, 2, 3, 1, 3, 4, 5, 4, 1, 4, 5, 2, 2, 1]
-JIGSAW_WORD = [5, 5, 1, 5, 1, 4, 4, 5, 5, 2, 2, 5, 5, 2, 3, 4, 3, 2, 1, 5, 4, 1, 3, 5, 2, 1]
 
 BALLOON_COLOURS = [(230, 50, 50), (250, 150, 30), (240, 210, 40), (60, 180, 75), (50, 120, 230),
                    (170, 80, 210)]
@@ -26,11 +25,10 @@ STATION_SIGNS = {"1_ABC_write": "ABC", "2_abc_write": "abc", "3_A_a_connect": "A
                  "7_balloon_pop": "Pop!", "8_memory_card": "Pairs", "9_jigsaw": "Puzzle",
                  "10_car_ride": "Ride"}
 
-# The jigsaw picture as the game places it (centre and size) and the six piece targets.
+# The jigsaw picture as the game places it (centre and size); the pieces' targets are the
+# game's (ctx.game["jigsawTargets"]).
 JIGSAW_CENTRE = (612.0, 467.0)
 JIGSAW_SIZE = (600, 420)
-JIGSAW_TARGETS = [(425.095, 554.496), (612.011, 557.549), (800.3, 583.673), (399.023, 356.01),
-                  (614.226, 355.818), (824.935, 382.299)]
 
 RULES = []
 
@@ -43,8 +41,21 @@ def rule(pattern):
 
 
 class Context:
-    def __init__(self, words):
+    """What the pictures are drawn from besides the manifest: the word list {(n, k): word},
+    the game's tables (letterdump's "game"), each word's picture name in art_dir, and whether
+    to draw file names on the placeholders for an artist."""
+
+    def __init__(self, words, game=None, art=None, art_dir=kitart.ART_DIR, labels=False):
         self.words = words
+        self.game = game or {}
+        self.art = art or {}
+        self.art_dir = art_dir
+        self.labels = labels
+
+    def word_of(self, table, n):
+        """(word number, word) that the game's table (say "endPanelWord") picks for letter n."""
+        k = self.game[table][n - 1]
+        return k, self.words[(n, k)]
 
 
 def draw_picture(entry, ctx):
@@ -68,12 +79,12 @@ def labelled_box(entry):
     img, d = K.canvas(w, h)
     c = K.hsv(rng(entry.name).random(), 0.5, 0.9)
     K.rounded(d, (2, 2, w - 3, h - 3), min(w, h) // 6, c, INK, 3)
-    K.text(d, (w / 2, h / 2), entry.hint or entry.name, box=(w - 12, h / 3))
+    K.text(d, (w / 2, h / 2), entry.hint, box=(w - 12, h / 3))
     return img
 
 
 def caption(img, label):
-    """A small faint name in the bottom-left corner of a background, for whoever looks."""
+    """A small faint name in the bottom-left corner of a background, for an artist."""
     # Drawn on its own layer and blended in: drawing straight onto the picture would punch
     # the text's half alpha through an opaque background.
     layer, d = K.canvas(img.width, img.height)
@@ -141,7 +152,8 @@ def background(entry, m, ctx):
         for x in range(0, w, 64):
             d.line((x, h * 0.72, x - 40, h), fill=(140, 95, 60), width=3)
     img = img.convert("RGBA")
-    caption(img, entry.name)
+    if ctx.labels:
+        caption(img, entry.name)
     return img
 
 
@@ -400,63 +412,78 @@ def letter_finish(entry, m, ctx):
 
 # ---------------------------------------------------------------- word pictures
 
-SHAPES = ["circle", "star", "diamond", "square", "drop"]
-
-
-def word_picture(w, h, n, k, word, frame=True):
-    img, d = K.canvas(w, h)
-    colour = K.letter_colour(n)
-    back = K.lighter(K.hsv((n - 1) * 0.382 + k * 0.07, 0.4, 1.0), 0.3)
+def word_card(w, h, n, k, frame=True):
+    """The soft card a word picture stands on: framed, or filling the picture to its edges."""
+    back = K.lighter(K.hsv((n - 1) * 0.382 + k * 0.07, 0.4, 1.0), 0.45)
     if frame:
+        img, d = K.canvas(w, h)
         K.rounded(d, (3, 3, w - 4, h - 4), min(w, h) // 8, back, INK, 4)
     else:
-        d.rectangle((0, 0, w, h), fill=back)
-    landscape = w > h * 1.2
-    if landscape:
-        cx, cy, r = w * 0.3, h * 0.5, min(w * 0.25, h * 0.4)
-        word_box, word_at = (w * 0.4, h * 0.35), (w * 0.72, h * 0.5)
-    else:
-        cx, cy, r = w / 2, h * 0.4, min(w, h) * 0.3
-        word_box, word_at = (w * 0.88, h * 0.2), (w / 2, h * 0.82)
-    shape = SHAPES[(n + k) % len(SHAPES)]
-    if shape == "circle":
-        K.ellipse(d, cx, cy, r, r, colour, INK, 4)
-    elif shape == "star":
-        d.polygon(K.star_points(cx, cy, r * 1.15, r * 0.6), fill=colour, outline=INK)
-    elif shape == "diamond":
-        d.polygon([(cx, cy - r * 1.1), (cx + r, cy), (cx, cy + r * 1.1), (cx - r, cy)], fill=colour,
-                  outline=INK)
-    elif shape == "square":
-        K.rounded(d, (cx - r * 0.9, cy - r * 0.9, cx + r * 0.9, cy + r * 0.9), r // 4, colour, INK, 4)
-    else:
-        d.polygon([(cx, cy - r * 1.15)] + [(cx + r * 0.85 * math.cos(a), cy + r * 0.25 +
-                                           r * 0.85 * math.sin(a))
-                                          for a in [i * math.pi / 12 - math.pi / 6
-                                                    for i in range(17)]],
-                  fill=colour, outline=INK)
-    K.text(d, (cx, cy), capital(n) + capital(n).lower(), box=(r * 1.1, r * 0.8))
-    K.text(d, word_at, word, box=word_box, fill=INK, outline=WHITE)
+        img = K.gradient(w, h, K.lighter(back, 0.5), back)
+        d = ImageDraw.Draw(img)
+    return img, d
+
+
+def word_art(img, ctx, n, k, centre, side):
+    """Draws word k of letter n's picture, side x side, centred on centre."""
+    side = int(side)
+    art = kitart.render(ctx.art[(n, k)], side, ctx.art_dir)
+    img.alpha_composite(art, (round(centre[0] - side / 2), round(centre[1] - side / 2)))
+
+
+@rule(r"pictures_(\d+)_ \((\d)\)\.png")
+def alphabet_picture(entry, m, ctx):
+    # The alphabet pictures game shows the thing and its word beneath it.
+    n, k = int(m.group(1)), int(m.group(2))
+    w, h = size(entry)
+    img, d = word_card(w, h, n, k)
+    word_art(img, ctx, n, k, (w / 2, h * 0.42), min(w, h) * 0.62)
+    K.text(d, (w / 2, h * 0.84), ctx.words[(n, k)], box=(w * 0.86, h * 0.16), fill=INK,
+           outline=WHITE)
     return img
 
 
-@rule(r"(pictures|pic)_(\d+)_ \((\d)\)\.png")
-def word_pictures(entry, m, ctx):
-    n, k = int(m.group(2)), int(m.group(3))
+def picture_alone(entry, ctx, n, k):
     w, h = size(entry)
-    return word_picture(w, h, n, k, ctx.words[(n, k)])
+    img, _ = word_card(w, h, n, k)
+    word_art(img, ctx, n, k, (w / 2, h / 2), min(w, h) * 0.78)
+    return img
 
 
-# The one word picture a game shows for a letter: (which word of the five, framed or not).
-LETTER_PICTURES = {"touch_letter_obj": (END_PANEL_WORD, True), "memory_card": (MEMORY_WORD, True),
-                   "jigsaw": (JIGSAW_WORD, False)}
+@rule(r"pic_(\d+)_ \((\d)\)\.png")
+def find_picture(entry, m, ctx):
+    # The thing alone: a letter or a word on it would tell the child which drawer is right.
+    return picture_alone(entry, ctx, int(m.group(1)), int(m.group(2)))
 
 
-@rule(r"(touch_letter_obj|memory_card|jigsaw)_(\d+)\.png")
-def letter_picture(entry, m, ctx):
-    table, frame = LETTER_PICTURES[m.group(1)]
-    n = int(m.group(2))
+@rule(r"touch_letter_obj_(\d+)\.png")
+def end_panel_picture(entry, m, ctx):
+    n = int(m.group(1))
+    return picture_alone(entry, ctx, n, ctx.word_of("endPanelWord", n)[0])
+
+
+@rule(r"memory_card_(\d+)\.png")
+def memory_card(entry, m, ctx):
+    # A pair is a letter's card twice: its picture with its capital beneath.
+    n = int(m.group(1))
+    k, _ = ctx.word_of("memoryWord", n)
     w, h = size(entry)
-    return word_picture(w, h, n, table[n - 1], ctx.words[(n, table[n - 1])], frame=frame)
+    img, d = word_card(w, h, n, k)
+    word_art(img, ctx, n, k, (w / 2, h * 0.38), min(w, h * 0.62))
+    K.text(d, (w / 2, h * 0.8), capital(n), box=(w * 0.5, h * 0.26), fill=K.letter_colour(n))
+    return img
+
+
+@rule(r"jigsaw_(\d+)\.png")
+def jigsaw_picture(entry, m, ctx):
+    # Filled to its edges, since the pieces are cut from the whole of it.
+    n = int(m.group(1))
+    k, _ = ctx.word_of("jigsawWord", n)
+    w, h = size(entry)
+    img, _ = word_card(w, h, n, k, frame=False)
+    img = img.convert("RGBA")
+    word_art(img, ctx, n, k, (w / 2, h / 2), min(w, h) * 0.9)
+    return img
 
 
 @rule(r"touch_letter_label_(\d+)\.png")
@@ -464,7 +491,7 @@ def end_panel_label(entry, m, ctx):
     n = int(m.group(1))
     w, h = size(entry, (420, 90))
     img, d = K.canvas(w, h)
-    word = ctx.words[(n, END_PANEL_WORD[n - 1])]
+    _, word = ctx.word_of("endPanelWord", n)
     K.text(d, (w / 2, h / 2), f"{capital(n)} is for {word}", box=(w - 10, h * 0.7),
            fill=K.letter_colour(n))
     return img
@@ -485,10 +512,12 @@ def memory_back(entry, m, ctx):
 @rule(r"baloon_(\d)_(\d)\.png")
 def balloon(entry, m, ctx):
     c, frame = int(m.group(1)), int(m.group(2))
-    w, h = size(entry, (160, 210))
+    w, h = size(entry, (220, 230))
     img, d = K.canvas(w, h)
     colour = BALLOON_COLOURS[(c - 1) % 6] + (255,)
-    cx, cy, rx, ry = w / 2, h * 0.4, w * 0.42, h * 0.37
+    # Balloon pop bounces the balloons as discs a quarter of the picture's width in radius,
+    # round its centre, so the balloon fills about that disc and sits near the middle.
+    cx, cy, rx, ry = w / 2, h * 0.45, w * 0.3, h * 0.34
     if frame == 1:
         d.line((cx, cy + ry, cx + 8, h * 0.9, cx - 4, h - 2), fill=INK, width=2)
         d.polygon([(cx - 8, cy + ry + 8), (cx + 8, cy + ry + 8), (cx, cy + ry - 4)], fill=colour)
@@ -525,13 +554,17 @@ def panel(entry, colour, title=None, default=(400, 300)):
 def check_panel(entry, m, ctx):
     img, d = panel(entry, (250, 230, 190, 255), None, (640, 560))
     w, h = img.size
-    # The sum's labels sit at y 568 (design), the panel's centre at (512, 402.7).
+    # The sum's labels sit at y 568 (design), the panel's centre at (512, 402.7). The game
+    # writes them in white, so a dark band lies behind the sum and the answer slot.
     left, top = 512 - w / 2, 402.739 + h / 2
     at = lambda x, y: (x - left, top - y)
     K.text(d, at(512, 640), "Parents only: solve", box=(w * 0.8, 34), fill=INK, outline=None)
-    K.text(d, at(594, 566), "=", size=56, fill=INK, outline=None)
+    x0, y0 = at(318, 612)
+    x1, y1 = at(728, 524)
+    K.rounded(d, (x0, y0, x1, y1), 22, (55, 65, 110, 255), INK, 3)
+    K.text(d, at(594, 566), "=", size=56, fill=WHITE, outline=None)
     x, y = at(663.5, 568)
-    K.rounded(d, (x - 55, y - 38, x + 55, y + 38), 12, WHITE, INK, 3)
+    K.rounded(d, (x - 52, y - 36, x + 52, y + 36), 12, (35, 40, 75, 255), (255, 220, 90, 255), 3)
     return img
 
 
@@ -843,7 +876,7 @@ def world_object(entry, m, ctx):
                         outline=INK, width=2)
         return img
     if n == 7:
-        return fountain(w, h)
+        return fountain(w, h, ctx.game["fountainJets"])
     img, d = house(w, h, r)
     if n == 3:  # flower house: flowers sway between the frames
         for i in range(4):
@@ -853,18 +886,16 @@ def world_object(entry, m, ctx):
     return img
 
 
-# Where the world map hangs its three water jets on the fountain (x, y up from bottom-left).
-FOUNTAIN_SPOUTS = [(205, 365), (140, 317), (240, 257)]
-
-
-def fountain(w, h):
+def fountain(w, h, jets):
+    """The fountain with a spout under each of the world map's water jets (x, y up from the
+    picture's bottom left)."""
     img, d = K.canvas(w, h)
     stone, water = (170, 170, 190, 255), (90, 170, 240, 255)
     K.rounded(d, (6, h - 70, w - 7, h - 1), 16, stone, INK, 3)  # the basin
     d.rectangle((18, h - 62, w - 19, h - 44), fill=water)
     cx = w * 0.68
     d.rectangle((cx - 14, h - 372, cx + 14, h - 66), fill=stone, outline=INK, width=3)
-    for x, y in FOUNTAIN_SPOUTS:
+    for x, y in jets:
         sx, sy = x, h - y
         d.line((cx, sy + 14, sx, sy + 14, sx, sy + 4), fill=INK, width=10)
         d.line((cx, sy + 14, sx, sy + 14, sx, sy + 4), fill=stone, width=6)
@@ -930,7 +961,9 @@ def station(entry, m, ctx):
     d.polygon([(2, h * 0.42), (w / 2, h * 0.08), (w - 3, h * 0.42)], fill=roof, outline=INK)
     K.rounded(d, (w * 0.2, h * 0.48, w * 0.8, h * 0.78), 14, WHITE, INK, 3)
     K.text(d, (w / 2, h * 0.63), sign, box=(w * 0.52, h * 0.2), fill=colour)
-    K.text(d, (w / 2, h * 0.89), str(number), box=(w * 0.2, h * 0.12))
+    # The number sits in the gable: the train passes in front of the station's foot.
+    K.ellipse(d, w / 2, h * 0.3, h * 0.075, h * 0.075, WHITE, INK, 3)
+    K.text(d, (w / 2, h * 0.3), str(number), box=(h * 0.11, h * 0.1), fill=INK, outline=None)
     return img
 
 
@@ -947,20 +980,29 @@ def station_board(entry, m, ctx):
 
 # ---------------------------------------------------------------- train
 
-TRAIN_LEFT, TRAIN_TOP = 529.379 - 380, 230.024 + 130  # screen position of the train pictures
-
-# The wheels as the world map places them (screen points): the train stands on the top of the
-# planet, so it follows a gentle arch and every car leans to its own wheels.
-CAR_WHEELS = [((545.046, 192.33), (610.209, 190.753)), ((371.565, 186.401), (436.585, 190.978)),
-              ((198.16, 158.533), (262.045, 171.468))]
-ENGINE_WHEELS = ((727.065, 181.092), (844.982, 155.359))
 CAR_COLOURS = [(230, 70, 60, 255), (60, 150, 230, 255), (250, 190, 40, 255)]
 ENGINE_GREEN = (60, 170, 90, 255)
 
 
-def train_canvas(w, h):
+def train_wheels(ctx):
+    """The (left, right) wheels under each of the three cars and under the engine, in screen
+    points as the world map places them: the train stands on the top of the planet, so it
+    follows a gentle arch and every car leans to its own wheels."""
+    def ends(prefix):
+        xs = sorted(tuple(part["position"]) for part in ctx.game["trainParts"]
+                    if part["picture"].startswith(prefix))
+        return xs[0], xs[-1]
+    return [ends("train_compartment_%d_" % c) for c in (1, 2, 3)], ends("train_engine_")
+
+
+def train_canvas(w, h, ctx):
+    """A train picture's canvas and the map from screen points to its pixels: the train's
+    pictures all stand where the world map puts "train.png"."""
     img, d = K.canvas(w, h)
-    return img, d, (lambda x, y: (x - TRAIN_LEFT, TRAIN_TOP - y))
+    x, y = next(part["position"] for part in ctx.game["trainParts"]
+                if part["picture"] == "train.png")
+    left, top = x - w / 2, y + h / 2
+    return img, d, (lambda px, py: (px - left, top - py))
 
 
 def leaning(at, wheels, centre_shift=0.0):
@@ -981,15 +1023,16 @@ def train_part(entry, m, ctx):
     # Drawn as it shows on screen (engine on the right), then mirrored: the game mirrors
     # every train picture back so the train faces right.
     w, h = size(entry, (760, 260))
-    img, d, at = train_canvas(w, h)
+    img, d, at = train_canvas(w, h, ctx)
     part = m.group(1) or ""
-    engine = leaning(at, ENGINE_WHEELS, -8)
+    car_wheels, engine_wheels = train_wheels(ctx)
+    engine = leaning(at, engine_wheels, -8)
     if part == "_back":  # the seat backs the passengers sit against
-        for wheels, c in zip(CAR_WHEELS, CAR_COLOURS):
+        for wheels, c in zip(car_wheels, CAR_COLOURS):
             quad(d, leaning(at, wheels), -62, 40, 62, 108, fill=K.darker(c, 0.55), outline=INK)
         quad(d, engine, -66, 20, 6, 175, fill=(50, 50, 60, 255))  # inside the cab
     elif part == "":
-        for wheels, c in zip(CAR_WHEELS, CAR_COLOURS):
+        for wheels, c in zip(car_wheels, CAR_COLOURS):
             car = leaning(at, wheels)
             quad(d, car, -72, 4, 72, 68, fill=c, outline=INK, width=3)
             quad(d, car, -60, 24, 60, 46, fill=K.lighter(c, 0.4))
@@ -1005,7 +1048,7 @@ def train_part(entry, m, ctx):
                   outline=INK)
         lx, ly = engine(84, 70)
         K.ellipse(d, lx, ly, 9, 9, (255, 240, 120, 255), INK, 2)
-        cars = [leaning(at, wheels) for wheels in CAR_WHEELS]
+        cars = [leaning(at, wheels) for wheels in car_wheels]
         for front, back in ((engine, cars[0]), (cars[0], cars[1]), (cars[1], cars[2])):
             # a coupling bar from the back of one car to the front of the next
             d.line([back(72, 14), front(-72, 14)], fill=(70, 70, 80, 255), width=8)
@@ -1068,7 +1111,7 @@ def train_track(entry, m, ctx):
     # Centred at (526.7, 4.7) and mirrored like the train: the rails follow the arch the
     # wheels stand on, and the sleepers shift half a step between the two frames.
     w, h = size(entry, (1200, 320))
-    img, d, _ = train_canvas(w, h)
+    img, d = K.canvas(w, h)
     left, top = 526.73 - w / 2, 4.724 + h / 2
     radius, peak_x, peak_y = 1900.0, 560.0, 162.0
 
@@ -1354,7 +1397,7 @@ def jigsaw_cells():
     return cells
 
 
-def jigsaw_masks():
+def jigsaw_masks(targets):
     """Per piece: (mask image, its centre = the target). A vertical edge between columns i and
     i+1 carries a tab owned by the left piece when (i + row) is even; horizontal edges
     alternate likewise, so every pixel of the picture belongs to exactly one piece."""
@@ -1383,7 +1426,7 @@ def jigsaw_masks():
             od.ellipse((ex - tab / 2, ey + offset - tab / 2, ex + tab / 2, ey + offset + tab / 2),
                        fill=owner_k)
     masks = []
-    for k, target in enumerate(JIGSAW_TARGETS, 1):
+    for k, target in enumerate(targets, 1):
         shape = owner.point(lambda v, k=k: 255 if v == k else 0)
         bx0, by0, bx1, by1 = shape.getbbox()
         # The mask is centred on the target: pad the shape's box symmetrically around it.
@@ -1399,16 +1442,16 @@ def jigsaw_masks():
 _MASKS = None
 
 
-def jigsaw_mask(k):
+def jigsaw_mask(k, ctx):
     global _MASKS
     if _MASKS is None:
-        _MASKS = jigsaw_masks()
+        _MASKS = jigsaw_masks(ctx.game["jigsawTargets"])
     return _MASKS[k - 1]
 
 
 @rule(r"jigsaw_piece_(\d)\.png")
 def jigsaw_piece(entry, m, ctx):
-    mask = jigsaw_mask(int(m.group(1)))
+    mask = jigsaw_mask(int(m.group(1)), ctx)
     img = Image.new("RGBA", mask.size, (255, 255, 255, 255))
     img.putalpha(mask)
     return img
@@ -1417,7 +1460,7 @@ def jigsaw_piece(entry, m, ctx):
 @rule(r"jigsaw_piece_(\d)_front\.png")
 def jigsaw_front(entry, m, ctx):
     # The piece's outline, drawn over the cut piece so the shapes read while dragging.
-    mask = jigsaw_mask(int(m.group(1)))
+    mask = jigsaw_mask(int(m.group(1)), ctx)
     inner = mask.filter(ImageFilter.MinFilter(7))
     edge = ImageChops.subtract(mask, inner)
     img = Image.new("RGBA", mask.size, (90, 60, 30, 255))

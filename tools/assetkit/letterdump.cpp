@@ -1,12 +1,22 @@
-// Writes the game's own stroke data as JSON for the tracing-picture generator, so the
-// pictures are drawn from exactly the paths, piece splits and names the game plays with.
-// Usage: letterdump OUT.json
+// Writes the game's own data that the asset kit draws from, as JSON: the stroke data of the
+// tracing pictures (paths, piece splits and names), the per-letter word tables, where the
+// world map hangs its fountain jets and places its train and wheels, and the jigsaw targets. The
+// kit reads them from here and keeps no copies, so its pictures fit the game as it plays. Usage:
+// letterdump OUT.json (left untouched when it already holds the same data, so the pictures drawn
+// from it are not drawn again after a relink that changed nothing here)
+#include "app/LetterTables.h"
+#include "games/jigsaw/JigsawTargets.h"
 #include "games/tracing/LetterStrokes.h"
+#include "screens/WorldMapLayout.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -34,6 +44,40 @@ nlohmann::json letterSet(const LetterStrokes& set) {
             {"letters", letters}};
 }
 
+// Word numbers of letters A … Z (the tables' entries 1 to 26).
+nlohmann::json letterTable(const int (&table)[kLetterTableSize]) {
+    return std::vector<int>(std::begin(table) + 1, std::begin(table) + 27);
+}
+
+// Points as written in the game's tables, without the float's binary tail.
+nlohmann::json point(engine::Vec2 p) {
+    const auto exact = [](float v) { return std::round(v * 1000.0) / 1000.0; };
+    return {exact(p.x), exact(p.y)};
+}
+
+nlohmann::json gameTables() {
+    nlohmann::json jets = nlohmann::json::array();
+    for (const engine::Vec2& jet : kFountainJets)
+        jets.push_back(point(jet));
+    nlohmann::json train = nlohmann::json::array();
+    for (const Placed& part : kTrainParts)
+        train.push_back({{"picture", part.picture}, {"position", point(part.position)}});
+    nlohmann::json targets = nlohmann::json::array();
+    for (const engine::Vec2& target : kJigsawTargets)
+        targets.push_back(point(target));
+    return {{"endPanelWord", letterTable(arr)},
+            {"memoryWord", letterTable(arrSound)},
+            {"jigsawWord", letterTable(Sound)},
+            {"fountainJets", jets},
+            {"trainParts", train},
+            {"jigsawTargets", targets}};
+}
+
+bool holds(const char* path, const std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    return in && std::string(std::istreambuf_iterator<char>(in), {}) == text;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -47,9 +91,13 @@ int main(int argc, char** argv) {
         {"letterCentre", {LetterStrokes::kLetterCentre.x, LetterStrokes::kLetterCentre.y}},
         {"sets",
          {letterSet(LetterStrokes::of(LetterCase::Capital)),
-          letterSet(LetterStrokes::of(LetterCase::Small))}}};
+          letterSet(LetterStrokes::of(LetterCase::Small))}},
+        {"game", gameTables()}};
+    const std::string text = data.dump(1) + '\n';
+    if (holds(argv[1], text))
+        return 0;
     std::ofstream out(argv[1], std::ios::binary);
-    out << data.dump(1) << '\n';
+    out << text;
     if (!out) {
         std::fprintf(stderr, "letterdump: cannot write %s\n", argv[1]);
         return 1;

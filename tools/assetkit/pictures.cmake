@@ -9,21 +9,30 @@ set(ASSETKIT_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(ASSETKIT_OUT ${CMAKE_BINARY_DIR}/assets)
 set(ASSETKIT_SHEETS ${CMAKE_BINARY_DIR}/assets-contact)
 set(ASSETKIT_COMMON ${ASSETKIT_DIR}/assetkit.py ${ASSETKIT_DIR}/kitdraw.py ${ASSETKIT_DIR}/kitmanifest.py
-                    ${ASSETKIT_DIR}/kitfiles.py)
+                    ${ASSETKIT_DIR}/kitfiles.py ${ASSETKIT_DIR}/kitart.py)
+option(ILVORA_ASSET_LABELS "Draw each placeholder picture's file name on it, for artists" OFF)
+find_program(ASSETKIT_RSVG rsvg-convert REQUIRED)
 set(ASSETKIT_ARGS --manifest ${ASSETKIT_DIR}/manifest --words ${ASSETKIT_DIR}/words.txt
-                  --out ${ASSETKIT_OUT})
+                  --art ${ASSETKIT_DIR}/wordart --game-data ${ASSETKIT_GAME_DATA} --out ${ASSETKIT_OUT})
+set(ASSETKIT_LABELS)
+if(ILVORA_ASSET_LABELS)
+  set(ASSETKIT_LABELS --labels)
+endif()
+# The word pictures are rendered from the committed SVGs only (kitart.py fetches them).
+file(GLOB ASSETKIT_WORD_ART CONFIGURE_DEPENDS ${ASSETKIT_DIR}/wordart/*)
 
 set(ASSETKIT_STAMPS)
 foreach(group pictures particles fonts skeletons)
   set(stamp ${ASSETKIT_OUT}/.${group}.stamp)
   add_custom_command(
     OUTPUT ${stamp}
-    COMMAND ${ASSETKIT_PYTHON} ${ASSETKIT_DIR}/assetkit.py build ${group} ${ASSETKIT_ARGS} --jobs 4
+    COMMAND ${ASSETKIT_PYTHON} ${ASSETKIT_DIR}/assetkit.py build ${group} ${ASSETKIT_ARGS} ${ASSETKIT_LABELS} --jobs 4
     DEPENDS ${ASSETKIT_COMMON} ${ASSETKIT_DIR}/kit${group}.py ${ASSETKIT_DIR}/manifest/${group}.txt
-            ${ASSETKIT_DIR}/words.txt
+            ${ASSETKIT_DIR}/words.txt ${ASSETKIT_GAME_DATA} ${ASSETKIT_WORD_ART}
     COMMENT "Generating the asset kit's ${group}"
     VERBATIM)
   add_custom_target(assetkit_${group} ALL DEPENDS ${stamp})
+  add_dependencies(assetkit_${group} assetkit_game_data)
   list(APPEND ASSETKIT_STAMPS ${stamp})
 endforeach()
 

@@ -1,13 +1,16 @@
 #!/usr/bin/python3
 """Draws the tracing pictures of all 52 letters from the stroke data letterdump writes.
 
-  tracing.py build --letters JSON --manifest FILE --out DIR --sheet PNG [--jobs N]
-  tracing.py manifest --letters JSON            (prints the manifest group for the data)
+  tracing.py build --game-data JSON --manifest FILE --out DIR --sheet PNG [--jobs N]
+  tracing.py manifest --game-data JSON           (prints the manifest group for the data)
 
 For each letter: the whole letter, one picture per stroke, one per piece (transparent but
 for its band: the pieces of a stroke are consecutive equal lengths of its path, in writing
-order) and the overlay. All pictures of a letter share one size and are placed centred on
-the same point, so they register with each other and with the hint paths. The contact
+order, cut flat where they meet so that no spot belongs to two of them) and the overlay,
+which numbers each stroke beside its green start dot. All pictures of a letter share one
+size and are placed centred on the same point, so they register with each other and with
+the hint paths. A band is the exact set of points within half its width of the path, so its
+outline is smooth and its ends round. The contact
 sheet shows every picture as a labelled thumbnail, one row per letter in writing order.
 
 The same data and script give the same bytes; a stamp holding their hash lets a rerun with
@@ -25,7 +28,7 @@ import re
 import sys
 
 import PIL
-from PIL import Image, ImageDraw, ImageFont
+from PIL import Image, ImageChops, ImageDraw, ImageFont
 
 import kitfiles
 import kitmanifest
@@ -37,6 +40,9 @@ BODY_COLOUR = (255, 255, 255, 255)
 GUIDE_COLOUR = (255, 232, 150, 255)
 GUIDE_DOT_COLOUR = (240, 150, 30, 255)
 START_COLOUR = (60, 180, 75, 255)
+START_RADIUS = 12  # the green dot where a stroke begins, in its stroke picture
+NUMBER_RADIUS = 15  # the disc of a stroke's number, in the overlay
+NUMBER_GAP = 2  # design units kept clear round a number disc
 PIECE_COLOUR = {"capital": (232, 72, 72, 255), "small": (52, 120, 220, 255)}
 FONT_DIR = "/usr/share/fonts/truetype/dejavu/"
 STAMP = ".tracing.stamp"
@@ -83,13 +89,46 @@ class Canvas:
         r = radius * SUPERSAMPLE
         self.draw.ellipse([x - r, y - r, x + r, y + r], fill=colour)
 
-    def band(self, points, width, colour):
-        """A thick line along the points with round joins and ends."""
+    def blank(self):
+        return Image.new("L", self.image.size, 0)
+
+    def band_mask(self, points, radius):
+        """Every pixel within radius of the polyline: a quad along each segment and a disc at
+        each point, so joins and ends are round and the width never varies."""
+        mask = self.blank()
+        d = ImageDraw.Draw(mask)
         pixels = [self.pixel(p) for p in points]
-        if len(pixels) > 1:
-            self.draw.line(pixels, fill=colour, width=round(width * SUPERSAMPLE), joint="curve")
-        for end in (points[0], points[-1]):
-            self.disc(end, width / 2, colour)
+        r = radius * SUPERSAMPLE
+        for (ax, ay), (bx, by) in zip(pixels, pixels[1:]):
+            length = math.hypot(bx - ax, by - ay)
+            if length == 0:
+                continue
+            nx, ny = -(by - ay) / length * r, (bx - ax) / length * r
+            d.polygon([(ax + nx, ay + ny), (bx + nx, by + ny), (bx - nx, by - ny),
+                       (ax - nx, ay - ny)], fill=255)
+        for x, y in pixels:
+            d.ellipse([x - r, y - r, x + r, y + r], fill=255)
+        return mask
+
+    def half_plane(self, point, direction):
+        """The pixels on the side of the line through point, square to direction, that
+        direction points to."""
+        mask = self.blank()
+        far = 4 * self.size
+        dx, dy = direction
+        nx, ny = -dy, dx
+        x, y = point
+        corners = [(x + nx * far, y + ny * far), (x + (nx + dx) * far, y + (ny + dy) * far),
+                   (x + (dx - nx) * far, y + (dy - ny) * far), (x - nx * far, y - ny * far)]
+        ImageDraw.Draw(mask).polygon([self.pixel(c) for c in corners], fill=255)
+        return mask
+
+    def fill(self, mask, colour):
+        self.image.paste(colour, (0, 0) + self.image.size, mask)
+
+    def band(self, points, width, colour):
+        """A band of the given width along the points (see band_mask)."""
+        self.fill(self.band_mask(points, width / 2), colour)
 
     def polygon(self, points, colour):
         self.draw.polygon([self.pixel(p) for p in points], fill=colour)
@@ -136,6 +175,96 @@ def point_at(path, at):
     return sub_path(path, at, at)[0]
 
 
+def smoothed(path, passes=3, corner_degrees=50):
+    """The path with its bends rounded off by cutting each gentle corner at a quarter of its
+    two segments, a few times over: the game's points are a coarse polyline, and a band drawn
+    straight along them looks lumpy. Corners sharper than corner_degrees (the tip of an M, the
+    foot of a V) and the two ends stay where they are."""
+    points = [tuple(p) for p in path]
+    for _ in range(passes):
+        out = [points[0]]
+        for u, v, w in zip(points, points[1:], points[2:]):
+            a, b = math.atan2(v[1] - u[1], v[0] - u[0]), math.atan2(w[1] - v[1], w[0] - v[0])
+            turn = abs((b - a + math.pi) % (2 * math.pi) - math.pi)
+            if u == v or v == w or math.degrees(turn) > corner_degrees:
+                out.append(v)
+                continue
+            out.append((v[0] + (u[0] - v[0]) / 4, v[1] + (u[1] - v[1]) / 4))
+            out.append((v[0] + (w[0] - v[0]) / 4, v[1] + (w[1] - v[1]) / 4))
+        out.append(points[-1])
+        points = out
+    return points
+
+
+def tangent_at(path, at):
+    """The unit direction of the path at arc length at; at a corner, halfway between the
+    directions of the two segments that meet there."""
+    walked, before = 0.0, None
+    for a, b in zip(path, path[1:]):
+        length = math.dist(a, b)
+        if length == 0:
+            continue
+        here = ((b[0] - a[0]) / length, (b[1] - a[1]) / length)
+        if before is not None and abs(at - walked) < 1e-6:
+            x, y = before[0] + here[0], before[1] + here[1]
+            norm = math.hypot(x, y)
+            return (x / norm, y / norm) if norm > 1e-9 else here
+        if at < walked + length - 1e-6:
+            return here
+        walked += length
+        before = here
+    return before or (1.0, 0.0)
+
+
+def piece_masks(canvas, path, count, width):
+    """The band of the path split into count pieces of equal length, as masks: each is cut
+    square to the path where it meets its neighbours, and a pixel belongs to one piece only
+    (where the path comes back over itself, to the piece written first)."""
+    total = path_length(path)
+    full = canvas.band_mask(path, width / 2)
+    taken = canvas.blank()
+    masks = []
+    for i in range(count):
+        lo, hi = total * i / count, total * (i + 1) / count
+        region = canvas.band_mask(sub_path(path, lo, hi), width / 2)
+        if i > 0:
+            region = ImageChops.multiply(region, canvas.half_plane(point_at(path, lo),
+                                                                   tangent_at(path, lo)))
+        if i < count - 1:
+            back = tangent_at(path, hi)
+            region = ImageChops.multiply(region, canvas.half_plane(point_at(path, hi),
+                                                                   (-back[0], -back[1])))
+        region = ImageChops.subtract(region, taken)
+        taken = ImageChops.lighter(taken, region)
+        masks.append(ImageChops.multiply(full, region))
+    return masks
+
+
+def number_places(paths):
+    """Where each stroke's number disc goes: along its stroke just past its start dot, and on
+    along it as far as needed to keep clear of every start dot and of the numbers before. A
+    stroke too short for that (the dot on an i) has its number beside its start instead."""
+    starts = [path[0] for path in paths]
+    places = []
+
+    def clear(centre):
+        return (all(math.dist(centre, p) >= 2 * NUMBER_RADIUS + NUMBER_GAP for p in places)
+                and all(math.dist(centre, s) >= NUMBER_RADIUS + START_RADIUS + NUMBER_GAP
+                        for s in starts))
+
+    for path in paths:
+        total = path_length(path)
+        first = NUMBER_RADIUS + START_RADIUS + NUMBER_GAP
+        along = [point_at(path, at) for at in range(first, int(total) + 1, 2)]
+        # Round the start, from straight above it clockwise, further out each time round.
+        beside = [(path[0][0] + r * math.sin(math.radians(a)),
+                   path[0][1] + r * math.cos(math.radians(a)))
+                  for r in range(first, 4 * first, 4) for a in range(0, 360, 30)]
+        places.append(next((c for c in along + beside if clear(c)), along[0] if along
+                           else beside[0]))
+    return places
+
+
 def dots_along(path, spacing):
     total = path_length(path)
     count = max(1, int(total // spacing))
@@ -161,7 +290,7 @@ def draw_letter(job):
     data, case, letter = job
     width = data["lineWidth"]
     strokes = letter["strokes"]
-    paths = [[tuple(p) for p in stroke["path"]] for stroke in strokes]
+    paths = [smoothed(stroke["path"]) for stroke in strokes]
     pictures = []
 
     whole = Canvas(data)
@@ -178,9 +307,11 @@ def draw_letter(job):
     for path in paths:
         overlay.band(path, width, (0, 0, 0, 0))  # keep only the rim
     number_font = font("DejaVuSans-Bold.ttf", 20 * SUPERSAMPLE)
-    for number, path in enumerate(paths, start=1):
-        overlay.disc(path[0], 15, RIM_COLOUR)
-        overlay.text(path[0], str(number), number_font, BODY_COLOUR)
+    # The first stroke's number last, so that it is on top should two ever touch.
+    places = number_places(paths)
+    for number in range(len(paths), 0, -1):
+        overlay.disc(places[number - 1], NUMBER_RADIUS, RIM_COLOUR)
+        overlay.text(places[number - 1], str(number), number_font, BODY_COLOUR)
     pictures.append((letter["overlayPicture"], overlay.finish()))
 
     for stroke, path in zip(strokes, paths):
@@ -189,15 +320,13 @@ def draw_letter(job):
         for dot in dots_along(path, 22):
             guide.disc(dot, 4, GUIDE_DOT_COLOUR)
         guide.polygon(arrow_head(path, 14), GUIDE_DOT_COLOUR)
-        guide.disc(path[0], 12, START_COLOUR)
+        guide.disc(path[0], START_RADIUS, START_COLOUR)
         pictures.append((stroke["picture"], guide.finish()))
 
-        total = path_length(path)
         names = stroke["pieces"]
-        for i, name in enumerate(names):
+        for name, mask in zip(names, piece_masks(Canvas(data), path, len(names), width)):
             piece = Canvas(data)
-            part = sub_path(path, total * i / len(names), total * (i + 1) / len(names))
-            piece.band(part, width, PIECE_COLOUR[case])
+            piece.fill(mask, PIECE_COLOUR[case])
             pictures.append((name, piece.finish()))
 
     # Thumbnails for the contact sheet: the strokes and pieces over a ghost of the letter,
@@ -269,7 +398,7 @@ def manifest_lines(data):
     size = "%dx%d" % (data["pictureSize"], data["pictureSize"])
     lines = [
         "# Tracing pictures, drawn by tracing.py from the game's stroke data. Rewrite this file",
-        "# with: tracing.py manifest --letters build/assetkit/letters.json > tracing.txt",
+        "# with: tracing.py manifest --game-data build/assetkit/gamedata.json > tracing.txt",
         "# One name a line;",
         "# \"%d\" takes each value of the range after the name. After a tab: the size in pixels,",
         "# then what the picture shows. Every picture of a letter has the same size and is placed",
@@ -281,8 +410,8 @@ def manifest_lines(data):
         lines += ["", "# %s letters" % case.capitalize()]
         lines.append("%s 1..%d\t%s whole %s letter, white band with a dark rim"
                      % (family(letters[0]["letterPicture"]), len(letters), size, case))
-        lines.append("%s 1..%d\t%s outline drawn over the letter, stroke numbers at the starts"
-                     % (family(letters[0]["overlayPicture"]), len(letters), size))
+        lines.append("%s 1..%d\t%s outline drawn over the letter, each stroke's number beside "
+                     "its start" % (family(letters[0]["overlayPicture"]), len(letters), size))
         for letter in letters:
             glyph = letter_glyph(case, letter["n"])
             strokes = letter["strokes"]
@@ -364,16 +493,17 @@ def build(args, raw, data):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("mode", choices=["build", "manifest"])
-    parser.add_argument("--letters", required=True, help="stroke data written by letterdump")
+    parser.add_argument("--game-data", required=True, help="the game's data written by letterdump")
     parser.add_argument("--manifest", help="the tracing group of the asset manifest")
     parser.add_argument("--out", help="directory the pictures are written into")
     parser.add_argument("--sheet", help="where the contact sheet PNG goes")
     parser.add_argument("--jobs", type=int, default=min(len(os.sched_getaffinity(0)), 4))
     args = parser.parse_args()
 
-    with open(args.letters, "rb") as f:
-        raw = f.read()
-    data = json.loads(raw)
+    with open(args.game_data, "rb") as f:
+        data = json.load(f)
+    # Only what the letters are drawn from: a change to the game's other tables redraws nothing.
+    raw = json.dumps({k: v for k, v in data.items() if k != "game"}, sort_keys=True).encode()
     if args.mode == "manifest":
         print("\n".join(manifest_lines(data)))
         return 0

@@ -246,7 +246,10 @@ void AbcWrite::buildPlay() {
 
     CloseClass::install(*this, kind_.game, kOverlayTag);
 
-    wireTouches(*this, &AbcWrite::touchBegan, &AbcWrite::touchMoved, &AbcWrite::touchEnded);
+    // A touch the system takes away ends the stroke as a lift does, so the next stroke and the
+    // completion voice do not wait for some later touch.
+    wireTouches(*this, &AbcWrite::touchBegan, &AbcWrite::touchMoved, &AbcWrite::touchEnded,
+                &AbcWrite::touchEnded);
 }
 
 // The tracing scenes squeeze their pictures one by one rather than the whole layer, so the

@@ -68,8 +68,8 @@ public:
     NodePtr findNodeByTag(int tag) const;
 
     /// The running scene's tree as JSON (fields: type, tag, name, file, x, y, z, sx, sy,
-    /// rotation, opacity, visible, actions, box {x, y, w, h in scene points}, children);
-    /// "null" when no scene runs.
+    /// rotation, opacity, visible, actions, box {x, y, w, h in scene points}, a text label's
+    /// text, children); "null" when no scene runs.
     std::string treeJson() const;
 
 private:

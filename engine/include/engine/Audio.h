@@ -41,6 +41,12 @@ public:
     /// True while effect `id` is sounding (always false without a device).
     bool isEffectPlaying(unsigned id) const;
 
+    /// Headless replays and tests: an effect lasts its decoded length on the event log's
+    /// simulated clock (looping ones until stopped) instead of until the device has played
+    /// it, so which effects are still sounding, and whether a 257th finds a channel, does
+    /// not depend on the machine's speed. Off by default (a window plays in real time).
+    void setSimulatedTime(bool on) { simulatedTime_ = on; }
+
     /// False when no audio device could be opened (calls are then only logged).
     bool hasDevice();
     /// Stops everything, frees the decoded effects and closes the device; the next call
@@ -56,6 +62,7 @@ private:
     unsigned nextEffectId_ = 1;
     float musicVolume_ = 1.0f;
     float effectsVolume_ = 1.0f;
+    bool simulatedTime_ = false;
 };
 
 } // namespace engine

@@ -28,6 +28,9 @@ public:
     Size designSize() const { return designSize_; }
     /// The fixed frame interval, 1/60 s.
     float frameIntervalSeconds() const { return frameInterval_; }
+    /// Seconds ticked since the process began: the game's own clock, which stands still in
+    /// the background and is never reset (not even by end()).
+    double elapsedSeconds() const { return elapsed_; }
 
     /// Makes `scene` the first scene; it enters at the next tick (same as replaceScene(s, 0)).
     void runWithScene(ScenePtr scene);
@@ -93,6 +96,7 @@ private:
     ScenePtr running_, outgoing_, pending_;
     float pendingFade_ = 0;
     float fadeSeconds_ = 0, fadeElapsed_ = 0;
+    double elapsed_ = 0;
     std::unique_ptr<InputDispatcher> input_;
     std::mutex tasksMutex_;
     std::vector<std::function<void()>> tasks_, runningTasks_;

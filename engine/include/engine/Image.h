@@ -96,10 +96,11 @@ public:
     /// get() hands each over on the calling (main) thread, waiting only for one still being
     /// decoded. Names cached or already asked for are skipped.
     void preload(const std::vector<std::string>& names);
-    /// Pictures get() had to decode itself, and ones it took preloaded, since the start.
+    /// Pictures get() decoded since the start that no preload had named, and ones that one
+    /// had (taken from the workers, or decoded by get() when no worker had started on them).
     struct Counts {
-        int decodedOnTheSpot = 0;
-        int takenPreloaded = 0;
+        int notPreloaded = 0;
+        int preloaded = 0;
     };
     Counts counts() const { return counts_; }
 
@@ -120,9 +121,17 @@ std::shared_ptr<Image> blankImage(int width, int height);
 /// Turns premultiplied pixels (an atlas page, a read-back target) into straight alpha in place.
 void unpremultiplyAlpha(Image& image);
 
-/// Decodes PNG (or any format SDL2_image reads) bytes; nullptr when they cannot be read.
-std::shared_ptr<Image> decodeImage(const std::vector<std::uint8_t>& bytes);
-/// Reads and decodes a file; nullptr when missing or unreadable.
+/// The widest and tallest picture any reader makes, in pixels: 4096 unless a renderer reported
+/// a smaller texture limit. Larger pictures are refused before they are decoded.
+int maxImageSide();
+/// Lowers the limit to `side` (a renderer's largest texture); a larger value changes nothing.
+void limitImageSide(int side);
+
+/// Decodes PNG (or any format SDL2_image reads) bytes; nullptr when they cannot be read or
+/// the picture is larger than maxImageSide() (with one warning naming `name` and the size).
+std::shared_ptr<Image> decodeImage(const std::vector<std::uint8_t>& bytes,
+                                   const std::string& name = "embedded picture");
+/// Reads and decodes a file; nullptr when missing, unreadable or too large (as decodeImage).
 std::shared_ptr<Image> loadImageFile(const std::string& path);
 /// Writes an image as PNG; false on failure.
 bool saveImagePng(const Image& image, const std::string& path);

@@ -1,11 +1,13 @@
-// Diagnostic log lines: printf-style, to standard error and to the event log.
+// Diagnostic log lines: printf-style, to the event log, and on standard output only when asked
+// for (the runner's --verbose).
 #pragma once
 
 #include <string>
 
 namespace engine {
 
-/// Formats like printf, writes the line to stderr and records a `log` event.
+/// Formats like printf and records the line as a `log` event (and prints it when
+/// setLogPrinting(true)).
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 /// Like log(), but only the first time `key` is seen in this process (missing assets
@@ -14,6 +16,9 @@ bool logOnce(const std::string& key, const char* format, ...) __attribute__((for
 
 /// printf-style formatting into a std::string (asset names are built with "%d").
 std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+/// Whether log lines are also printed on standard output (off at start).
+void setLogPrinting(bool on);
 
 /// Makes every logOnce key new again (tests that check the warn-once rule).
 void resetLogOnce();

@@ -56,7 +56,9 @@ public:
     /// Changes the velocity by impulse / mass() (mass × points/s), at the centre of mass.
     /// Ignored by static bodies.
     void applyImpulse(Vec2 impulse);
-    /// density × area in points²; 0 for static bodies.
+    /// density × area in points²; 0 for static bodies. A dynamic body that would weigh
+    /// nothing (density 0, or edges only) weighs kPointsPerMetre² instead, the solver's 1 kg,
+    /// so velocities, impulses and bounces still work on it.
     float mass() const;
 
     /// Which categories the shape belongs to (all bits by default).

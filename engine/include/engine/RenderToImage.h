@@ -15,4 +15,8 @@ namespace engine {
 std::shared_ptr<Image> renderToImage(Renderer& renderer, Node& node, int pixelWidth,
                                      int pixelHeight, Rect designArea);
 
+/// As above, drawn on the CPU (ImageTarget): the same pixels whichever renderer the game runs
+/// on, with every blend function composed exactly.
+std::shared_ptr<Image> renderToImage(Node& node, int pixelWidth, int pixelHeight, Rect designArea);
+
 } // namespace engine

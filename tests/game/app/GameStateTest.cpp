@@ -35,11 +35,9 @@ void expectStartValues() {
         EXPECT_TRUE(overlay->expired());
 }
 
-// Each test runs in a process of its own under ctest, so this sees a fresh start; then every
-// variable is disturbed and the reset must bring all of them back.
-TEST(GameState, StartsFromStartValuesAndResetRestoresThem) {
-    expectStartValues();
-
+// A process starts from the values the reset writes (both come from one struct), so the reset
+// is what is checked: every variable disturbed, then all of them back.
+TEST(GameState, ResetRestoresEveryStartValue) {
     auto overlay = standInOverlay();
     isIphone = true;
     I5Width = 44.0f;

@@ -24,27 +24,18 @@
 
 namespace {
 
-struct Bridge : ::testing::Test {
+struct Bridge : ::testing::Test, gametest::EventsMixin {
     std::shared_ptr<RecordingHost> host = std::make_shared<RecordingHost>();
 
     void SetUp() override {
         setCurrentHost(host);
         setCurrentIntegerSettings(std::make_shared<MemoryIntegerSettings>());
-        engine::EventLog::shared().setCapturing(true);
-        engine::EventLog::shared().clearCaptured();
+        startCapture();
     }
     void TearDown() override {
         setCurrentHost(nullptr);
         gametest::runPostedTasks();
-        engine::EventLog::shared().setCapturing(false);
-        engine::EventLog::shared().clearCaptured();
-    }
-    bool logged(const std::string& text) const {
-        for (const std::string& line : engine::EventLog::shared().captured())
-            if (line.find("\"ev\":\"log\"") != std::string::npos &&
-                line.find("\"text\":\"" + text + "\"") != std::string::npos)
-                return true;
-        return false;
+        stopCapture();
     }
 };
 

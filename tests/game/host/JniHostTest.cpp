@@ -80,7 +80,7 @@ bool registerNative(JNIEnv* env, const char* className, const char* exported, co
     return ok;
 }
 
-struct Jvm : ::testing::Test {
+struct Jvm : ::testing::Test, gametest::EventsMixin {
     static void SetUpTestSuite() {
         ASSERT_NE(sharedVm(), nullptr) << "JNI_CreateJavaVM failed";
         ASSERT_TRUE(registerNative(mainEnv(), kHostActivityClass,
@@ -94,8 +94,7 @@ struct Jvm : ::testing::Test {
     void SetUp() override {
         host = std::make_shared<JniHost>(sharedVm());
         setCurrentHost(host);
-        engine::EventLog::shared().setCapturing(true);
-        engine::EventLog::shared().clearCaptured();
+        startCapture();
         takeCalls();
     }
     void TearDown() override {
@@ -103,7 +102,7 @@ struct Jvm : ::testing::Test {
         vmOutput().clear();
         setCurrentHost(nullptr);
         gametest::runPostedTasks();
-        engine::EventLog::shared().setCapturing(false);
+        stopCapture();
     }
 
     // What the Java host recorded since the last take, one call a line.
@@ -131,14 +130,6 @@ struct Jvm : ::testing::Test {
         env->CallStaticVoidMethod(cls, id, args...);
         ASSERT_FALSE(env->ExceptionCheck()) << method;
         env->DeleteLocalRef(cls);
-    }
-
-    bool logged(const std::string& part) const {
-        for (const std::string& line : engine::EventLog::shared().captured())
-            if (line.find("\"ev\":\"log\"") != std::string::npos &&
-                line.find(part) != std::string::npos)
-                return true;
-        return false;
     }
 
     std::shared_ptr<JniHost> host;

@@ -25,15 +25,7 @@ struct SharedActions : RunningLayer {
     static std::string play(const char* file) {
         return std::string("\"ev\":\"effect\",\"op\":\"play\",\"file\":\"") + file + "\"";
     }
-    // The id the audio service gave the first play of `file`.
-    static std::string idOf(const char* file) {
-        const std::string line = events("effect", play(file)).at(0);
-        const auto at = line.find("\"id\":") + 5;
-        return line.substr(at, line.find(',', at) - at);
-    }
-    static double stopTime(const std::string& id) {
-        return timeOf("\"op\":\"stop\",\"id\":" + id + "}");
-    }
+    static double stopTime(const std::string& id) { return timeOf("\"op\":\"stop\"," + id + "}"); }
 };
 
 TEST_F(SharedActions, ClipStepsPlayInTurnAndEachIsCutWhenItsTimeRunsOut) {
@@ -45,8 +37,7 @@ TEST_F(SharedActions, ClipStepsPlayInTurnAndEachIsCutWhenItsTimeRunsOut) {
 
     EXPECT_NEAR(timeOf(play("one.mp3")), started, 1e-3);
     EXPECT_NEAR(stopTime(idOf("one.mp3")), started + 0.5, 1.5 * gametest::kFrame);
-    EXPECT_EQ(events("effect", play("loop.mp3") + ",\"id\":" + idOf("loop.mp3") + ",\"loop\":true")
-                  .size(),
+    EXPECT_EQ(events("effect", play("loop.mp3") + "," + idOf("loop.mp3") + ",\"loop\":true").size(),
               1u);
     EXPECT_NEAR(stopTime(idOf("loop.mp3")), started + 1.5, 1.5 * gametest::kFrame);
     // Duration 0: started and stopped within the same frame, so nothing is heard.

@@ -45,14 +45,6 @@ struct WorldMap : KitScreens {
     Vec2 rightArrow() const { return centreOf(*screen().childByTag(111)); }
     Vec2 leftArrow() const { return centreOf(*screen().childByTag(112)); }
     Vec2 titleButton() const { return centreOf(*screen().childByTag(101)); }
-    void move(Vec2 at) {
-        app->injectTouch(engine::TouchPhase::Moved, at);
-        app->tick();
-    }
-    std::string guideAnimation() const {
-        auto* guide = dynamic_cast<engine::SkeletonNode*>(screen().childByTag(1).get());
-        return guide && guide->current(0) ? guide->current(0)->name : "";
-    }
 };
 
 TEST_F(WorldMap, LoadsForFourSecondsThenBuildsTheWorld) {
@@ -86,8 +78,8 @@ TEST_F(WorldMap, TheWorldIsBuiltFromPicturesDecodedWhileTheBarFilled) {
     while (!app->findNodeByName("worldDisc"))
         app->tick();
     const auto after = engine::PictureCache::shared().counts();
-    EXPECT_EQ(after.decodedOnTheSpot, before.decodedOnTheSpot) << "decoded by the build itself";
-    EXPECT_GT(after.takenPreloaded, before.takenPreloaded + 80);
+    EXPECT_EQ(after.notPreloaded, before.notPreloaded) << "pictures no preload named";
+    EXPECT_GT(after.preloaded, before.preloaded + 80);
 }
 
 // The first visit after the title has one of three greetings, every later one of six.
@@ -250,7 +242,10 @@ TEST_F(WorldMap, EveryStationBouncesSpeaksAndOpensItsGame) {
         EXPECT_EQ(WhichGameMiniGame, s.game);
         EXPECT_EQ(WorldRotation, rotation);
         EXPECT_FALSE(isMusicOn);
-        EXPECT_FALSE(OneTimeSoundCall);
+        // Cleared for the game, which sets it again as soon as it speaks its introduction.
+        const std::set<std::string> introduced = {"ConnectLetters", "FindPictures", "BallonPop",
+                                                  "CardMatch", "JIgShowPuzzle"};
+        EXPECT_EQ(OneTimeSoundCall, introduced.count(s.scene) == 1);
     }
 }
 

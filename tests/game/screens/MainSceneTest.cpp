@@ -14,16 +14,9 @@ using gametest::GameScreens;
 
 struct Title : GameScreens {
     static const char* titleClip() { return "\"file\":\"Ilvoras ABC Yonderly.mp3\""; }
-    static size_t plays(const std::string& file) {
-        return events("effect", "\"op\":\"play\",\"file\":\"" + file + "\"").size();
-    }
     int moreAppsOpened() const {
         return static_cast<int>(
             std::count(host->calls.begin(), host->calls.end(), "showMoreButton(0)"));
-    }
-    std::string guideAnimation() {
-        auto* guide = dynamic_cast<engine::SkeletonNode*>(screen().childByTag(1).get());
-        return guide && guide->current(0) ? guide->current(0)->name : "";
     }
 };
 

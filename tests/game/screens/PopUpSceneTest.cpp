@@ -4,6 +4,8 @@
 
 #include "engine/Random.h"
 
+#include <iostream>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -93,7 +95,7 @@ TEST_F(Check, WrongAnswerShakesClearsAndKeepsTheQuestion) {
             type(c.typed);
         press(PopUpScene::kCheckKey);
         EXPECT_EQ(check->entryText(), "");
-        EXPECT_EQ(events("log", "Wrong Ans").size(), 2u);
+        EXPECT_EQ(events("log", "parental check: wrong answer").size(), 1u);
         EXPECT_EQ(check->numberOfRunningActions(), 1u) << "the shake runs";
         seconds(1.1);
         EXPECT_EQ(check->position(), (engine::Vec2{0, 0}));
@@ -106,7 +108,7 @@ TEST_F(Check, WrongAnswerShakesClearsAndKeepsTheQuestion) {
 TEST_F(Check, RightAnswerClosesTheCheckAndTheParentsPageFollowsHalfASecondLater) {
     type(check->expectedAnswer());
     press(PopUpScene::kCheckKey);
-    EXPECT_EQ(events("log", "Ans IS Right").size(), 1u);
+    EXPECT_EQ(events("log", "parental check: right answer").size(), 1u);
     EXPECT_FALSE(IsPopUpScene);
     EXPECT_FALSE(open());
     EXPECT_FALSE(IsCheckAns) << "the title has taken the answer";
@@ -117,6 +119,24 @@ TEST_F(Check, RightAnswerClosesTheCheckAndTheParentsPageFollowsHalfASecondLater)
     EXPECT_TRUE(isParentScene);
     EXPECT_EQ(screen().children().back()->className(), "SoundSetting");
     EXPECT_EQ(screen().children().back()->localZOrder(), 50000);
+}
+
+// The gate's secret stays on the screen: the log says a check was made and how it went, never
+// the answer or the digits typed.
+TEST_F(Check, NeitherTheAnswerNorTheTypedDigitsAreLogged) {
+    const int answer = check->expectedAnswer();
+    const int wrong = answer == 81 ? 80 : answer + 1;
+    type(wrong);
+    press(PopUpScene::kCheckKey);
+    seconds(1.1);
+    type(answer);
+    press(PopUpScene::kCheckKey);
+    std::string texts;
+    for (const std::string& line : events("log"))
+        texts += line.substr(line.find("\"text\":")) + "\n";
+    EXPECT_EQ(events("log", "parental check: ").size(), 2u);
+    for (const int secret : {answer, wrong})
+        EXPECT_EQ(texts.find(std::to_string(secret)), std::string::npos) << texts;
 }
 
 TEST_F(Check, CloseGivesUpAndClearsAnEarlierRightAnswer) {
@@ -155,6 +175,81 @@ TEST_F(Check, PlayRightAfterTheRightAnswerLeavesTheNextTitleWorking) {
     tap(centreOf(node("close_button.png")));
     tap("btn_play.png");
     EXPECT_EQ(events("effect", "btn_play.mp3").size(), 2u) << "and play answers";
+}
+
+// Three wrong answers in a row dim the keys for a minute: they ignore touches (no click, no
+// digit), closing still works, and reopening during the rest shows them dimmed. Only a right
+// answer forgives: after the rest one more wrong answer rests the keys again.
+TEST_F(Check, ThreeWrongAnswersInARowRestTheKeysForAMinute) {
+    const int wrong = check->expectedAnswer() == 81 ? 80 : check->expectedAnswer() + 1;
+    auto answerWrong = [&] {
+        type(wrong);
+        press(PopUpScene::kCheckKey);
+    };
+    auto keysDimmed = [&] { return check->childByTag(5)->opacity() < 255; };
+    answerWrong();
+    answerWrong();
+    EXPECT_FALSE(keysDimmed());
+    answerWrong();
+    EXPECT_TRUE(keysDimmed());
+    EXPECT_EQ(events("log", "keys rest for 60 s").size(), 1u);
+    const size_t clicks = buttonClicks();
+    press(4);
+    EXPECT_EQ(check->entryText(), "");
+    EXPECT_EQ(buttonClicks(), clicks);
+
+    tap(centreOf(node("close_button.png")));
+    EXPECT_FALSE(open());
+    seconds(30);
+    tap("btn_for_parents.png");
+    check = dynamic_cast<PopUpScene*>(screen().children().back().get());
+    ASSERT_NE(check, nullptr);
+    EXPECT_TRUE(keysDimmed()) << "a new opening does not end the rest";
+    seconds(29.5);
+    EXPECT_TRUE(keysDimmed());
+    seconds(1);
+    EXPECT_FALSE(keysDimmed());
+    press(4);
+    EXPECT_EQ(check->entryText(), "4");
+    press(PopUpScene::kClearKey);
+
+    answerWrong();
+    EXPECT_TRUE(keysDimmed()) << "no right answer came between";
+    seconds(60.1);
+    type(check->expectedAnswer());
+    press(PopUpScene::kCheckKey);
+    EXPECT_EQ(CheckWrongAnswers, 0);
+}
+
+// A child hammering the keypad (one of the twelve keys at random every quarter second, the
+// check reopened whenever it is passed or closed) gets through at most once in 10,000 taps.
+TEST_F(Check, MashingTheKeypadRarelyGetsThrough) {
+    std::mt19937 random(20261225);
+    std::uniform_int_distribution<int> anyKey(1, 12);
+    int passes = 0;
+    const int taps = 10000;
+    for (int n = 0; n < taps; ++n) {
+        if (!open()) {
+            seconds(1); // the parents' page opens and is closed again by a grown-up
+            for (const auto& child : screen().children())
+                if (child->className() == "SoundSetting") {
+                    child->removeFromParent();
+                    break;
+                }
+            isParentScene = false;
+            tap("btn_for_parents.png");
+            check = dynamic_cast<PopUpScene*>(screen().children().back().get());
+            ASSERT_NE(check, nullptr);
+        }
+        const int key = anyKey(random);
+        press(key == 10 ? 0 : key);
+        if (!open())
+            ++passes;
+        seconds(0.25);
+    }
+    std::cout << "keypad mashing: " << passes << " passes in " << taps << " taps\n";
+    RecordProperty("passes", passes);
+    EXPECT_LE(passes, 1);
 }
 
 } // namespace

@@ -132,19 +132,7 @@ struct Tracing : ::testing::Test, gametest::EventsMixin {
         }
     }
 
-    static size_t plays(const std::string& file) {
-        return events("effect", "\"op\":\"play\",\"file\":\"" + file + "\"").size();
-    }
     static bool written(const AbcWrite& w, int k) { return w.piece(k).opacity() == 255; }
-    static size_t praises() {
-        size_t count = 0;
-        for (const char* clip :
-             {"Awesome", "Great", "Bravo", "Amazing", "Superb", "Excellent", "Very Good",
-              "Marvellous", "Nice Going", "Wonderful", "Keep it", "Brilliant", "Remarkable",
-              "Bingo", "Outstanding.mp3", "Incredible", "Fantabulous", "Lovely"})
-            count += events("effect", std::string("\"op\":\"play\",\"file\":\"") + clip).size();
-        return count;
-    }
     static std::string runningScene() {
         return engine::Director::shared().runningScene()->children().front()->className();
     }
@@ -220,6 +208,23 @@ TEST_F(Tracing, AFinishedStrokeWaitsForTheFingerToLift) {
     up(onPiece(w, 11));
     down(onPiece(w, 11));
     EXPECT_TRUE(written(w, 11));
+}
+
+// A touch the system takes away ends the stroke as a lift does: the next stroke takes a new
+// touch, and after the last piece the completion voice comes at once.
+TEST_F(Tracing, ACancelledTouchEndsTheStrokeLikeALift) {
+    AbcWrite& w = open(LetterCase::Capital, kA);
+    writeUpTo(10);
+    touch(TouchPhase::Cancelled, onPiece(w, 10));
+    EXPECT_TRUE(w.isStrokeReady());
+    down(onPiece(w, 11));
+    EXPECT_TRUE(written(w, 11));
+
+    writeUpTo(w.strokes().pieceCount[kA]);
+    ASSERT_TRUE(w.isLetterDone());
+    touch(TouchPhase::Cancelled, {0, 0});
+    seconds(0.4);
+    EXPECT_EQ(w.guideFigure().current(0)->name, "hand_right_2_talk") << "the completion voice";
 }
 
 TEST_F(Tracing, HalfwayStrokeChangeOfOGoesOnWithoutPraiseOrLift) {

@@ -1,0 +1,92 @@
+#include "games/balloons/Balloon.h"
+
+#include "app/GameState.h"
+#include "kit/SceneHelpers.h"
+#include "kit/VoiceClips.h"
+
+#include "engine/Actions.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// The letter a balloon carries is its only child with this tag.
+constexpr int kLetterTag = 1;
+constexpr int kBurstZ = 20;
+constexpr float kBurstFrameSeconds = 0.1f;
+constexpr int kPanelZ = 11;
+constexpr int kPanelChildZ = 9999;
+constexpr float kBreathSeconds = 0.7f;
+
+std::string letterPicture(int letter) {
+    return engine::format("balloon_capital_%d.png", letter);
+}
+
+} // namespace
+
+std::shared_ptr<engine::Sprite> createBalloon(engine::Node& layer, int colour, int letter,
+                                              engine::Vec2 position, float scale) {
+    auto balloon =
+        createSprite(layer, engine::format("baloon_%d_1.png", colour), position, colour, 0);
+    balloon->setScale(scale);
+    balloon->setName(std::to_string(letter));
+    const engine::Size size = balloon->contentSize();
+    auto letterOnIt = createSprite(*balloon, letterPicture(letter),
+                                   {size.width / 2, size.height / 2}, kLetterTag, 0);
+    letterOnIt->setScale(scale);
+    return balloon;
+}
+
+int balloonLetter(const engine::Node& balloon) {
+    return std::atoi(balloon.name().c_str());
+}
+
+void setBalloonLetter(engine::Sprite& balloon, int letter) {
+    balloon.setName(std::to_string(letter));
+    if (auto letterOnIt = std::dynamic_pointer_cast<engine::Sprite>(balloon.childByTag(kLetterTag)))
+        letterOnIt->setPicture(letterPicture(letter));
+}
+
+int popBalloon(engine::Node& layer, engine::Sprite& balloon) {
+    if (const engine::NodePtr letterOnIt = balloon.childByTag(kLetterTag))
+        letterOnIt->setVisible(false);
+    std::vector<std::string> frames;
+    for (int frame = 1; frame <= kBalloonFrames; ++frame)
+        frames.push_back(engine::format("baloon_%d_%d.png", balloon.tag(), frame));
+    balloon.runAction(
+        engine::Sequence::create({engine::FrameAnimation::create(frames, kBurstFrameSeconds),
+                                  engine::Hide::create(), engine::ScaleTo::create(0, 0)}));
+    const int sound = engine::randomInt(1, 3);
+    playClip(engine::format("Ballonblast (%d).mp3", sound));
+    AddParticle(layer, kBalloonBlastParticles, balloon.position(), false, true, kBurstZ);
+    return sound;
+}
+
+std::shared_ptr<EndPanel> installWordPanel(engine::Node& layer, int letter,
+                                           engine::Vec2 scaleFactor, EndPanelSetup leaving) {
+    const float sx = scaleFactor.x;
+    leaving.z = kPanelZ;
+    leaving.buttonPosition = {960 + 2 * I5Width, 73};
+    leaving.buttonScale = sx;
+    leaving.buttonHidden = true;
+    // In front of the word picture and its label, as though added after them.
+    leaving.particlesZ = kPanelChildZ + 1;
+    auto panel = EndPanel::install(layer, std::move(leaving));
+
+    createSprite(*panel, "bg_panel_touch_letter.png", {512, 372.739f}, -1, kPanelChildZ)
+        ->setScale(sx);
+    auto word = createSprite(*panel, engine::format("touch_letter_obj_%d.png", letter),
+                             {523.244f, 166}, -1, kPanelChildZ);
+    word->setAnchorPoint({0.5f, 0});
+    word->setScale(sx);
+    word->runAction(engine::RepeatForever::create(
+        engine::Sequence::create({engine::ScaleTo::create(kBreathSeconds, sx, 0.95f * sx),
+                                  engine::ScaleTo::create(kBreathSeconds, sx, sx)})));
+    createSprite(*panel, engine::format("touch_letter_label_%d.png", letter), {516.873f, 605.862f},
+                 -1, kPanelChildZ)
+        ->setScale(sx);
+    return panel;
+}

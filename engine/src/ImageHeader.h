@@ -1,0 +1,22 @@
+// A picture's width and height read from its file header (PNG, TIFF, JPEG), so that a
+// size nobody can draw is refused before a decoder allocates it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+struct HeaderSize {
+    /// False when the bytes are none of the formats read here.
+    bool known = false;
+    /// 0 × 0 when the header is one of them but cut short or corrupt.
+    long long width = 0;
+    long long height = 0;
+};
+
+/// The size the header of `bytes` gives.
+HeaderSize pictureHeaderSize(const std::vector<std::uint8_t>& bytes);
+
+} // namespace engine

@@ -1,0 +1,125 @@
+#!/usr/bin/python3
+"""The word pictures: every word of words.txt is drawn from one SVG of an openly licensed
+emoji set, named after the word's tab in the list. The SVGs, the set's licence and a table
+of where each came from are kept in wordart/ beside this file, so the build works offline
+and renders only what is committed.
+
+  kitart.py fetch [--words W] [--art DIR]   installs the package with npm and copies the
+                                            chosen SVGs, the licence and the origins table
+  kitart.py check [--words W] [--art DIR]   every word has its SVG, and nothing else is kept
+
+Rendering uses rsvg-convert (Debian librsvg2-bin): the same SVG and size give the same bytes.
+"""
+
+import argparse
+import functools
+import io
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+from PIL import Image
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import kitfiles  # noqa: E402
+import kitmanifest  # noqa: E402
+
+PACKAGE = "fluentui-emoji"
+VERSION = "1.3.0"
+STYLE = "icons/flat"  # the package's flat pictures: clear shapes that read well when small
+ART_DIR = os.path.join(HERE, "wordart")
+WORDS = os.path.join(HERE, "words.txt")
+LICENCE = "LICENSE"
+ORIGINS = "ORIGINS.tsv"
+
+
+def svg_path(art_dir, art):
+    return os.path.join(art_dir, art + ".svg")
+
+
+@functools.lru_cache(maxsize=256)
+def _rendered(path, side):
+    png = subprocess.run(["rsvg-convert", "--width", str(side), "--height", str(side),
+                          "--format", "png", path], check=True, capture_output=True).stdout
+    with Image.open(io.BytesIO(png)) as img:
+        return img.convert("RGBA")
+
+
+def render(art, side, art_dir=ART_DIR):
+    """The word picture `art` as a side x side RGBA picture, see-through round its shape."""
+    return _rendered(svg_path(art_dir, art), int(side)).copy()
+
+
+def ship_licence(art_dir, out):
+    """Copies the picture set's licence and origins table into the built kit, under
+    licences/ (a folder, so the game's asset check never counts them); the number written."""
+    folder = os.path.join(out, "licences", PACKAGE)
+    os.makedirs(folder, exist_ok=True)
+    written = 0
+    for name in (LICENCE, ORIGINS):
+        with open(os.path.join(art_dir, name), "rb") as f:
+            written += kitfiles.write_if_changed(os.path.join(folder, name), f.read())
+    return written
+
+
+def check(words_path, art_dir):
+    """Problems with the kept pictures: a word without its SVG, or an SVG no word uses."""
+    art = kitmanifest.read_word_art(words_path)
+    problems = ["%s %d has no picture name in the word list" % (chr(64 + n), k)
+                for (n, k) in sorted(kitmanifest.read_words(words_path)) if (n, k) not in art]
+    wanted = set(art.values())
+    problems += ["missing %s.svg" % a for a in sorted(wanted)
+                 if not os.path.isfile(svg_path(art_dir, a))]
+    kept = {f[:-4] for f in os.listdir(art_dir) if f.endswith(".svg")} if os.path.isdir(art_dir) \
+        else set()
+    problems += ["%s.svg is kept but no word uses it" % a for a in sorted(kept - wanted)]
+    for name in (LICENCE, ORIGINS):
+        if not os.path.isfile(os.path.join(art_dir, name)):
+            problems.append("missing " + name)
+    return problems
+
+
+def fetch(words_path, art_dir):
+    wanted = sorted(set(kitmanifest.read_word_art(words_path).values()))
+    with tempfile.TemporaryDirectory() as work:
+        subprocess.run(["npm", "install", "--prefix", work, "--no-save", "--ignore-scripts",
+                        "--no-audit", "--no-fund", "%s@%s" % (PACKAGE, VERSION)], check=True)
+        package = os.path.join(work, "node_modules", PACKAGE)
+        source = os.path.join(package, STYLE)
+        missing = [a for a in wanted if not os.path.isfile(svg_path(source, a))]
+        if missing:
+            raise SystemExit("kitart: %s %s has no %s" % (PACKAGE, VERSION, ", ".join(missing)))
+        os.makedirs(art_dir, exist_ok=True)
+        for f in os.listdir(art_dir):
+            if f.endswith(".svg") and f[:-4] not in wanted:
+                os.remove(os.path.join(art_dir, f))
+        for a in wanted:
+            shutil.copyfile(svg_path(source, a), svg_path(art_dir, a))
+        shutil.copyfile(os.path.join(package, "LICENSE"), os.path.join(art_dir, LICENCE))
+    with open(os.path.join(art_dir, ORIGINS), "w", encoding="utf-8") as f:
+        f.write("file\tpackage\tversion\tfile in the package\n")
+        for a in wanted:
+            f.write("%s.svg\t%s\t%s\t%s/%s.svg\n" % (a, PACKAGE, VERSION, STYLE, a))
+    print("kitart: %d pictures from %s %s in %s" % (len(wanted), PACKAGE, VERSION, art_dir))
+
+
+def main():
+    parser = argparse.ArgumentParser(description="The asset kit's word pictures.")
+    parser.add_argument("mode", choices=["fetch", "check"])
+    parser.add_argument("--words", default=WORDS)
+    parser.add_argument("--art", default=ART_DIR)
+    args = parser.parse_args()
+    if args.mode == "fetch":
+        fetch(args.words, args.art)
+        return 0
+    problems = check(args.words, args.art)
+    for problem in problems:
+        print("kitart: " + problem, file=sys.stderr)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
