@@ -53,35 +53,56 @@ void measureCoverage(Image& image) {
     Coverage coverage;
     coverage.image = image.identity.value();
     coverage.revision = image.revision;
-    int left = image.width, right = -1, top = image.height, bottom = -1;
-    bool opaque = !image.empty();
-    if (image.rgba.size() >= static_cast<size_t>(std::max(image.width, 0)) *
-                                 static_cast<size_t>(std::max(image.height, 0)) * 4)
-        for (int y = 0; y < image.height; ++y) {
-            const std::uint8_t* row = &image.rgba[static_cast<size_t>(y) * image.width * 4];
-            int first = -1, last = -1;
-            for (int x = 0; x < image.width; ++x) {
-                const std::uint8_t a = row[x * 4 + 3];
-                opaque = opaque && a == 255;
-                if (a != 0) {
-                    if (first < 0)
-                        first = x;
-                    last = x;
-                }
+    const int width = std::max(image.width, 0), height = std::max(image.height, 0);
+    if (image.rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+        image.coverage = coverage;
+        return;
+    }
+    // The visible columns of each row; first > last for a row with none.
+    std::vector<Coverage::Span> rows(static_cast<size_t>(height), {width, -1});
+    bool opaque = width > 0 && height > 0;
+    int top = -1, bottom = -1, left = width, right = -1;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = &image.rgba[static_cast<size_t>(y) * width * 4];
+        Coverage::Span& span = rows[static_cast<size_t>(y)];
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t a = row[x * 4 + 3];
+            opaque = opaque && a == 255;
+            if (a != 0) {
+                span.first = std::min(span.first, x);
+                span.last = x;
             }
-            if (first < 0)
-                continue;
-            left = std::min(left, first);
-            right = std::max(right, last);
-            top = std::min(top, y);
-            bottom = y;
         }
-    else
-        opaque = false;
-    if (right >= 0)
-        coverage.visible = {left, top, right - left + 1, bottom - top + 1};
+        if (span.last < 0)
+            continue;
+        top = top < 0 ? y : top;
+        bottom = y;
+        left = std::min(left, span.first);
+        right = std::max(right, span.last);
+    }
     coverage.opaque = opaque;
-    image.coverage = coverage;
+    if (top >= 0)
+        coverage.visible = {left, top, right - left + 1, bottom - top + 1};
+    if (height >= 4 * Coverage::kBandRows && top >= 0) {
+        std::int64_t bandedArea = 0;
+        for (int from = 0; from < height; from += Coverage::kBandRows) {
+            int first = width, last = -1;
+            const int to = std::min(from + Coverage::kBandRows, height);
+            for (int y = std::max(from - 1, 0); y < std::min(to + 1, height); ++y) {
+                first = std::min(first, rows[static_cast<size_t>(y)].first);
+                last = std::max(last, rows[static_cast<size_t>(y)].last);
+            }
+            Coverage::Span band;
+            if (last >= 0)
+                band = {std::max(first - 1, 0), std::min(last + 2, width)};
+            bandedArea += std::int64_t(band.last - band.first) * (to - from);
+            coverage.bands.push_back(band);
+        }
+        // Bands pay for their extra quads only where they leave out a good part of the box.
+        if (bandedArea * 4 > std::int64_t(coverage.visible.width) * coverage.visible.height * 3)
+            coverage.bands.clear();
+    }
+    image.coverage = std::move(coverage);
 }
 
 namespace {

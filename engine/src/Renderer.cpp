@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -37,6 +38,12 @@ Rect Renderer::visibleArea() const {
 
 void drawImageQuad(Renderer& renderer, const Image* image, const Affine& world, Vec2 low, Vec2 high,
                    Vec2 texLow, Vec2 texHigh, Color4 color, BlendFunc blend) {
+    // The parts to draw, as (low, high, texLow, texHigh): the whole, or the visible part.
+    struct Part {
+        Vec2 low, high, texLow, texHigh;
+    };
+    static std::vector<Part> parts;
+    parts.assign(1, {low, high, texLow, texHigh});
     if (alphaZeroDrawsNothing(blend)) {
         if (color.a == 0)
             return;
@@ -48,23 +55,51 @@ void drawImageQuad(Renderer& renderer, const Image* image, const Affine& world, 
             if (box.empty())
                 return;
             const float w = float(image->width), h = float(image->height);
-            const float first = float(std::max(box.x - 1, 0)) / w;
-            const float last = float(std::min(box.x + box.width + 1, image->width)) / w;
-            const float top = float(std::max(box.y - 1, 0)) / h;
-            const float bottom = float(std::min(box.y + box.height + 1, image->height)) / h;
-            if (!narrow(low.x, high.x, texLow.x, texHigh.x, first, last) ||
-                !narrow(low.y, high.y, texLow.y, texHigh.y, top, bottom))
+            const auto keep = [&](Part part, int left, int top, int right, int bottom) {
+                if (narrow(part.low.x, part.high.x, part.texLow.x, part.texHigh.x, left / w,
+                           right / w) &&
+                    narrow(part.low.y, part.high.y, part.texLow.y, part.texHigh.y, top / h,
+                           bottom / h))
+                    parts.push_back(part);
+            };
+            const Part whole = parts.front();
+            parts.clear();
+            // Bands split the quad along their edges, which moves a turned picture's texels by
+            // a rounding step: they are for upright ones.
+            if (coverage->bands.empty() || world.b != 0 || world.c != 0) {
+                keep(whole, std::max(box.x - 1, 0), std::max(box.y - 1, 0),
+                     std::min(box.x + box.width + 1, image->width),
+                     std::min(box.y + box.height + 1, image->height));
+            } else {
+                for (std::size_t n = 0; n < coverage->bands.size(); ++n) {
+                    const Coverage::Span& band = coverage->bands[n];
+                    const int top = int(n) * Coverage::kBandRows;
+                    if (band.last > band.first)
+                        keep(whole, band.first, top, band.last,
+                             std::min(top + Coverage::kBandRows, image->height));
+                }
+            }
+            if (parts.empty())
                 return;
         }
     }
-    const Vertex quad[4] = {
-        {world.apply(low), color, texLow},
-        {world.apply({high.x, low.y}), color, {texHigh.x, texLow.y}},
-        {world.apply(high), color, texHigh},
-        {world.apply({low.x, high.y}), color, {texLow.x, texHigh.y}},
-    };
-    float minX = quad[0].position.x, maxX = minX, minY = quad[0].position.y, maxY = minY;
-    for (const Vertex& corner : quad) {
+    static std::vector<Vertex> quads;
+    static std::vector<int> indices;
+    quads.clear();
+    indices.clear();
+    for (const Part& part : parts) {
+        const int first = static_cast<int>(quads.size());
+        quads.push_back({world.apply(part.low), color, part.texLow});
+        quads.push_back(
+            {world.apply({part.high.x, part.low.y}), color, {part.texHigh.x, part.texLow.y}});
+        quads.push_back({world.apply(part.high), color, part.texHigh});
+        quads.push_back(
+            {world.apply({part.low.x, part.high.y}), color, {part.texLow.x, part.texHigh.y}});
+        for (int corner : {0, 1, 2, 0, 2, 3})
+            indices.push_back(first + corner);
+    }
+    float minX = quads[0].position.x, maxX = minX, minY = quads[0].position.y, maxY = minY;
+    for (const Vertex& corner : quads) {
         minX = std::min(minX, corner.position.x);
         maxX = std::max(maxX, corner.position.x);
         minY = std::min(minY, corner.position.y);
@@ -74,8 +109,8 @@ void drawImageQuad(Renderer& renderer, const Image* image, const Affine& world, 
     if (maxX <= shown.minX() || minX >= shown.maxX() || maxY <= shown.minY() ||
         minY >= shown.maxY())
         return;
-    static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    renderer.drawTriangles(image, quad, 4, indices, 6, blend);
+    renderer.drawTriangles(image, quads.data(), quads.size(), indices.data(), indices.size(),
+                           blend);
 }
 
 } // namespace engine

@@ -530,7 +530,7 @@ void SdlRenderer::drawTriangles(const Image* image, const Vertex* vertices, std:
                               {ou + v.texCoord.x * su, ov + v.texCoord.y * sv}});
     }
     const SDL_ScaleMode scale =
-        texture && !software_ && shortcuts_ && vertexCount <= 4 &&
+        texture && !software_ && shortcuts_ &&
                 texelForPixel(converted_.data(), vertexCount, float(entry->textureWidth),
                               float(entry->textureHeight))
             ? SDL_ScaleModeNearest

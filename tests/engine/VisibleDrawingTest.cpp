@@ -21,6 +21,7 @@ using engine::Image;
 using engine::PixelBox;
 using engine::RecordingRenderer;
 using engine::Sprite;
+using engine::Vertex;
 
 // A transparent picture with an opaque block over `block` (x, y from the top-left).
 std::shared_ptr<Image> blockPicture(int width, int height, PixelBox block,
@@ -98,6 +99,34 @@ TEST_F(VisibleDrawing, APictureDrawsItsVisibleBoxAndATexelRoundIt) {
     EXPECT_FLOAT_EQ(sprite->boundingBox().size.width, 40);
 }
 
+// Texels on the diagonal alone, opaque.
+std::shared_ptr<Image> diagonalPicture(int side) {
+    auto image = engine::blankImage(side, side);
+    for (int n = 0; n < side; ++n)
+        for (int c = 0; c < 4; ++c)
+            image->rgba[(std::size_t(n) * side + n) * 4 + c] = std::uint8_t(c == 3 ? 255 : 90 * c);
+    engine::measureCoverage(*image);
+    return image;
+}
+
+TEST_F(VisibleDrawing, ATallSparsePictureDrawsBandByBand) {
+    // 64 rows in four bands of 16; each covers the diagonal over its rows and the rows next to
+    // them, and a column more each side.
+    auto sprite = Sprite::createWithImage(diagonalPicture(64));
+    sprite->setPosition(500, 400);
+    const auto draws = drawn(*sprite);
+    ASSERT_EQ(draws.size(), 1u) << "one draw for all bands";
+    ASSERT_EQ(draws[0].vertices.size(), 16u);
+    const int spans[4][2] = {{0, 18}, {14, 34}, {30, 50}, {46, 64}};
+    for (int band = 0; band < 4; ++band) {
+        const Vertex* quad = &draws[0].vertices[std::size_t(band) * 4];
+        EXPECT_FLOAT_EQ(quad[0].texCoord.x * 64, float(spans[band][0])) << band;
+        EXPECT_FLOAT_EQ(quad[2].texCoord.x * 64, float(spans[band][1])) << band;
+        EXPECT_FLOAT_EQ(quad[0].texCoord.y * 64, float(16 * band + 16)) << band;
+        EXPECT_FLOAT_EQ(quad[2].texCoord.y * 64, float(16 * band)) << band;
+    }
+}
+
 TEST_F(VisibleDrawing, QuadsThatShowNothingAreLeftOut) {
     const BlendFunc additive{engine::kGlSrcAlpha, engine::kGlOne};
     const BlendFunc premultiplied{engine::kGlOne, engine::kGlOneMinusSrcAlpha};
@@ -147,16 +176,25 @@ void drawBusyFrame(engine::Renderer& renderer) {
         noise->rgba[at] = 255;
     engine::measureCoverage(*noise);
     auto sparse = blockPicture(300, 200, {120, 40, 30, 50}, 180);
+    auto diagonal = diagonalPicture(120);
     auto root = engine::Node::create();
     const struct {
         std::shared_ptr<Image> image;
         float x, y, rotation, scale;
         std::uint8_t opacity;
     } pictures[] = {
-        {noise, 32, 24, 0, 1, 255},         {noise, 150.5f, 60, 0, 1, 255},
-        {noise, 100, 100, 30, 1, 255},      {noise, 200, 150, 0, 1.5f, 200},
-        {sparse, 160, 120, 0, 1, 255},      {sparse, 101.25f, 80.5f, 0, 1, 255},
-        {sparse, 180, 140, -20, 0.7f, 255}, {noise, 250, 30, 90, 1, 255},
+        {noise, 32, 24, 0, 1, 255},
+        {noise, 150.5f, 60, 0, 1, 255},
+        {noise, 100, 100, 30, 1, 255},
+        {noise, 200, 150, 0, 1.5f, 200},
+        {sparse, 160, 120, 0, 1, 255},
+        {sparse, 101.25f, 80.5f, 0, 1, 255},
+        {sparse, 180, 140, -20, 0.7f, 255},
+        {noise, 250, 30, 90, 1, 255},
+        {diagonal, 60, 170, 0, 1, 255},
+        {diagonal, 230.5f, 120, 15, 1.3f, 220},
+        {diagonal, 150.3f, 190.7f, 0, 1.37f, 255},
+        {diagonal, 280, 200, 0, 0.6f, 255},
     };
     for (const auto& p : pictures) {
         auto sprite = Sprite::createWithImage(p.image);
@@ -182,10 +220,17 @@ std::shared_ptr<Image> drawnFrame(SDL_Renderer* sdl, SDL_Surface* surface, bool 
 
 void expectSameFrames(const Image& with, const Image& without) {
     ASSERT_EQ(with.rgba.size(), without.rgba.size());
-    int differing = 0;
+    int differing = 0, largest = 0;
+    std::size_t where = 0;
     for (std::size_t at = 0; at < with.rgba.size(); ++at)
-        differing += with.rgba[at] != without.rgba[at];
-    EXPECT_EQ(differing, 0) << "channels that differ from plain drawing";
+        if (with.rgba[at] != without.rgba[at]) {
+            ++differing;
+            where = at;
+            largest = std::max(largest, std::abs(int(with.rgba[at]) - int(without.rgba[at])));
+        }
+    EXPECT_EQ(differing, 0) << "channels that differ from plain drawing, by up to " << largest
+                            << ", the last at pixel " << where / 4 % with.width << ", "
+                            << where / 4 / with.width;
 }
 
 TEST(RendererShortcuts, GiveThePixelsOfPlainDrawingOnTheSoftwareRenderer) {

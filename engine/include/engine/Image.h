@@ -38,6 +38,17 @@ struct Coverage {
     PixelBox visible;
     /// True when every texel has alpha 255.
     bool opaque = false;
+    /// Rows of a band (below).
+    static constexpr int kBandRows = 16;
+    /// For a tall picture whose visible texels fill its box poorly (a diagonal stroke), one
+    /// entry per band of kBandRows rows from the top: the columns first…last (exclusive) that
+    /// hold its visible texels and those of the rows next to it, widened by a column each side,
+    /// so drawing those columns of each band draws what the whole picture draws. An empty
+    /// span: the band draws nothing. No bands where the box alone does about as well.
+    struct Span {
+        int first = 0, last = 0;
+    };
+    std::vector<Span> bands;
 };
 
 /// A decoded picture: straight-alpha RGBA8, rows top to bottom. An empty image (0 × 0)
