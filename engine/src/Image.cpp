@@ -28,10 +28,12 @@ std::uint64_t nextImageIdentity() {
 }
 } // namespace
 
-ImageIdentity::ImageIdentity() : value_(nextImageIdentity()) {}
-ImageIdentity::ImageIdentity(const ImageIdentity&) : value_(nextImageIdentity()) {}
+ImageIdentity::ImageIdentity()
+    : value_(nextImageIdentity()), alive_(std::make_shared<const char>()) {}
+ImageIdentity::ImageIdentity(const ImageIdentity&) : ImageIdentity() {}
 ImageIdentity& ImageIdentity::operator=(const ImageIdentity&) {
     value_ = nextImageIdentity();
+    alive_ = std::make_shared<const char>();
     return *this;
 }
 

@@ -244,6 +244,7 @@ const SdlRenderer::Texture* SdlRenderer::textureFor(const Image& image, bool who
     entry.width = image.width;
     entry.height = image.height;
     entry.crop = part;
+    entry.image = image.identity.lifetime();
     entry.revision = image.revision;
     entry.lastFrame = frame_;
     if (!placeInAtlas(entry) && !makeOwnTexture(entry)) {
@@ -642,13 +643,13 @@ void SdlRenderer::endFrame() {
     if (!targets_.empty())
         return;
     ++frame_;
-    if (frame_ % 60 == 0)
-        dropUnusedTextures();
+    dropUnusedTextures(frame_ % 60 == 0);
 }
 
-void SdlRenderer::dropUnusedTextures() {
+void SdlRenderer::dropUnusedTextures(bool idleToo) {
     for (auto entry = textures_.begin(); entry != textures_.end();) {
-        if (entry->second.lastFrame + kTextureIdleFrames < frame_) {
+        if (entry->second.image.expired() ||
+            (idleToo && entry->second.lastFrame + kTextureIdleFrames < frame_)) {
             release(entry->second);
             entry = textures_.erase(entry);
         } else {

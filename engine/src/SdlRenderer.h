@@ -16,7 +16,8 @@ namespace engine {
 
 /// Draws through an SDL_Renderer it owns (and the surface under it, for the software
 /// renderer). Textures are made from an image's CPU pixels on its first draw and kept by the
-/// image's identity; a texture not drawn for a while is let go and made again when needed.
+/// image's identity; a texture not drawn for a while is let go and made again when needed, and
+/// one whose image is gone is let go at the next frame.
 /// Small pictures share atlas pages, so that consecutive draws of different small pictures
 /// still go to SDL as one call (up to 512 px a side on a GPU; 256 on the software renderer,
 /// whose triangles would round their texels differently on a larger page). A picture that is mostly
@@ -68,6 +69,7 @@ private:
         int width = 0, height = 0;
         /// The part of the image the texture holds (all of it unless cropped).
         PixelBox crop;
+        std::weak_ptr<const void> image;
         std::uint64_t lastFrame = 0;
         bool cropped() const { return crop.width != width || crop.height != height; }
     };
@@ -101,7 +103,7 @@ private:
     bool copyUprightQuad(const Texture& entry, const Vertex* vertices, const int* indices,
                          SDL_BlendMode mode);
     std::shared_ptr<Image> readPixels(int width, int height, bool opaque);
-    void dropUnusedTextures();
+    void dropUnusedTextures(bool idleToo);
 
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;

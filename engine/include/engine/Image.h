@@ -18,9 +18,12 @@ public:
     ImageIdentity(const ImageIdentity&);
     ImageIdentity& operator=(const ImageIdentity&);
     std::uint64_t value() const { return value_; }
+    /// Expires when the image is gone, so a renderer can let go of its texture at once.
+    std::weak_ptr<const void> lifetime() const { return alive_; }
 
 private:
     std::uint64_t value_;
+    std::shared_ptr<const char> alive_;
 };
 
 /// A rectangle of pixels, counted from an image's top-left corner.
