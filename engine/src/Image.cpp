@@ -243,7 +243,7 @@ struct PictureCache::Decoder {
         // SDL_image loads its PNG reader on first use: do that here, not in two threads at once.
         IMG_Init(IMG_INIT_PNG);
         const unsigned cores = std::thread::hardware_concurrency();
-        const unsigned count = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u);
+        const unsigned count = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 8u);
         for (unsigned n = 0; n < count; ++n)
             threads.emplace_back([this] { run(); });
     }
