@@ -33,6 +33,8 @@ public:
     RenderStats stats() const override { return stats_; }
     /// The design area, or the innermost off-screen target's area.
     Rect visibleArea() const override;
+    /// Records pictures as a GPU draws them, their visible parts alone.
+    bool drawsPartsLikeTheWhole() const override { return true; }
 
     /// Calls since the last beginFrame().
     std::vector<Draw> draws;

@@ -88,9 +88,11 @@ public:
     /// area); a draw wholly outside it changes no pixel. Unbounded unless a backend knows.
     virtual Rect visibleArea() const;
     /// True when drawing part of a picture gives the pixels its whole would give there, so
-    /// that transparent edges may be left out. SDL's software renderer rounds a part's texels
-    /// differently from the whole's when it scales or turns it, so it draws pictures whole.
-    virtual bool drawsPartsLikeTheWhole() const { return true; }
+    /// that transparent edges may be left out: a GPU filtering the texels (a test that looks
+    /// at the quads says so too). Targets that take the nearest texel (SDL's software
+    /// renderer, the CPU targets behind hit tests and masks) may round a part's texels
+    /// differently from the whole's, so they draw pictures whole.
+    virtual bool drawsPartsLikeTheWhole() const { return false; }
 };
 
 /// Draws `image` over the upright box `low`…`high` of a node's points, mapped through `world`,
