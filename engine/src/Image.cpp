@@ -334,7 +334,21 @@ std::shared_ptr<Image> PictureCache::decoded(const std::string& name) {
     return loadImageFile(assetPath(name));
 }
 
+void PictureCache::beginBuild(const std::string& build) {
+    std::vector<std::string>& names = builds_[build];
+    preload(names);
+    names.clear();
+    building_ = &names;
+}
+
+void PictureCache::endBuild() {
+    building_ = nullptr;
+}
+
 ImagePtr PictureCache::get(const std::string& name) {
+    if (building_ && !name.empty() &&
+        std::find(building_->begin(), building_->end(), name) == building_->end())
+        building_->push_back(name);
     if (auto found = entries_.find(name); found != entries_.end())
         return found->second;
     std::shared_ptr<Image> image = name.empty() ? nullptr : decoded(name);

@@ -64,4 +64,21 @@ TEST_F(PictureCachePreload, AClearDropsThePreloadedPictures) {
     EXPECT_EQ(cache.counts().preloaded, before.preloaded);
 }
 
+TEST_F(PictureCachePreload, ABuildAgainFindsWhatItAskedForLastTimeDecodedAhead) {
+    auto& cache = PictureCache::shared();
+    cache.beginBuild("scene");
+    cache.get(name(1));
+    cache.get(name(2));
+    cache.endBuild();
+    cache.get(name(3)); // after the build: not its picture
+    cache.clear();
+    const auto before = cache.counts();
+    cache.beginBuild("scene");
+    for (int n = 1; n <= 3; ++n)
+        cache.get(name(n));
+    cache.endBuild();
+    EXPECT_EQ(cache.counts().preloaded - before.preloaded, 2);
+    EXPECT_EQ(cache.counts().notPreloaded - before.notPreloaded, 1);
+}
+
 } // namespace

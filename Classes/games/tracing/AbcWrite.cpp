@@ -97,7 +97,10 @@ void AbcWrite::init() {
     for (int k = 1; k <= set_.pieceCount[n_]; ++k)
         largest.push_back(set_.piecePicture(n_, k));
     engine::PictureCache::shared().preload(largest);
+    // The fairground is the same for every letter: entered again, it is decoded ahead too.
+    engine::PictureCache::shared().beginBuild("AbcWrite scenery");
     buildScenery();
+    engine::PictureCache::shared().endBuild();
     buildPlay();
     if (isIphone)
         applyWideScreen();
