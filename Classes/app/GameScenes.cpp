@@ -4,6 +4,7 @@
 #include "app/GameState.h"
 #include "games/balloons/BallonPop.h"
 #include "games/balloons/TouchLetter.h"
+#include "games/carride/CarRide.h"
 #include "games/connect/ConnectLetters.h"
 #include "games/find/FindPictures.h"
 #include "games/jigsaw/JIgShowPuzzle.h"
@@ -111,7 +112,7 @@ const GameRow kGames[kGameCount] = {
     {
         Game::CarRide,
         "CarRide",
-        nullptr,
+        &CarRide::createScene,
         &Close4,
         nullptr,
         /*leaveKeepsIntroduction=*/false,

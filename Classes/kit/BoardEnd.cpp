@@ -1,5 +1,7 @@
 #include "kit/BoardEnd.h"
 
+#include "app/Progress.h"
+
 #include "kit/CloseClass.h"
 #include "kit/GuideCharacter.h"
 #include "kit/SoundClipAction.h"
@@ -8,6 +10,7 @@
 #include "engine/Actions.h"
 
 void finishBoard(engine::Node& guide, Game game) {
+    Progress::shared().boardFinished(game);
     guide.setLocalZOrder(kGuideInFrontZOrder);
     if (auto control = gameRow(game).leaveControl->lock())
         control->setScale(0);

@@ -11,8 +11,8 @@
 /// The guide's z-order once the board is done: in front of the end panel.
 inline constexpr int kGuideInFrontZOrder = 9999;
 
-/// The end-of-board step: the guide comes to z-order 9999 and `game`'s leave control is
-/// switched off (scale 0) for the rest of the scene.
+/// The end-of-board step: the board counts in `game`'s progress, the guide comes to z-order
+/// 9999 and `game`'s leave control is switched off (scale 0) for the rest of the scene.
 void finishBoard(engine::Node& guide, Game game);
 
 /// Runs on `layer` [wait `delaySeconds`; "Alphabet_write_completion.mp3" as a 3.5 s clip

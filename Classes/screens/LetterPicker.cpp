@@ -6,6 +6,7 @@
 #include "app/GameScenes.h"
 #include "app/GameState.h"
 #include "app/LetterTables.h"
+#include "app/Progress.h"
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
@@ -64,6 +65,9 @@ const float kAfterLetterClipSeconds = 0.2f;
 const float kToWorldFadeSeconds = 0.5f;
 const std::uint8_t kUsed = 250;
 const char* const kNavigationKey = "navigation";
+const char* const kTracedStar = "progress_star.png";
+// The star sits on the tile's top right corner, a little inside it.
+const float kStarInset = 16;
 
 // The pickers' press swells a little instead of dipping.
 engine::ActionPtr press(float seconds, float restScale) {
@@ -98,6 +102,11 @@ void LetterPicker::init() {
         const int column = row < 3 ? slot % kPerRow : slot % kPerRow + 1;
         letterButtons[n] = createSprite(*this, engine::format(d.letterPicture, n),
                                         {kColumns[column] * sx, kRows[row] * sy}, n, 0);
+        if (d.tracing && Progress::shared().timesTraced(d.game, n) > 0) {
+            const engine::Size tile = letterButtons[n]->contentSize();
+            createSprite(*letterButtons[n], kTracedStar,
+                         {tile.width - kStarInset, tile.height - kStarInset}, -1, 1);
+        }
     }
     pickerBackButton =
         createSprite(*this, "btn_back.png", {77.87f * sx - 2 * I5Width, 64.395f * sy}, -1, 0);

@@ -1,5 +1,6 @@
 // The letter pickers: a grid of the 26 letters in front of three games. The child taps a
-// letter, hears it, and the game opens on it; a back button leads to the world map. The
+// letter, hears it, and the game opens on it; a back button leads to the world map. In the
+// tracing pickers a letter already traced to its end carries a small star. The
 // capital tracing, small tracing and alphabet pictures pickers are this one screen, told
 // apart by a small table of their differences (pictures, music, timing, what they write).
 #pragma once

@@ -17,6 +17,7 @@
 #include "engine/Random.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -37,10 +38,15 @@ const engine::Vec2 kKeyPositions[12] = {
 } // namespace
 
 std::shared_ptr<PopUpScene> PopUpScene::create() {
-    return buildLayer(&PopUpScene::init);
+    return buildLayer(&PopUpScene::init, nullptr);
 }
 
-void PopUpScene::init() {
+std::shared_ptr<PopUpScene> PopUpScene::create(std::function<void(bool rightAnswer)> onClose) {
+    return buildLayer(&PopUpScene::init, std::move(onClose));
+}
+
+void PopUpScene::init(std::function<void(bool rightAnswer)> onClose) {
+    onClose_ = std::move(onClose);
     const engine::Size win = engine::Director::shared().designSize();
     scaleFactor = scaleFactorOf(win);
     const float sx = scaleFactor.x, sy = scaleFactor.y;
@@ -90,10 +96,14 @@ bool PopUpScene::touchBegan(const engine::Touch& touch) {
     const engine::Vec2 p = convertToNodeSpace(touch.location);
 
     if (closeButton_->boundingBox().contains(p)) {
-        IsPopUpScene = false;
-        IsCheckAns = false;
+        if (!onClose_) {
+            IsPopUpScene = false;
+            IsCheckAns = false;
+        }
         playClip(kButtonClip);
         removeFromParent();
+        if (onClose_)
+            onClose_(false);
         return true;
     }
     engine::Sprite* key = nullptr;
@@ -117,10 +127,14 @@ bool PopUpScene::touchBegan(const engine::Touch& touch) {
         if (entered == answer_) {
             CheckWrongAnswers = 0;
             engine::log("parental check: right answer");
-            IsPopUpScene = false;
-            IsCheckAns = true;
-            if (parent())
-                parent()->scheduleUpdate();
+            if (onClose_) {
+                onClose_(true);
+            } else {
+                IsPopUpScene = false;
+                IsCheckAns = true;
+                if (parent())
+                    parent()->scheduleUpdate();
+            }
             runAction(engine::Sequence::create(
                 {engine::Ease::create(engine::ScaleTo::create(0, 0), engine::EaseCurve::BackInOut),
                  engine::RemoveSelf::create()}));

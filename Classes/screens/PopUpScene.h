@@ -1,6 +1,7 @@
 // The parental check laid over the title screen: a sum or a product of two one-digit numbers
 // and a keypad. A right answer lets the title screen open the parents' page; a wrong one
-// shakes the panel and clears the entry. One question per opening.
+// shakes the panel and clears the entry. One question per opening. The same check also guards
+// what a child must not do alone on the parents' page (clearing the progress).
 #pragma once
 
 #include "engine/Label.h"
@@ -9,12 +10,16 @@
 #include "engine/Touch.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class PopUpScene final : public engine::Layer {
 public:
     /// Draws the question and builds the keypad.
     static std::shared_ptr<PopUpScene> create();
+    /// A check guarding something else: `onClose` is called as it goes, with true after a
+    /// right answer and false when it was given up. The title screen's flags stay as they are.
+    static std::shared_ptr<PopUpScene> create(std::function<void(bool rightAnswer)> onClose);
 
     std::string className() const override { return "PopUpScene"; }
 
@@ -28,7 +33,7 @@ public:
     static constexpr int kCheckKey = 12;
 
 private:
-    void init();
+    void init(std::function<void(bool rightAnswer)> onClose);
     bool touchBegan(const engine::Touch& touch);
     void bounce(engine::Node& key) const;
     void clearEntry();
@@ -44,4 +49,5 @@ private:
     std::shared_ptr<engine::Label> entry_;
     std::array<std::shared_ptr<engine::Sprite>, 12> keys_;
     std::shared_ptr<engine::Sprite> closeButton_;
+    std::function<void(bool rightAnswer)> onClose_; // empty: the title's own check
 };

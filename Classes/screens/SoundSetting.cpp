@@ -1,12 +1,17 @@
 // Build steps in order, then the touch handlers and the home callback. A button whose only
-// running action is its pulse is idle; a second action means its tap bounce still runs.
+// running action is its pulse is idle; a second action means its tap bounce still runs (the
+// clear button has no pulse: any action is its bounce). While the clear check is open the page
+// is deaf, its sliders and home item switched off, so a key of the check under a finger
+// never moves a slider.
 #include "screens/SoundSetting.h"
 
 #include "app/GameState.h"
+#include "app/Progress.h"
 #include "host/NativeInterface.h"
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
+#include "screens/PopUpScene.h"
 
 #include "engine/Actions.h"
 #include "engine/Audio.h"
@@ -15,6 +20,22 @@
 namespace {
 
 const int kSliderStartValue = 50;
+
+// The summary fills the strip between the sound slider and the panel's lower edge: the traced
+// counts across it, then two columns clear of the home item in the middle.
+const char* const kSummaryFont = "ARLRDBD.TTF";
+const engine::Color4 kSummaryInk{40, 52, 90, 255};
+struct SummaryPlace {
+    engine::Vec2 position;
+    float width, fontSize;
+};
+const SummaryPlace kSummaryPlaces[SoundSetting::kSummaryLines] = {
+    {{512, 180}, 560, 18}, {{342, 161}, 250, 15}, {{682, 161}, 250, 15},
+    {{342, 142}, 250, 15}, {{682, 142}, 250, 15},
+};
+const engine::Vec2 kClearButtonPosition{790, 100};
+// Above the page on the title's layer, where the title's own check would be.
+const int kClearCheckZOrder = 50001;
 
 void setMusicVolume(float volume) {
     engine::Audio::shared().setMusicVolume(volume);
@@ -51,6 +72,7 @@ void SoundSetting::init() {
 
     musicSlider_ = makeSlider(setMusicVolume, {802, 325});
     soundSlider_ = makeSlider(setEffectsVolume, {802, 216});
+    buildSummary();
 
     if (isIphone)
         setScaleX(0.85f);
@@ -73,7 +95,33 @@ std::shared_ptr<SimpleSlider> SoundSetting::makeSlider(void (*setVolume)(float),
     return slider;
 }
 
+void SoundSetting::buildSummary() {
+    for (int i = 0; i < kSummaryLines; ++i) {
+        const SummaryPlace& place = kSummaryPlaces[i];
+        auto label = engine::Label::create(
+            "", kSummaryFont, place.fontSize, {place.width, place.fontSize * 1.3f},
+            engine::TextAlign::Center, engine::VerticalAlign::Center);
+        label->setShrinkToFit(true);
+        label->setTextColor(kSummaryInk);
+        label->setPosition(place.position);
+        addChild(label, 2);
+        summaryLines_[i] = label;
+    }
+    clearButton_ = createSprite(*this, "btn_clear_progress.png", kClearButtonPosition, -1, 2);
+    showSummary();
+}
+
+void SoundSetting::showSummary() {
+    const Progress::Summary s = Progress::shared().summary();
+    const std::string* lines[kSummaryLines] = {&s.traced, &s.writtenMost, &s.notYet, &s.gamesPlayed,
+                                               &s.wrongMost};
+    for (int i = 0; i < kSummaryLines; ++i)
+        summaryLines_[i]->setString(*lines[i]);
+}
+
 bool SoundSetting::onTouchBegan(const engine::Touch& touch) {
+    if (clearCheckOpen_)
+        return true;
     const engine::Vec2 p = convertToNodeSpace(touch.location);
     if (rateButton_->boundingBox().contains(p) && rateButton_->numberOfRunningActions() == 1) {
         playClip(kButtonClip);
@@ -85,7 +133,37 @@ bool SoundSetting::onTouchBegan(const engine::Touch& touch) {
         playClip(kButtonClip);
         NativeInterface::OpenShareActivityWithScore(0.0f);
     }
+    if (clearButton_->boundingBox().contains(p) && clearButton_->numberOfRunningActions() == 0)
+        askToClearProgress();
     return true;
+}
+
+void SoundSetting::askToClearProgress() {
+    playClip(kButtonClip);
+    clearButton_->runAction(buttonPress(1.0f));
+    clearCheckOpen_ = true;
+    musicSlider_->setEnabled(false);
+    soundSlider_->setEnabled(false);
+    menu_->setEnabled(false);
+    std::weak_ptr<engine::Node> page = shared_from_this();
+    auto check = PopUpScene::create([this, page](bool rightAnswer) {
+        if (!page.expired())
+            clearCheckClosed(rightAnswer);
+    });
+    // The page is squeezed for wide screens; the check lays itself out on the whole screen.
+    engine::Node* host = parent() ? parent() : this;
+    host->addChild(check, kClearCheckZOrder);
+}
+
+void SoundSetting::clearCheckClosed(bool rightAnswer) {
+    clearCheckOpen_ = false;
+    musicSlider_->setEnabled(true);
+    soundSlider_->setEnabled(true);
+    menu_->setEnabled(true);
+    if (!rightAnswer)
+        return;
+    Progress::shared().clear();
+    showSummary();
 }
 
 void SoundSetting::onTouchMoved(const engine::Touch&) {}

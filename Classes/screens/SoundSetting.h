@@ -1,15 +1,18 @@
 // The parents' page behind the parental check: music and sound volume sliders, rate and
-// share buttons and a home button. The volumes are the audio service's, for this run only;
-// the page keeps nothing.
+// share buttons, a home button, and below the sliders a summary of what the child has done
+// with a "clear progress" button behind a second check. The volumes are the audio service's,
+// for this run only; the progress is the device's own.
 #pragma once
 
 #include "screens/SimpleSlider.h"
 
+#include "engine/Label.h"
 #include "engine/Menu.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
 
+#include <array>
 #include <memory>
 
 class SoundSetting final : public engine::Layer {
@@ -23,6 +26,12 @@ public:
 
     const SimpleSlider& musicSlider() const { return *musicSlider_; }
     const SimpleSlider& soundSlider() const { return *soundSlider_; }
+    /// The summary's lines as shown: traced letters, written most, not yet written, games
+    /// played, wrong answers most.
+    static constexpr int kSummaryLines = 5;
+    const engine::Label& summaryLine(int i) const { return *summaryLines_.at(i); }
+    /// True while the check guarding "clear progress" is open; the page takes no touch then.
+    bool isClearCheckOpen() const { return clearCheckOpen_; }
 
     bool onTouchBegan(const engine::Touch& touch);
     void onTouchMoved(const engine::Touch& touch);
@@ -31,9 +40,17 @@ public:
 private:
     void init();
     std::shared_ptr<SimpleSlider> makeSlider(void (*setVolume)(float), engine::Vec2 position);
+    void buildSummary();
+    void showSummary();
+    /// Opens the second check; only a right answer clears the progress.
+    void askToClearProgress();
+    void clearCheckClosed(bool rightAnswer);
 
     std::shared_ptr<engine::Sprite> rateButton_, shareButton_;
     std::shared_ptr<engine::Menu> menu_;
     std::shared_ptr<engine::MenuItemImage> homeItem_;
     std::shared_ptr<SimpleSlider> musicSlider_, soundSlider_;
+    std::array<std::shared_ptr<engine::Label>, kSummaryLines> summaryLines_;
+    std::shared_ptr<engine::Sprite> clearButton_;
+    bool clearCheckOpen_ = false;
 };

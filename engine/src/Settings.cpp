@@ -1,5 +1,8 @@
 // Settings as a small JSON object of integers. Saving writes a temporary file beside the
-// real one, syncs it and renames it over, so readers see the old file or the new one.
+// real one, syncs it and renames it over, so readers see the old file or the new one. A store
+// writing in the background hands the finished text to one writer thread, which keeps only
+// the latest text still waiting; the thread reports failures back instead of logging, so the
+// log keeps to the main thread.
 #include "engine/Settings.h"
 
 #include "engine/Log.h"
@@ -7,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,15 +18,18 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace engine {
 namespace {
 
-const char* const kFileName = "settings.json";
+const char* const kSharedFileName = "settings.json";
 // A few integers take a few hundred bytes; anything far larger is not ours.
 constexpr off_t kLargestFile = 1 << 20;
 
@@ -83,14 +90,119 @@ void syncDirectory(const std::string& directory) {
     }
 }
 
+// Writes `text` as the whole of `path` in `folder`: empty when it is on disk, else why not.
+std::string writeWhole(const std::string& folder, const std::string& path,
+                       const std::string& text) {
+    const std::string temporary = path + ".tmp";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    // The temporary name is ours: whatever stands there (a link, a FIFO) is replaced, never
+    // written through or waited on.
+    ::unlink(temporary.c_str());
+    const int fd = ::open(temporary.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    bool ok = fd >= 0 && writeAll(fd, text) && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ok = ::close(fd) == 0 && ok;
+    ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!ok) {
+        const std::string cause = std::strerror(errno);
+        if (fd >= 0)
+            std::remove(temporary.c_str());
+        return cause;
+    }
+    syncDirectory(folder);
+    return {};
+}
+
+bool reportWrite(const std::string& path, const std::string& failure) {
+    if (failure.empty())
+        return true;
+    logOnce("settings-write:" + path, "warning: settings could not be written to \"%s\" (%s)",
+            path.c_str(), failure.c_str());
+    return false;
+}
+
 } // namespace
 
+// One thread writing one store's file. Only the newest text waiting matters: an older one
+// still waiting is dropped when a newer one comes.
+class Settings::Writer {
+public:
+    Writer() : thread_([this] { run(); }) {}
+    ~Writer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        thread_.join(); // the text still waiting is written first
+    }
+
+    void hand(std::string folder, std::string path, std::string text) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            waiting_ = Job{std::move(folder), std::move(path), std::move(text)};
+        }
+        changed_.notify_all();
+    }
+    /// The last failure since the previous call ("" for none), without waiting.
+    std::string takeFailure() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return std::exchange(failure_, {});
+    }
+    /// Waits until nothing is waiting or being written, then takeFailure().
+    std::string finish() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return !waiting_ && !busy_; });
+        return std::exchange(failure_, {});
+    }
+
+private:
+    struct Job {
+        std::string folder, path, text;
+    };
+
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return waiting_ || stopping_; });
+            if (!waiting_)
+                return;
+            const Job job = std::move(*waiting_);
+            waiting_.reset();
+            busy_ = true;
+            lock.unlock();
+            std::string failure = writeWhole(job.folder, job.path, job.text);
+            lock.lock();
+            busy_ = false;
+            if (!failure.empty())
+                failure_ = std::move(failure);
+            changed_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<Job> waiting_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::string failure_;
+    std::thread thread_; // last: it starts once everything above exists
+};
+
 Settings& Settings::shared() {
-    static Settings settings;
+    static Settings settings(kSharedFileName);
     return settings;
 }
 
+Settings::Settings(std::string fileName, Writing writing)
+    : fileName_(std::move(fileName)), writing_(writing) {}
+
+Settings::~Settings() = default;
+
 void Settings::setDirectory(std::string directory) {
+    flush();
     directory_ = std::move(directory);
     reload();
 }
@@ -104,6 +216,16 @@ std::string Settings::directory() const {
     return homeDirectory() + "/.config/ilvora-abc";
 }
 
+std::string Settings::path() const {
+    return directory() + "/" + fileName_;
+}
+
+void Settings::setWriting(Writing writing) {
+    flush();
+    writing_ = writing;
+    reload();
+}
+
 int Settings::getInt(const std::string& key, int defaultValue) {
     load();
     const auto found = values_.find(key);
@@ -111,9 +233,24 @@ int Settings::getInt(const std::string& key, int defaultValue) {
 }
 
 bool Settings::setInt(const std::string& key, int value) {
+    return setInts({{key, value}});
+}
+
+bool Settings::setInts(const std::map<std::string, int>& values) {
     load();
-    values_[key] = value;
+    for (const auto& [key, value] : values)
+        values_[key] = value;
     return save();
+}
+
+bool Settings::clear() {
+    load();
+    values_.clear();
+    return save();
+}
+
+bool Settings::flush() {
+    return !writer_ || reportWrite(path(), writer_->finish());
 }
 
 void Settings::reload() {
@@ -125,17 +262,19 @@ void Settings::load() {
     if (loaded_)
         return;
     loaded_ = true;
-    const std::string path = directory() + "/" + kFileName;
-    std::error_code error;
-    if (!std::filesystem::exists(path, error))
+    if (writing_ == Writing::InMemory)
         return;
-    const std::optional<std::string> text = readRegularFile(path);
+    const std::string file = path();
+    std::error_code error;
+    if (!std::filesystem::exists(file, error))
+        return;
+    const std::optional<std::string> text = readRegularFile(file);
     // Parsed from memory with exceptions off, so a read error cannot escape the parser.
     const nlohmann::json root =
         text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
     if (!root.is_object()) {
-        logOnce("settings:" + path, "warning: settings \"%s\" are unreadable; using defaults",
-                path.c_str());
+        logOnce("settings:" + file, "warning: settings \"%s\" are unreadable; using defaults",
+                file.c_str());
         return;
     }
     for (const auto& [key, value] : root.items()) {
@@ -152,35 +291,20 @@ void Settings::load() {
 }
 
 bool Settings::save() {
-    const std::string folder = directory();
-    const std::string path = folder + "/" + kFileName;
-    const std::string temporary = path + ".tmp";
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    if (writing_ == Writing::InMemory)
+        return true;
     nlohmann::json root = nlohmann::json::object();
     for (const auto& [key, value] : values_)
         root[key] = value;
-    const std::string text = root.dump(2) + "\n";
-
-    // The temporary name is ours: whatever stands there (a link, a FIFO) is replaced, never
-    // written through or waited on.
-    ::unlink(temporary.c_str());
-    const int fd = ::open(temporary.c_str(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-    bool ok = fd >= 0 && writeAll(fd, text) && ::fsync(fd) == 0;
-    if (fd >= 0)
-        ok = ::close(fd) == 0 && ok;
-    ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        const int cause = errno;
-        logOnce("settings-write:" + path, "warning: settings could not be written to \"%s\" (%s)",
-                path.c_str(), std::strerror(cause));
-        if (fd >= 0)
-            std::remove(temporary.c_str());
-        return false;
-    }
-    syncDirectory(folder);
-    return true;
+    std::string text = root.dump(2) + "\n";
+    const std::string file = path();
+    if (writing_ == Writing::BeforeReturning)
+        return reportWrite(file, writeWhole(directory(), file, text));
+    if (!writer_)
+        writer_ = std::make_unique<Writer>();
+    const bool earlierWritten = reportWrite(file, writer_->takeFailure());
+    writer_->hand(directory(), file, std::move(text));
+    return earlierWritten;
 }
 
 } // namespace engine

@@ -170,7 +170,12 @@ private:
         ++stuck_;
         const int kind = uniform(0, 99);
         if (PopUpScene* check = openCheck(); check && kind < 30) {
-            answer(*check, chance(0.5));
+            // Keys resting after wrong answers take nothing: wait the rest out, as a parent
+            // would, or every later visit to the check ends before it is over.
+            if (engine::Director::shared().elapsedSeconds() < CheckRestUntil)
+                frames(uniform(60, 600));
+            else
+                answer(*check, chance(0.5));
         } else if (kind < 50) {
             const Vec2 at = somewhere();
             phase(TouchPhase::Began, at, 0);

@@ -273,7 +273,18 @@ private:
             addExpect(no ? Expectation::NoEffect : Expectation::Effect, name).seconds = seconds;
             return {};
         }
-        return "expect takes scene NAME, effect FILE [S], music FILE or no effect FILE [S]";
+        if (what == "text" || what == "picture") {
+            if (!hasName || words_.size() != name + 1)
+                return "expect " + std::string(no ? "no " : "") + what + " takes one " +
+                       (what == "text" ? "TEXT" : "FILE");
+            const bool text = what == "text";
+            addExpect(text ? (no ? Expectation::NoText : Expectation::Text)
+                           : (no ? Expectation::NoPicture : Expectation::Picture),
+                      name);
+            return {};
+        }
+        return "expect takes scene NAME, effect FILE [S], music FILE, no effect FILE [S], "
+               "[no] text TEXT or [no] picture FILE";
     }
 
     ScriptStep& addExpect(Expectation expectation, size_t name) {

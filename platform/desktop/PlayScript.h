@@ -16,10 +16,14 @@ using engine::TouchPhase;
 
 /// What an `expect` line checks.
 enum class Expectation {
-    Scene,    ///< the running scene's root layer class is `name`
-    Effect,   ///< the effect `name` started within the last `seconds`
-    Music,    ///< `name` is the music playing now
-    NoEffect, ///< the effect `name` did not start within the last `seconds`
+    Scene,     ///< the running scene's root layer class is `name`
+    Effect,    ///< the effect `name` started within the last `seconds`
+    Music,     ///< `name` is the music playing now
+    NoEffect,  ///< the effect `name` did not start within the last `seconds`
+    Text,      ///< a label shown in the running scene holds the text `name`
+    NoText,    ///< no label shown in the running scene holds the text `name`
+    Picture,   ///< a picture shown in the running scene is the file `name`
+    NoPicture, ///< no picture shown in the running scene is the file `name`
 };
 
 /// One primitive step of a script. `line` is the 1-based script line it came from.

@@ -10,6 +10,8 @@
 #include "ScriptPlayer.h"
 #include "StartScene.h"
 
+#include "app/Progress.h"
+
 #include <engine/Application.h>
 #include <engine/Audio.h>
 #include <engine/Display.h>
@@ -182,6 +184,9 @@ int play(const RunnerOptions& o) {
                        : headless ? 0u
                                   : static_cast<std::uint32_t>(std::random_device{}()));
     engine::PictureCache::shared().setAssetRoot(o.assets.empty() ? defaultAssetRoot() : o.assets);
+    // A scripted or monkey session replays the same whatever the child did before, and
+    // leaves the child's own progress alone.
+    Progress::shared().keepOnDevice(o.script.empty() && !o.monkey);
 
     const engine::Size design = designSizeFor(o);
     if (headless) {

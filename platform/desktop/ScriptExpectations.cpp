@@ -3,10 +3,12 @@
 
 #include <engine/Director.h>
 #include <engine/EventLog.h>
+#include <engine/Label.h>
 
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <functional>
 
 namespace runner {
 namespace {
@@ -22,6 +24,28 @@ std::string secondsText(double seconds) {
     char text[32];
     std::snprintf(text, sizeof text, "%.3g s", seconds);
     return text;
+}
+
+// What `node` shows as text, or null for a node that is no label.
+const std::string* textOf(const engine::Node& node) {
+    if (const auto* label = dynamic_cast<const engine::Label*>(&node))
+        return &label->string();
+    if (const auto* label = dynamic_cast<const engine::BitmapLabel*>(&node))
+        return &label->string();
+    return nullptr;
+}
+
+// True when a node under `node` that a child could see (it and all above it visible and not
+// scaled to nothing) passes `matches`.
+bool anyShown(const engine::Node& node, const std::function<bool(const engine::Node&)>& matches) {
+    if (!node.isVisible() || node.scaleX() == 0 || node.scaleY() == 0)
+        return false;
+    if (matches(node))
+        return true;
+    for (const engine::NodePtr& child : node.children())
+        if (anyShown(*child, matches))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -84,6 +108,26 @@ std::string ScriptExpectations::check(const ScriptStep& step, double nowSeconds)
         if (music_.empty() || musicStopped_)
             return "no music is playing";
         return "the music is " + quoted(music_) + (musicPaused_ ? ", paused" : "");
+    case Expectation::Text:
+    case Expectation::NoText:
+    case Expectation::Picture:
+    case Expectation::NoPicture: {
+        const engine::Scene* scene = engine::Director::shared().runningScene();
+        const bool text =
+            step.expectation == Expectation::Text || step.expectation == Expectation::NoText;
+        const bool found = scene && anyShown(*scene, [&](const engine::Node& node) {
+                               if (!text)
+                                   return node.fileName() == step.name;
+                               const std::string* shown = textOf(node);
+                               return shown && shown->find(step.name) != std::string::npos;
+                           });
+        const bool wanted =
+            step.expectation == Expectation::Text || step.expectation == Expectation::Picture;
+        if (found == wanted)
+            return {};
+        return std::string(text ? "a label holding " : "the picture ") + quoted(step.name) +
+               (found ? " is shown" : " is not shown");
+    }
     case Expectation::Effect:
     case Expectation::NoEffect: {
         const double since = nowSeconds - step.seconds;

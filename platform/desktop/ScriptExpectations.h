@@ -1,5 +1,6 @@
-// What a play script's `expect` lines check against: the running scene, and the music and
-// effects as the event log reports them while the script plays.
+// What a play script's `expect` lines check against: the running scene with the texts and
+// pictures a child could see in it, and the music and effects as the event log reports them
+// while the script plays.
 #pragma once
 
 #include "PlayScript.h"

@@ -124,6 +124,49 @@ TEST_F(SettingsTest, SomethingElseInTheFilesPlaceReadsAsNoKeys) {
     EXPECT_EQ(Settings::shared().getInt("TotaleCoin"), 7);
 }
 
+// A store of its own writing in the background: every call returns at once, the newest values
+// reach the file, and a failed write is owned up to by flush() while the values stay in memory.
+TEST_F(SettingsTest, ABackgroundStoreWritesTheNewestValuesAndOwnsUpToAFailure) {
+    Settings store("progress.json", Settings::Writing::InBackground);
+    store.setDirectory(folder);
+    for (int i = 1; i <= 50; ++i)
+        EXPECT_TRUE(store.setInt("capital_1", i));
+    EXPECT_TRUE(store.setInts({{"small_2", 4}, {"boards_1", 7}}));
+    EXPECT_TRUE(store.flush());
+    Settings reader("progress.json");
+    reader.setDirectory(folder);
+    EXPECT_EQ(reader.getInt("capital_1"), 50);
+    EXPECT_EQ(reader.getInt("small_2"), 4);
+    EXPECT_EQ(reader.getInt("boards_1"), 7);
+    EXPECT_FALSE(fs::exists(folder + "/settings.json")) << "the shared settings are untouched";
+
+    fs::create_directories(folder + "/progress.json.tmp/blocker");
+    store.setInt("capital_1", 51);
+    EXPECT_FALSE(store.flush());
+    EXPECT_EQ(store.getInt("capital_1"), 51) << "kept in memory";
+    reader.reload();
+    EXPECT_EQ(reader.getInt("capital_1"), 50) << "the old file stays whole";
+
+    fs::remove_all(folder + "/progress.json.tmp");
+    EXPECT_TRUE(store.clear());
+    EXPECT_TRUE(store.flush());
+    reader.reload();
+    EXPECT_EQ(reader.getInt("capital_1", -1), -1);
+}
+
+// A store kept in memory reads nothing and writes nothing; back on the disk it reads the file.
+TEST_F(SettingsTest, AStoreInMemoryLeavesTheDiskAlone) {
+    writeFile(R"({"TotaleLife": 4})");
+    Settings store("settings.json", Settings::Writing::InMemory);
+    store.setDirectory(folder);
+    EXPECT_EQ(store.getInt("TotaleLife", -1), -1);
+    EXPECT_TRUE(store.setInt("TotaleLife", 9));
+    EXPECT_TRUE(store.clear());
+    EXPECT_EQ(Settings::shared().getInt("TotaleLife"), 4);
+    store.setWriting(Settings::Writing::BeforeReturning);
+    EXPECT_EQ(store.getInt("TotaleLife"), 4);
+}
+
 TEST(SettingsFolder, FollowsXdgConfigHomeOrHome) {
     const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
     const char* savedConfig = std::getenv("XDG_CONFIG_HOME");

@@ -6,6 +6,7 @@
 #include "EventCapture.h"
 
 #include "app/GameState.h"
+#include "app/Progress.h"
 #include "kit/VoiceClips.h"
 
 #include "engine/Application.h"
@@ -101,6 +102,7 @@ struct RunningLayer : ::testing::Test, EventsMixin {
 
     void SetUp() override {
         resetGameState();
+        Progress::shared().keepOnDevice(false);
         engine::PictureCache::shared().setAssetRoot(ILVORA_TEST_DATA);
         startCapture();
         scene->addChild(layer);

@@ -20,15 +20,16 @@ struct PictureSize {
 };
 
 inline const PictureSize kScreenPictures[] = {
-    {"bg_default.png", 1024, 768},      {"default_title.png", 500, 300},
-    {"btn_play.png", 200, 120},         {"btn_for_parents.png", 120, 80},
-    {"btn_more.png", 120, 80},          {"btn_hold_for_3.png", 300, 200},
-    {"btn_hold_for_2.png", 300, 200},   {"btn_hold_for_1.png", 300, 200},
-    {"overlay.png", 1024, 768},         {"bg_check.png", 600, 500},
-    {"close_button.png", 80, 80},       {"bg_for_parents.png", 800, 600},
-    {"btn_rate.png", 200, 150},         {"btn_share.png", 200, 150},
-    {"btn_home.png", 150, 100},         {"sound_slider_empty.png", 400, 40},
-    {"sound_slider_full.png", 400, 40}, {"sound_slider_btn.png", 60, 60},
+    {"bg_default.png", 1024, 768},       {"default_title.png", 500, 300},
+    {"btn_play.png", 200, 120},          {"btn_for_parents.png", 120, 80},
+    {"btn_more.png", 120, 80},           {"btn_hold_for_3.png", 300, 200},
+    {"btn_hold_for_2.png", 300, 200},    {"btn_hold_for_1.png", 300, 200},
+    {"overlay.png", 1024, 768},          {"bg_check.png", 600, 500},
+    {"close_button.png", 80, 80},        {"bg_for_parents.png", 800, 600},
+    {"btn_rate.png", 200, 150},          {"btn_share.png", 200, 150},
+    {"btn_home.png", 150, 100},          {"sound_slider_empty.png", 400, 40},
+    {"sound_slider_full.png", 400, 40},  {"sound_slider_btn.png", 60, 60},
+    {"btn_clear_progress.png", 180, 56},
 };
 
 /// The folder with the stand-in assets (made on first call).

@@ -36,6 +36,7 @@ struct GameScreens : ::testing::Test, EventsMixin {
 
     void SetUp() override {
         resetGameState();
+        Progress::shared().keepOnDevice(false);
         engine::PictureCache::shared().setAssetRoot(screenAssets());
         startCapture();
         setCurrentHost(host);

@@ -121,6 +121,45 @@ TEST(GameScripts, EachScriptShowsWhatItWalksThrough) {
              ASSERT_EQ(scenes.size(), 2u);
              EXPECT_EQ(scenes[1]["name"], "LavelScreen");
          }},
+        {"carride.txt",
+         [](const Replay& r) {
+             // Each letter is named once when caught or missed once, never both.
+             size_t named = 0;
+             for (int n = 1; n <= 26; ++n) {
+                 const std::string clip = std::to_string(n) + "_1_Cap.mp3";
+                 const size_t times = r.find("effect", {{"op", "play"}, {"file", clip}}).size();
+                 EXPECT_LE(times, 1u) << clip;
+                 named += times;
+             }
+             const size_t missed =
+                 r.find("effect", {{"op", "play"}, {"file", "missing_alphabet.mp3"}}).size();
+             EXPECT_GT(named, 0u);
+             EXPECT_GT(missed, 0u);
+             EXPECT_EQ(named + missed, 26u);
+             EXPECT_EQ(r.find("scene").back()["name"], "LavelScreen");
+         }},
+        {"tour.txt",
+         [](const Replay& r) {
+             // Every game in the order of its station, and home to the title at the end.
+             std::vector<std::string> scenes;
+             for (const auto& e : r.find("scene"))
+                 scenes.push_back(e["name"]);
+             auto at = scenes.begin();
+             for (const char* game : {"AbcWriteCapital", "AbcWriteSmall", "ConnectLetters",
+                                      "SelectLetter", "FindPictures", "TouchLetter", "BallonPop",
+                                      "CardMatch", "JIgShowPuzzle", "CarRide"}) {
+                 at = std::find(at, scenes.end(), game);
+                 ASSERT_NE(at, scenes.end()) << game << " is not visited in its turn";
+             }
+             EXPECT_EQ(scenes.back(), "MainScene");
+             // The car ride, last, plays to its finish chime.
+             const auto rides = r.find("scene", {{"name", "CarRide"}});
+             ASSERT_EQ(rides.size(), 1u);
+             size_t chimes = 0;
+             for (const auto& e : r.find("effect", {{"op", "play"}, {"file", "task_complete.mp3"}}))
+                 chimes += e["t"].get<double>() > rides[0]["t"].get<double>();
+             EXPECT_EQ(chimes, 1u) << "the car ride reached its finish";
+         }},
         {"demo.txt",
          [](const Replay& r) {
              const auto scenes = r.find("scene");
@@ -161,7 +200,8 @@ TEST(GameScripts, ReplayingWithTheSameSeedGivesTheSameEventLog) {
     if (!kitBuilt())
         GTEST_SKIP() << "the asset kit is not built";
     // The games deal their boards from the seed: the same boards, clips and times again.
-    for (const char* script : {"parents.txt", "connect.txt", "pictures.txt", "find.txt"}) {
+    for (const char* script :
+         {"parents.txt", "connect.txt", "pictures.txt", "find.txt", "carride.txt"}) {
         SCOPED_TRACE(script);
         const auto first = comparable(replay(script));
         const auto second = comparable(replay(script));

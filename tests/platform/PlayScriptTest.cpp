@@ -99,6 +99,10 @@ TEST(PlayScript, ExpectationsKeepTheirFileAndWindow) {
         {"expect no effect \"no #1.mp3\"", runner::Expectation::NoEffect, "no #1.mp3", 1},
         {"expect effect no", runner::Expectation::Effect, "no", 1},
         {"  expect music bg_main.mp3\t", runner::Expectation::Music, "bg_main.mp3", 1},
+        {"expect text \"1 of 26\"", runner::Expectation::Text, "1 of 26", 1},
+        {"expect no text Capitals", runner::Expectation::NoText, "Capitals", 1},
+        {"expect picture progress_star.png", runner::Expectation::Picture, "progress_star.png", 1},
+        {"expect no picture \"a b.png\"", runner::Expectation::NoPicture, "a b.png", 1},
     };
     for (const auto& c : cases) {
         const auto parsed = runner::parseScript(std::string("wait 1\n") + c.line);
@@ -114,6 +118,9 @@ TEST(PlayScript, ExpectationsKeepTheirFileAndWindow) {
 }
 
 TEST(PlayScript, BadLinesAreNamed) {
+    const char* const kExpectTakes =
+        "line 1: expect takes scene NAME, effect FILE [S], music FILE, no effect FILE [S], [no] "
+        "text TEXT or [no] picture FILE";
     const struct {
         const char* text;
         const char* error;
@@ -126,11 +133,11 @@ TEST(PlayScript, BadLinesAreNamed) {
         {"shot ../escape", "line 1: shot takes one NAME without slashes"},
         {"down 1 x", "line 1: down takes X Y and an optional touch id"},
         {"background now", "line 1: background takes no arguments"},
-        {"expect",
-         "line 1: expect takes scene NAME, effect FILE [S], music FILE or no effect FILE [S]"},
-        {"expect no scene MainScene",
-         "line 1: expect takes scene NAME, effect FILE [S], music FILE or no effect FILE [S]"},
+        {"expect", kExpectTakes},
+        {"expect no scene MainScene", kExpectTakes},
         {"expect scene", "line 1: expect scene takes one NAME"},
+        {"expect text", "line 1: expect text takes one TEXT"},
+        {"expect no picture a.png b.png", "line 1: expect no picture takes one FILE"},
         {"expect scene A B", "line 1: expect scene takes one NAME"},
         {"expect music \"\"", "line 1: expect music takes one FILE"},
         {"expect effect a.mp3 soon", "line 1: expect effect takes FILE and optional SECONDS"},

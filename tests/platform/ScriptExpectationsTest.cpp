@@ -6,6 +6,8 @@
 #include <engine/Application.h>
 #include <engine/Audio.h>
 #include <engine/Director.h>
+#include <engine/Label.h>
+#include <engine/Sprite.h>
 #include <engine/Touch.h>
 
 #include <gtest/gtest.h>
@@ -39,6 +41,20 @@ public:
             return true;
         };
         addTouchListener(listener);
+        // Seen: a label and a picture. Unseen: a hidden label, one scaled to nothing, and a
+        // picture inside a hidden node.
+        addChild(engine::Label::create("Capitals 1 of 26", "none.ttf", 20));
+        auto hidden = engine::Label::create("hidden words", "none.ttf", 20);
+        hidden->setVisible(false);
+        addChild(hidden);
+        auto squashed = engine::Label::create("squashed words", "none.ttf", 20);
+        squashed->setScale(0);
+        addChild(squashed);
+        addChild(engine::Sprite::create("expect-star.png"));
+        auto box = engine::Node::create();
+        box->setVisible(false);
+        box->addChild(engine::Sprite::create("expect-hidden.png"));
+        addChild(box);
         scheduleOnce(
             "night",
             [](float) {
@@ -108,6 +124,15 @@ TEST(ScriptExpectations, HoldOrStopTheScriptSayingWhatWasFound) {
         {"tap 10 10\nexpect effect \"Is For.mp3\"\n",
          "line 2: expect effect \"Is For.mp3\": it never started; effects started in the last "
          "1 s: \"expect-click.mp3\""},
+        // Texts are found inside a label's string; only what a child could see counts.
+        {"wait 0.1\nexpect text \"1 of 26\"\nexpect no text \"2 of 26\"\n"
+         "expect picture expect-star.png\n",
+         ""},
+        {"wait 0.1\nexpect text \"hidden words\"\n",
+         "line 2: expect text \"hidden words\": a label holding \"hidden words\" is not shown"},
+        {"wait 0.1\nexpect no text squashed\nexpect no picture expect-hidden.png\n", ""},
+        {"wait 0.1\nexpect no picture expect-star.png\n",
+         "line 2: expect no picture expect-star.png: the picture \"expect-star.png\" is shown"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);

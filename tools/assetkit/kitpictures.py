@@ -127,18 +127,10 @@ def background(entry, m, ctx):
             d.ellipse((-w * 0.3 + i * w * 0.4, y - 120, w * 0.9 + i * w * 0.4, y + 400), fill=c)
     elif kind in ("sky", "seaside"):
         for _ in range(6):
-            x, y = r.uniform(0, w), r.uniform(20, h * 0.45)
+            x, y = r.uniform(0, w), r.uniform(20, h * (0.16 if kind == "seaside" else 0.45))
             cloud(d, x, y, r.uniform(50, 90), (255, 255, 255, 200))
         if kind == "seaside":
-            d.rectangle((0, h * 0.42, w, h * 0.62), fill=(40, 120, 200))
-            d.rectangle((0, h * 0.62, w, h), fill=(120, 190, 90))
-            d.polygon([(w * 0.3, h), (w * 0.45, h * 0.62), (w * 0.55, h * 0.62), (w * 0.7, h)],
-                      fill=(110, 110, 120))
-            for x in (699, 898):  # the lighthouses carry the two lights
-                d.rectangle((x - 16, 90, x + 16, 330), fill=(245, 245, 245), outline=INK, width=2)
-                for yy in range(110, 330, 50):
-                    d.rectangle((x - 16, yy, x + 16, yy + 22), fill=(220, 50, 50))
-                d.rectangle((x - 22, 62, x + 22, 90), fill=(60, 60, 70))
+            seaside_road(d, w, h)
     elif kind == "stars":
         for _ in range(120):
             x, y, s = r.uniform(0, w), r.uniform(0, h * 0.8), r.choice([1, 1, 2, 3])
@@ -155,6 +147,32 @@ def background(entry, m, ctx):
     if ctx.labels:
         caption(img, entry.name)
     return img
+
+
+# The car ride's road, laid out in the ride's own points (y up): it starts at the horizon,
+# where the letters appear, and widens to the band the car steers in. The picture is wider
+# than the screen by what the ride's 0.85 squeeze takes off, so it still fills the screen.
+RIDE_HORIZON = 590
+
+
+def ride_point(w, h, x, y):
+    return ((w - 1024) / 2 + x, h - y)
+
+
+def seaside_road(d, w, h):
+    at = lambda x, y: ride_point(w, h, x, y)
+    d.rectangle((0, h - RIDE_HORIZON - 40, w, h - RIDE_HORIZON), fill=(40, 120, 200))
+    d.rectangle((0, h - RIDE_HORIZON, w, h), fill=(120, 190, 90))
+    d.polygon([at(40, 0), at(470, RIDE_HORIZON), at(555, RIDE_HORIZON), at(985, 0)],
+              fill=(110, 110, 120))
+    for x in (699.123, 898.375):  # the lighthouses carry the two lights
+        left, _ = at(x - 14, 0)
+        right, _ = at(x + 14, 0)
+        d.rectangle((left, h - 684, right, h - RIDE_HORIZON - 20), fill=(245, 245, 245),
+                    outline=INK, width=2)
+        for y in range(600, 680, 24):
+            d.rectangle((left, h - y - 12, right, h - y), fill=(220, 50, 50))
+        d.rectangle((left - 6, h - 712, right + 6, h - 684), fill=(60, 60, 70))
 
 
 def cloud(d, x, y, s, fill):
@@ -205,10 +223,18 @@ def fair_front(entry, m, ctx):
 
 @rule(r"bg_car_ride_front\.png")
 def car_ride_front(entry, m, ctx):
+    # The road's middle line; the ride blinks it, so the road seems to rush by.
     w, h = size(entry, (1024, 768))
     img, d = K.canvas(w, h)
-    d.polygon([(0, h), (0, h * 0.55), (w * 0.22, h)], fill=(80, 150, 60, 255))
-    d.polygon([(w, h), (w, h * 0.55), (w * 0.78, h)], fill=(80, 150, 60, 255))
+    at = lambda x, y: ride_point(w, h, x, y)
+    y = 0.0
+    while y < RIDE_HORIZON - 20:
+        near = 1 - y / RIDE_HORIZON  # dashes shrink toward the horizon
+        length, half = 70 * near + 8, 10 * near + 1.5
+        d.polygon([at(512.5 - half, y), at(512.5 - half * 0.8, y + length),
+                   at(512.5 + half * 0.8, y + length), at(512.5 + half, y)],
+                  fill=(250, 250, 250, 255))
+        y += length * 2
     return img
 
 
@@ -277,13 +303,23 @@ def btn_play(entry, m, ctx):
     return pill_button(entry, (60, 190, 80, 255), "", triangle)
 
 
-@rule(r"btn_(for_parents|more|rate|share)\.png")
+@rule(r"btn_(for_parents|more|rate|share|clear_progress)\.png")
 def btn_labelled(entry, m, ctx):
     label, colour = {"for_parents": ("Parents", (120, 120, 200, 255)),
+                     "clear_progress": ("Clear progress", (220, 90, 70, 255)),
                      "more": ("More", (240, 150, 40, 255)),
                      "rate": ("Rate", (240, 190, 40, 255)),
                      "share": ("Share", (60, 160, 230, 255))}[m.group(1)]
     return pill_button(entry, colour, label)
+
+
+@rule(r"progress_star\.png")
+def progress_star(entry, m, ctx):
+    w, h = size(entry, (52, 52))
+    img, d = K.canvas(w, h)
+    d.polygon(K.star_points(w / 2, h / 2 + 1, w / 2 - 2, w / 4.6), fill=(255, 205, 40, 255),
+              outline=INK, width=2)
+    return img
 
 
 @rule(r"btn_hold_for_(\d)\.png")

@@ -10,6 +10,7 @@
 #include "app/GameScenes.h"
 #include "app/GameState.h"
 #include "app/LetterTables.h"
+#include "app/Progress.h"
 #include "games/balloons/Balloon.h"
 #include "kit/BoardEnd.h"
 #include "kit/CloseClass.h"
@@ -172,6 +173,7 @@ bool BallonPop::touchBegan(const engine::Touch& touch) {
         return true;
     engine::log("%d", balloonLetter(*answer));
     if (balloonLetter(*answer) != targetLetter) {
+        Progress::shared().wrongAnswer(targetLetter);
         GrumbleSetup setup;
         setup.stopsEffects = true;
         grumble(*guide, *this, setup);

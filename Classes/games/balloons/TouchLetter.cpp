@@ -7,6 +7,7 @@
 
 #include "app/GameState.h"
 #include "app/LetterTables.h"
+#include "app/Progress.h"
 #include "games/balloons/Balloon.h"
 #include "kit/BoardEnd.h"
 #include "kit/CloseClass.h"
@@ -124,10 +125,12 @@ bool TouchLetter::touchBegan(const engine::Touch& touch) {
     if (!answer)
         return true;
     engine::log("%d", balloonLetter(*answer));
-    if (balloonLetter(*answer) == AlphabetNo)
+    if (balloonLetter(*answer) == AlphabetNo) {
         popRight(*answer);
-    else
+    } else {
+        Progress::shared().wrongAnswer(AlphabetNo);
         grumble(*guide, *this);
+    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "games/connect/ConnectLetters.h"
 
 #include "app/GameState.h"
+#include "app/Progress.h"
 #include "kit/BoardEnd.h"
 #include "kit/CloseClass.h"
 #include "kit/EndPanel.h"
@@ -221,6 +222,7 @@ void ConnectLetters::touchEnded(const engine::Touch& touch) {
                 return;
             }
             playClip(kWrongTapClip);
+            Progress::shared().wrongAnswer(pairLetter[startTag - 1]);
             GrumbleSetup grumbling;
             grumbling.stopsGuide = true;
             grumble(*guide, *this, grumbling);

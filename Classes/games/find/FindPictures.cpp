@@ -9,6 +9,7 @@
 #include "app/GameScenes.h"
 #include "app/GameState.h"
 #include "app/LetterTables.h"
+#include "app/Progress.h"
 #include "kit/BoardEnd.h"
 #include "kit/CloseClass.h"
 #include "kit/EndPanel.h"
@@ -290,6 +291,7 @@ void FindPictures::rightAnswer(int slot) {
 void FindPictures::wrongAnswer(int slot) {
     pictureMark[slot]->setPicture(kWrongMark);
     pictureMark[slot]->setVisible(true);
+    Progress::shared().wrongAnswer(targetLetter);
     GrumbleSetup grumbling;
     grumbling.clipDelaySeconds = 0.3f;
     grumble(*guide, *this, grumbling);

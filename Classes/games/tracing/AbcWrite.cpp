@@ -7,6 +7,7 @@
 #include "games/tracing/AbcWrite.h"
 
 #include "app/GameState.h"
+#include "app/Progress.h"
 #include "kit/CloseClass.h"
 #include "kit/GuideCharacter.h"
 #include "kit/HitDetectHelper.h"
@@ -371,6 +372,7 @@ void AbcWrite::checkCompletion(bool duringMove) {
         return;
     letterDone = true;
     completionVoicePending = true;
+    Progress::shared().letterTraced(kind_.game, n_);
 
     auto hop = [](engine::Node& node) {
         node.runAction(engine::RepeatForever::create(engine::Sequence::create(

@@ -2,6 +2,7 @@
 
 #include "app/GameScenes.h"
 #include "app/GameState.h"
+#include "app/Progress.h"
 #include "kit/BoardEnd.h"
 #include "kit/CloseClass.h"
 
@@ -9,7 +10,7 @@ namespace {
 
 using BoardEnd = gametest::KitScreens;
 
-TEST_F(BoardEnd, GuideStepsInFrontAndTheGamesLeaveControlGoes) {
+TEST_F(BoardEnd, GuideStepsInFrontTheGamesLeaveControlGoesAndTheBoardCounts) {
     open([] { return createGameScene(Game::FindPictures); });
     auto guide = engine::Node::create();
     screen().addChild(guide, 50);
@@ -17,6 +18,8 @@ TEST_F(BoardEnd, GuideStepsInFrontAndTheGamesLeaveControlGoes) {
     EXPECT_EQ(guide->localZOrder(), kGuideInFrontZOrder);
     ASSERT_TRUE(Close3.lock());
     EXPECT_EQ(Close3.lock()->scale(), 0);
+    EXPECT_EQ(Progress::shared().boardsFinished(Game::FindPictures), 1);
+    EXPECT_EQ(Progress::shared().boardsFinished(Game::TouchLetter), 0);
 }
 
 TEST_F(BoardEnd, CompletionTuneWaitsPlaysItsStepAndKeepsTheLayerBusy) {

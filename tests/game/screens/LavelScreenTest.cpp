@@ -243,8 +243,8 @@ TEST_F(WorldMap, EveryStationBouncesSpeaksAndOpensItsGame) {
         EXPECT_EQ(WorldRotation, rotation);
         EXPECT_FALSE(isMusicOn);
         // Cleared for the game, which sets it again as soon as it speaks its introduction.
-        const std::set<std::string> introduced = {"ConnectLetters", "FindPictures", "BallonPop",
-                                                  "CardMatch", "JIgShowPuzzle"};
+        const std::set<std::string> introduced = {"ConnectLetters", "FindPictures",  "BallonPop",
+                                                  "CardMatch",      "JIgShowPuzzle", "CarRide"};
         EXPECT_EQ(OneTimeSoundCall, introduced.count(s.scene) == 1);
     }
 }

@@ -1,6 +1,7 @@
 #include "KitScreens.h"
 
 #include "app/GameState.h"
+#include "app/Progress.h"
 #include "screens/SelectLetter.h"
 #include "screens/SelectLetterCapital.h"
 #include "screens/SelectLetterSmall.h"
@@ -49,6 +50,45 @@ TEST_F(Pickers, EachBuildsItsGridWithItsOwnPicturesAndMusic) {
         EXPECT_EQ(screen().childByTag(22)->position(), (engine::Vec2{259.947f, 230.709f}));
         EXPECT_EQ(screen().childByTag(26)->position(), (engine::Vec2{764.053f, 230.709f}));
     }
+}
+
+// A traced letter's tile carries the star as a child: the tile itself, its box and the grid
+// stay as they were. Each tracing picker stars its own case; the alphabet picker none.
+TEST_F(Pickers, TracingPickersStarTheLettersTracedInTheirCase) {
+    Progress::shared().letterTraced(Game::AbcWriteCapital, 1);
+    Progress::shared().letterTraced(Game::AbcWriteSmall, 3);
+    const struct {
+        engine::ScenePtr (*create)();
+        int starred; // 0: none
+    } pickers[] = {
+        {&SelectLetterCapital::createScene, 1},
+        {&SelectLetterSmall::createScene, 3},
+        {&SelectLetter::createScene, 0},
+    };
+    for (const auto& picker : pickers) {
+        open(picker.create);
+        SCOPED_TRACE(screenName());
+        for (int n = 1; n <= 26; ++n) {
+            const engine::Node& tile = *screen().childByTag(n);
+            const bool starred = n == picker.starred;
+            ASSERT_EQ(tile.children().size(), starred ? 1u : 0u) << n;
+            if (starred) {
+                const engine::Node& star = *tile.children().front();
+                EXPECT_EQ(star.fileName(), "progress_star.png");
+                // On the tile's top right corner, inside it.
+                const engine::Size size = tile.contentSize();
+                EXPECT_GT(star.position().x, size.width / 2);
+                EXPECT_LT(star.position().x, size.width);
+                EXPECT_GT(star.position().y, size.height / 2);
+                EXPECT_LT(star.position().y, size.height);
+            }
+        }
+    }
+    // A tap on a starred tile opens its letter as on any other.
+    open(&SelectLetterCapital::createScene);
+    tap(letterAt(1));
+    seconds(1.1);
+    EXPECT_EQ(screenName(), "AbcWriteCapital");
 }
 
 // B, then D half a second later: both are pressed and said, but the opening already pending

@@ -3,6 +3,7 @@
 // the buttons, the hint and the fairground wheel.
 #include "GameFixture.h"
 #include "LetterSetParam.h"
+#include "ProgressFolder.h"
 #include "app/GameState.h"
 #include "games/tracing/AbcWrite.h"
 #include "games/tracing/AbcWriteCapital.h"
@@ -36,6 +37,7 @@ struct Tracing : ::testing::Test, gametest::EventsMixin {
     void fresh() {
         app.reset();
         resetGameState();
+        Progress::shared().keepOnDevice(false);
         isIphone = true;
         I5Width = 44;
         OneTimeSoundCall = true;
@@ -353,6 +355,28 @@ TEST_F(Tracing, BackIsDimmedOnAAndNextPressedTwiceMovesOneLetter) {
     seconds(0.6);
     EXPECT_EQ(screen().letterNumber(), kB);
     EXPECT_EQ(runningScene(), "AbcWriteCapital");
+}
+
+// A letter counts once when its last piece is written, however the finger goes on; the next
+// letter straight after counts too, and both reach the file.
+TEST_F(Tracing, TwoLettersFinishedInARowBothCount) {
+    const gametest::ProgressFolder folder;
+    AbcWrite& a = open(LetterCase::Capital, kA);
+    writeUpTo(a.strokes().pieceCount[kA]);
+    move(onPiece(a, 1));
+    up({0, 0});
+    down(onPiece(a, 2));
+    up({0, 0});
+    EXPECT_EQ(Progress::shared().timesTraced(Game::AbcWriteCapital, kA), 1);
+    AbcWrite& z = open(LetterCase::Capital, kZ);
+    writeUpTo(z.strokes().pieceCount[kZ] - 1);
+    EXPECT_EQ(folder.onDisk("capital_26"), -1) << "Z counts only once it is written";
+    writeUpTo(z.strokes().pieceCount[kZ]);
+    up({0, 0});
+    EXPECT_EQ(folder.onDisk("capital_1"), 1);
+    EXPECT_EQ(folder.onDisk("capital_26"), 1);
+    EXPECT_EQ(folder.onDisk("boards_1"), 2);
+    EXPECT_EQ(folder.onDisk("small_1"), -1);
 }
 
 TEST_F(Tracing, NextOnTheLastLetterOpensThePickerAndBackGoesToTheLetterBefore) {
