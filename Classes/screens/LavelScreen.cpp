@@ -214,6 +214,28 @@ void restartFountainSound() {
     FountainSound = engine::Audio::shared().playEffect(kFountainClip, true);
 }
 
+// Every picture the world's build shows, so that they are decoded while the bar fills.
+std::vector<std::string> worldPictures() {
+    std::vector<std::string> names = {
+        "world_sky_bg_day.png", "world_sky_bg_night.png", "world_sun.png", "world_moon.png",
+        "world_ground_bg.png", "train_track_1.png", "btn_next.png", "btn_back.png",
+        "btn_hold_for_3.png", "btn_home.png",
+        // the fountain's and the train's particles, and the guide's skeleton page
+        "particle_dot.png", "particle_smoke.png", "ilvora_char_leg.png"};
+    for (const auto& family :
+         {frameNames("world_cloud_%d.png", 1, 3), frameNames("world_obj_%d.png", 14, 27)})
+        names.insert(names.end(), family.begin(), family.end());
+    const auto add = [&](const Placed* first, const Placed* last) {
+        for (const Placed* placed = first; placed != last; ++placed)
+            if (placed->picture)
+                names.push_back(placed->picture);
+    };
+    add(std::begin(kFarObjects), std::end(kFarObjects));
+    add(std::begin(kWorldObjects), std::end(kWorldObjects));
+    add(std::begin(kTrainParts), std::end(kTrainParts));
+    return names;
+}
+
 std::shared_ptr<engine::Layer> makeDisc() {
     auto disc = engine::Layer::create();
     disc->setContentSize({kDiscSize, kDiscSize});
@@ -242,6 +264,7 @@ void LavelScreen::init() {
     winSize = engine::Director::shared().designSize();
     scaleFactor = scaleFactorOf(winSize);
     engine::PictureCache::shared().clear();
+    engine::PictureCache::shared().preload(worldPictures());
 
     loadingLayer = engine::Layer::create();
     loadingLayer->setName("loadingLayer");

@@ -12,7 +12,12 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <unordered_set>
 
 namespace engine {
 
@@ -23,10 +28,12 @@ std::uint64_t nextImageIdentity() {
 }
 } // namespace
 
-ImageIdentity::ImageIdentity() : value_(nextImageIdentity()) {}
-ImageIdentity::ImageIdentity(const ImageIdentity&) : value_(nextImageIdentity()) {}
+ImageIdentity::ImageIdentity()
+    : value_(nextImageIdentity()), alive_(std::make_shared<const char>()) {}
+ImageIdentity::ImageIdentity(const ImageIdentity&) : ImageIdentity() {}
 ImageIdentity& ImageIdentity::operator=(const ImageIdentity&) {
     value_ = nextImageIdentity();
+    alive_ = std::make_shared<const char>();
     return *this;
 }
 
@@ -44,13 +51,73 @@ std::uint8_t Image::alpha(int x, int y) const {
     return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3];
 }
 
+void measureCoverage(Image& image) {
+    Coverage coverage;
+    coverage.image = image.identity.value();
+    coverage.revision = image.revision;
+    const int width = std::max(image.width, 0), height = std::max(image.height, 0);
+    if (image.rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+        image.coverage = coverage;
+        return;
+    }
+    // The visible columns of each row; first > last for a row with none.
+    std::vector<Coverage::Span> rows(static_cast<size_t>(height), {width, -1});
+    bool opaque = width > 0 && height > 0;
+    int top = -1, bottom = -1, left = width, right = -1;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = &image.rgba[static_cast<size_t>(y) * width * 4];
+        Coverage::Span& span = rows[static_cast<size_t>(y)];
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t a = row[x * 4 + 3];
+            opaque = opaque && a == 255;
+            if (a != 0) {
+                span.first = std::min(span.first, x);
+                span.last = x;
+            }
+        }
+        if (span.last < 0)
+            continue;
+        top = top < 0 ? y : top;
+        bottom = y;
+        left = std::min(left, span.first);
+        right = std::max(right, span.last);
+    }
+    coverage.opaque = opaque;
+    if (top >= 0)
+        coverage.visible = {left, top, right - left + 1, bottom - top + 1};
+    if (height >= 4 * Coverage::kBandRows && top >= 0) {
+        std::int64_t bandedArea = 0;
+        for (int from = 0; from < height; from += Coverage::kBandRows) {
+            int first = width, last = -1;
+            const int to = std::min(from + Coverage::kBandRows, height);
+            for (int y = std::max(from - 1, 0); y < std::min(to + 1, height); ++y) {
+                first = std::min(first, rows[static_cast<size_t>(y)].first);
+                last = std::max(last, rows[static_cast<size_t>(y)].last);
+            }
+            Coverage::Span band;
+            if (last >= 0)
+                band = {std::max(first - 1, 0), std::min(last + 2, width)};
+            bandedArea += std::int64_t(band.last - band.first) * (to - from);
+            coverage.bands.push_back(band);
+        }
+        // Bands pay for their extra quads only where they leave out a good part of the box.
+        if (bandedArea * 4 > std::int64_t(coverage.visible.width) * coverage.visible.height * 3)
+            coverage.bands.clear();
+    }
+    image.coverage = std::move(coverage);
+}
+
 namespace {
 
 std::shared_ptr<Image> fromSurface(SDL_Surface* loaded) {
     if (!loaded)
         return nullptr;
-    SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(loaded);
+    // PNGs with alpha decode straight into our layout: no conversion pass for them.
+    SDL_Surface* surface = loaded->format->format == SDL_PIXELFORMAT_ABGR8888
+                               ? loaded
+                               : SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    if (surface != loaded)
+        SDL_FreeSurface(loaded);
     if (!surface)
         return nullptr;
     auto image = std::make_shared<Image>();
@@ -64,6 +131,7 @@ std::shared_ptr<Image> fromSurface(SDL_Surface* loaded) {
                     static_cast<size_t>(surface->w) * 4);
     SDL_UnlockSurface(surface);
     SDL_FreeSurface(surface);
+    measureCoverage(*image);
     return image;
 }
 
@@ -156,6 +224,70 @@ bool saveImagePng(const Image& image, const std::string& path) {
     return ok;
 }
 
+// Worker threads decoding the pictures a build is going to ask for. Results wait here until
+// the main thread takes them; a clear() in between makes the workers drop what they finish.
+struct PictureCache::Decoder {
+    struct Job {
+        std::string name, path;
+    };
+    std::mutex mutex;
+    std::condition_variable work, finished;
+    std::deque<Job> queue;
+    std::unordered_set<std::string> inFlight;
+    std::unordered_map<std::string, std::shared_ptr<Image>> ready;
+    std::uint64_t generation = 0;
+    bool stopping = false;
+    std::vector<std::thread> threads;
+
+    Decoder() {
+        // SDL_image loads its PNG reader on first use: do that here, not in two threads at once.
+        IMG_Init(IMG_INIT_PNG);
+        const unsigned cores = std::thread::hardware_concurrency();
+        const unsigned count = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 8u);
+        for (unsigned n = 0; n < count; ++n)
+            threads.emplace_back([this] { run(); });
+    }
+    ~Decoder() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        work.notify_all();
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (true) {
+            work.wait(lock, [this] { return stopping || !queue.empty(); });
+            if (stopping)
+                return;
+            const Job job = std::move(queue.front());
+            queue.pop_front();
+            inFlight.insert(job.name);
+            const std::uint64_t asked = generation;
+            lock.unlock();
+            std::shared_ptr<Image> image = loadImageFile(job.path);
+            lock.lock();
+            if (asked == generation) {
+                inFlight.erase(job.name);
+                ready[job.name] = std::move(image);
+            }
+            finished.notify_all();
+        }
+    }
+
+    bool knows(const std::string& name) const {
+        return ready.count(name) || inFlight.count(name) ||
+               std::any_of(queue.begin(), queue.end(),
+                           [&](const Job& job) { return job.name == name; });
+    }
+};
+
+PictureCache::PictureCache() = default;
+PictureCache::~PictureCache() = default;
+
 PictureCache& PictureCache::shared() {
     static PictureCache cache;
     return cache;
@@ -165,10 +297,61 @@ void PictureCache::setAssetRoot(std::string root) {
     root_ = std::move(root);
 }
 
+void PictureCache::preload(const std::vector<std::string>& names) {
+    if (!decoder_)
+        decoder_ = std::make_unique<Decoder>();
+    {
+        std::lock_guard<std::mutex> lock(decoder_->mutex);
+        for (const std::string& name : names)
+            if (!name.empty() && !entries_.count(name) && !decoder_->knows(name))
+                decoder_->queue.push_back({name, assetPath(name)});
+    }
+    decoder_->work.notify_all();
+}
+
+// The picture from the workers when they have or are making it, else decoded here.
+std::shared_ptr<Image> PictureCache::decoded(const std::string& name) {
+    if (decoder_) {
+        std::unique_lock<std::mutex> lock(decoder_->mutex);
+        auto& queue = decoder_->queue;
+        const auto queued = std::find_if(queue.begin(), queue.end(),
+                                         [&](const Decoder::Job& job) { return job.name == name; });
+        if (queued != queue.end()) {
+            queue.erase(queued); // not started: quicker to decode it here than to wait
+            lock.unlock();
+            ++counts_.preloaded;
+            return loadImageFile(assetPath(name));
+        }
+        if (decoder_->ready.count(name) || decoder_->inFlight.count(name)) {
+            decoder_->finished.wait(lock, [&] { return decoder_->ready.count(name) > 0; });
+            std::shared_ptr<Image> image = std::move(decoder_->ready[name]);
+            decoder_->ready.erase(name);
+            ++counts_.preloaded;
+            return image;
+        }
+    }
+    ++counts_.notPreloaded;
+    return loadImageFile(assetPath(name));
+}
+
+void PictureCache::beginBuild(const std::string& build) {
+    std::vector<std::string>& names = builds_[build];
+    preload(names);
+    names.clear();
+    building_ = &names;
+}
+
+void PictureCache::endBuild() {
+    building_ = nullptr;
+}
+
 ImagePtr PictureCache::get(const std::string& name) {
+    if (building_ && !name.empty() &&
+        std::find(building_->begin(), building_->end(), name) == building_->end())
+        building_->push_back(name);
     if (auto found = entries_.find(name); found != entries_.end())
         return found->second;
-    std::shared_ptr<Image> image = name.empty() ? nullptr : loadImageFile(assetPath(name));
+    std::shared_ptr<Image> image = name.empty() ? nullptr : decoded(name);
     const bool missing = !image || image->empty();
     reportAssetLoad("picture", name, missing);
     if (missing)
@@ -188,6 +371,13 @@ bool PictureCache::contains(const std::string& name) const {
 
 void PictureCache::clear() {
     entries_.clear();
+    if (!decoder_)
+        return;
+    std::lock_guard<std::mutex> lock(decoder_->mutex);
+    decoder_->queue.clear();
+    decoder_->ready.clear();
+    decoder_->inFlight.clear();
+    ++decoder_->generation;
 }
 
 } // namespace engine

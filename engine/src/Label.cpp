@@ -132,6 +132,7 @@ ImagePtr bitmapFontPage(const std::string& pictureName) {
             p[3] = p[0];
             p[0] = p[1] = p[2] = 255;
         }
+        measureCoverage(*coverage);
         page.drawn = coverage;
     }
     return page.drawn;

@@ -42,16 +42,19 @@ void RecordingRenderer::fillScreen(Color4 color) {
 }
 
 void RecordingRenderer::beginTarget(int pixelWidth, int pixelHeight, Rect designArea) {
-    (void)designArea;
-    targets_.emplace_back(pixelWidth, pixelHeight);
+    targets_.push_back({pixelWidth, pixelHeight, designArea});
 }
 
 std::shared_ptr<Image> RecordingRenderer::endTarget() {
     if (targets_.empty())
         return blankImage(0, 0);
-    const auto [width, height] = targets_.back();
+    const Target target = targets_.back();
     targets_.pop_back();
-    return blankImage(width, height);
+    return blankImage(target.width, target.height);
+}
+
+Rect RecordingRenderer::visibleArea() const {
+    return targets_.empty() ? Rect{{0, 0}, designSize_} : targets_.back().area;
 }
 
 std::shared_ptr<Image> RecordingRenderer::readFrame() {

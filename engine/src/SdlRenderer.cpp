@@ -18,7 +18,8 @@ constexpr std::uint64_t kTextureIdleFrames = 120;
 constexpr int kLargestTarget = 16384;
 // Pictures up to this side share atlas pages, each placed with a border of copied edge
 // texels so that filtering never picks up a neighbour.
-constexpr int kAtlasLargest = 256;
+constexpr int kAtlasLargest = 512;
+constexpr int kSoftwareAtlasLargest = 256;
 constexpr int kAtlasGutter = 2;
 constexpr int kAtlasSide = 2048;
 
@@ -78,6 +79,62 @@ bool builtInMode(BlendFunc blend, SDL_BlendMode& mode) {
             return true;
         }
     return false;
+}
+
+// The part of a picture its texture holds: the visible box and a texel round it, when that
+// saves a good part of a mostly transparent picture; else (or when `whole`) all of it.
+PixelBox storedPart(const Image& image, bool whole) {
+    const PixelBox all{0, 0, image.width, image.height};
+    const Coverage* coverage = image.measuredCoverage();
+    if (whole || !coverage || coverage->visible.empty())
+        return all;
+    const PixelBox& v = coverage->visible;
+    const int left = std::max(v.x - 1, 0), top = std::max(v.y - 1, 0);
+    const PixelBox box{left, top, std::min(v.x + v.width + 1, image.width) - left,
+                       std::min(v.y + v.height + 1, image.height) - top};
+    const auto area = [](const PixelBox& b) { return std::int64_t(b.width) * b.height; };
+    return area(box) * 4 <= area(all) * 3 ? box : all;
+}
+
+bool sameBox(const PixelBox& a, const PixelBox& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+// True when every pixel centre of the triangles falls on a texel centre, one texel per
+// pixel (upright or mirrored, neither scaled nor turned): there nearest sampling gives what
+// linear filtering gives, for less work. Positions in pixels, coordinates in texels.
+bool texelForPixel(const SDL_Vertex* v, std::size_t count, float textureWidth,
+                   float textureHeight) {
+    if (count < 3)
+        return false;
+    const auto texel = [&](const SDL_Vertex& x) {
+        return SDL_FPoint{x.tex_coord.x * textureWidth, x.tex_coord.y * textureHeight};
+    };
+    const SDL_FPoint t0 = texel(v[0]), t1 = texel(v[1]), t2 = texel(v[2]);
+    const float ex1 = v[1].position.x - v[0].position.x, ey1 = v[1].position.y - v[0].position.y;
+    const float ex2 = v[2].position.x - v[0].position.x, ey2 = v[2].position.y - v[0].position.y;
+    const float det = ex1 * ey2 - ex2 * ey1;
+    if (std::fabs(det) < 1e-3f)
+        return false;
+    const float du1 = t1.x - t0.x, dv1 = t1.y - t0.y, du2 = t2.x - t0.x, dv2 = t2.y - t0.y;
+    const float dudx = (du1 * ey2 - du2 * ey1) / det, dudy = (du2 * ex1 - du1 * ex2) / det;
+    const float dvdx = (dv1 * ey2 - dv2 * ey1) / det, dvdy = (dv2 * ex1 - dv1 * ex2) / det;
+    constexpr float eps = 1e-3f;
+    if (std::fabs(std::fabs(dudx) - 1) > eps || std::fabs(std::fabs(dvdy) - 1) > eps ||
+        std::fabs(dudy) > eps || std::fabs(dvdx) > eps)
+        return false;
+    const float ix = std::round(dudx), iy = std::round(dvdy);
+    // The texel coordinate at pixel (0, 0), which must be whole for centres to meet.
+    const float u0 = t0.x - ix * v[0].position.x, v0 = t0.y - iy * v[0].position.y;
+    if (std::fabs(u0 - std::round(u0)) > eps || std::fabs(v0 - std::round(v0)) > eps)
+        return false;
+    for (std::size_t n = 0; n < count; ++n) {
+        const SDL_FPoint t = texel(v[n]);
+        if (std::fabs(u0 + ix * v[n].position.x - t.x) > eps ||
+            std::fabs(v0 + iy * v[n].position.y - t.y) > eps)
+            return false;
+    }
+    return true;
 }
 
 void setDrawColor(SDL_Renderer* renderer, Color4 color, bool premultiply) {
@@ -147,11 +204,18 @@ void SdlRenderer::beginFrame(Color4 clear) {
     SDL_RenderClear(renderer_);
 }
 
-const SdlRenderer::Texture* SdlRenderer::textureFor(const Image& image) {
+Rect SdlRenderer::visibleArea() const {
+    if (!shortcuts_)
+        return Renderer::visibleArea();
+    return targets_.empty() ? Rect{{0, 0}, designSize_} : targets_.back().area;
+}
+
+const SdlRenderer::Texture* SdlRenderer::textureFor(const Image& image, bool whole) {
     const std::uint64_t key = image.identity.value();
     auto found = textures_.find(key);
     if (found != textures_.end() && found->second.revision == image.revision &&
-        found->second.width == image.width && found->second.height == image.height) {
+        found->second.width == image.width && found->second.height == image.height &&
+        !(whole && found->second.cropped())) {
         found->second.lastFrame = frame_;
         return &found->second;
     }
@@ -161,12 +225,13 @@ const SdlRenderer::Texture* SdlRenderer::textureFor(const Image& image) {
                 image.name.c_str());
         return nullptr;
     }
+    const PixelBox part = storedPart(image, whole);
     if (found != textures_.end()) {
         Texture& old = found->second;
         // The gathered draw must still show the pixels it was given.
         if (old.texture == batchTexture_)
             flush();
-        if (old.width == image.width && old.height == image.height) {
+        if (old.width == image.width && old.height == image.height && sameBox(old.crop, part)) {
             upload(old, image);
             old.revision = image.revision;
             old.lastFrame = frame_;
@@ -178,9 +243,11 @@ const SdlRenderer::Texture* SdlRenderer::textureFor(const Image& image) {
     Texture entry;
     entry.width = image.width;
     entry.height = image.height;
+    entry.crop = part;
+    entry.image = image.identity.lifetime();
     entry.revision = image.revision;
     entry.lastFrame = frame_;
-    if (!placeInAtlas(image, entry) && !makeOwnTexture(image, entry)) {
+    if (!placeInAtlas(entry) && !makeOwnTexture(entry)) {
         logOnce("texture:" + image.name, "warning: no texture for picture \"%s\" (%s)",
                 image.name.c_str(), SDL_GetError());
         return nullptr;
@@ -189,10 +256,11 @@ const SdlRenderer::Texture* SdlRenderer::textureFor(const Image& image) {
     return &textures_.emplace(key, entry).first->second;
 }
 
-bool SdlRenderer::placeInAtlas(const Image& image, Texture& entry) {
-    if (atlasSide_ == 0 || image.width > kAtlasLargest || image.height > kAtlasLargest)
+bool SdlRenderer::placeInAtlas(Texture& entry) {
+    const int largest = software_ || !shortcuts_ ? kSoftwareAtlasLargest : kAtlasLargest;
+    if (atlasSide_ == 0 || entry.crop.width > largest || entry.crop.height > largest)
         return false;
-    const int w = image.width + 2 * kAtlasGutter, h = image.height + 2 * kAtlasGutter;
+    const int w = entry.crop.width + 2 * kAtlasGutter, h = entry.crop.height + 2 * kAtlasGutter;
     auto place = [&](int id, AtlasPage& page) {
         Shelf* shelf = nullptr;
         for (Shelf& s : page.shelves)
@@ -225,40 +293,47 @@ bool SdlRenderer::placeInAtlas(const Image& image, Texture& entry) {
                                      atlasSide_, atlasSide_);
     if (!page.texture)
         return false;
-    if (!software_)
+    if (!software_) {
         SDL_SetTextureScaleMode(page.texture, SDL_ScaleModeLinear);
+        scaleModes_[page.texture] = SDL_ScaleModeLinear;
+    }
     const int id = nextPage_++;
     return place(id, pages_.emplace(id, page).first->second);
 }
 
-bool SdlRenderer::makeOwnTexture(const Image& image, Texture& entry) {
+bool SdlRenderer::makeOwnTexture(Texture& entry) {
     // On the software renderer a border keeps its triangles from reading past the pixels.
     entry.border = software_ ? 1 : 0;
     entry.x = entry.y = entry.border;
-    entry.textureWidth = image.width + 2 * entry.border;
-    entry.textureHeight = image.height + 2 * entry.border;
+    entry.textureWidth = entry.crop.width + 2 * entry.border;
+    entry.textureHeight = entry.crop.height + 2 * entry.border;
     entry.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                       entry.textureWidth, entry.textureHeight);
     if (!entry.texture)
         return false;
     // The software renderer samples the nearest texel: exact, repeatable pixels.
-    if (!software_)
+    if (!software_) {
         SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+        scaleModes_[entry.texture] = SDL_ScaleModeLinear;
+    }
     return true;
 }
 
-// Writes the image at its place, with its border of copied edge texels.
+// Writes the image's stored part at its place, with its border of copied edge texels.
 void SdlRenderer::upload(const Texture& entry, const Image& image) {
-    const int w = image.width, h = image.height, b = entry.border;
+    const PixelBox& part = entry.crop;
+    const int w = part.width, h = part.height, b = entry.border;
+    const std::uint8_t* first = &image.rgba[(size_t(part.y) * image.width + part.x) * 4];
+    const int pitch = image.width * 4;
     if (b == 0) {
         const SDL_Rect place{entry.x, entry.y, w, h};
-        SDL_UpdateTexture(entry.texture, &place, image.rgba.data(), w * 4);
+        SDL_UpdateTexture(entry.texture, &place, first, pitch);
         return;
     }
     const int bw = w + 2 * b, bh = h + 2 * b;
     padded_.resize(size_t(bw) * bh * 4);
     for (int row = 0; row < bh; ++row) {
-        const std::uint8_t* from = &image.rgba[size_t(std::clamp(row - b, 0, h - 1)) * w * 4];
+        const std::uint8_t* from = first + size_t(std::clamp(row - b, 0, h - 1)) * pitch;
         std::uint8_t* to = &padded_[size_t(row) * bw * 4];
         for (int k = 0; k < b; ++k) {
             std::copy(from, from + 4, to + k * 4);
@@ -272,9 +347,11 @@ void SdlRenderer::upload(const Texture& entry, const Image& image) {
 
 void SdlRenderer::release(const Texture& entry) {
     if (entry.page < 0) {
+        scaleModes_.erase(entry.texture);
         SDL_DestroyTexture(entry.texture);
     } else if (auto page = pages_.find(entry.page);
                page != pages_.end() && --page->second.live == 0) {
+        scaleModes_.erase(page->second.texture);
         SDL_DestroyTexture(page->second.texture);
         pages_.erase(page);
     }
@@ -366,9 +443,12 @@ bool SdlRenderer::copyUprightQuad(const Texture& entry, const Vertex* v, const i
     const int right = int(std::lround(std::max(u[0], u[1]) * entry.width));
     const int top = int(std::lround(std::min(vt[0], vt[1]) * entry.height));
     const int bottom = int(std::lround(std::max(vt[0], vt[1]) * entry.height));
-    if (right <= left || bottom <= top)
+    const PixelBox& part = entry.crop;
+    if (right <= left || bottom <= top || left < part.x || top < part.y ||
+        right > part.x + part.width || bottom > part.y + part.height)
         return false;
-    const SDL_Rect from{entry.x + left, entry.y + top, right - left, bottom - top};
+    const SDL_Rect from{entry.x + left - part.x, entry.y + top - part.y, right - left,
+                        bottom - top};
     // The software renderer cuts the rectangle to whole pixels by truncating its corner and
     // size apart, which can shift a shrunk picture by a pixel; give it the pixels whose
     // centres lie inside, as the triangles would cover them (left and bottom edges in; the
@@ -418,37 +498,54 @@ void SdlRenderer::drawTriangles(const Image* image, const Vertex* vertices, std:
             }
     const Texture* entry = nullptr;
     if (image && !image->empty()) {
-        entry = textureFor(*image);
+        // Transparent texels matter to other blends: those draw from the whole picture.
+        entry = textureFor(*image, software_ || !shortcuts_ || !alphaZeroDrawsNothing(blend));
+        if (entry && entry->cropped() && !withinStoredPart(*entry, vertices, vertexCount))
+            entry = textureFor(*image, true);
         if (!entry)
             return;
     }
     SDL_Texture* texture = entry ? entry->texture : nullptr;
-    const SDL_BlendMode mode = blendModeFor(blend);
+    SDL_BlendMode mode = blendModeFor(blend);
+    const Coverage* coverage = entry && shortcuts_ ? image->measuredCoverage() : nullptr;
+    if (blend == BlendFunc{} && coverage && coverage->opaque &&
+        std::all_of(vertices, vertices + vertexCount,
+                    [](const Vertex& v) { return v.color.a == 255; }))
+        mode = SDL_BLENDMODE_NONE; // an opaque texel over anything is itself
     if (software_ && texture && indices && vertexCount == 4 && count == 6 &&
         copyUprightQuad(*entry, vertices, indices, mode))
         return;
-    if (!batchOpen_ || texture != batchTexture_ || mode != batchBlend_ ||
-        batchVertices_.size() + vertexCount > size_t(INT_MAX / 2)) {
-        flush();
-        batchOpen_ = true;
-        batchTexture_ = texture;
-        batchBlend_ = mode;
-    }
-    const int base = static_cast<int>(batchVertices_.size());
     // The image's part of its texture (an atlas page, or one with a border).
     float su = 1, sv = 1, ou = 0, ov = 0;
     if (entry) {
         su = float(entry->width) / float(entry->textureWidth);
         sv = float(entry->height) / float(entry->textureHeight);
-        ou = float(entry->x) / float(entry->textureWidth);
-        ov = float(entry->y) / float(entry->textureHeight);
+        ou = float(entry->x - entry->crop.x) / float(entry->textureWidth);
+        ov = float(entry->y - entry->crop.y) / float(entry->textureHeight);
     }
+    converted_.clear();
     for (std::size_t n = 0; n < vertexCount; ++n) {
         const Vertex& v = vertices[n];
-        batchVertices_.push_back({{(v.position.x - left_) * sx_, (top_ - v.position.y) * sy_},
-                                  {v.color.r, v.color.g, v.color.b, v.color.a},
-                                  {ou + v.texCoord.x * su, ov + v.texCoord.y * sv}});
+        converted_.push_back({{(v.position.x - left_) * sx_, (top_ - v.position.y) * sy_},
+                              {v.color.r, v.color.g, v.color.b, v.color.a},
+                              {ou + v.texCoord.x * su, ov + v.texCoord.y * sv}});
     }
+    const SDL_ScaleMode scale =
+        texture && !software_ && shortcuts_ &&
+                texelForPixel(converted_.data(), vertexCount, float(entry->textureWidth),
+                              float(entry->textureHeight))
+            ? SDL_ScaleModeNearest
+            : SDL_ScaleModeLinear;
+    if (!batchOpen_ || texture != batchTexture_ || mode != batchBlend_ || scale != batchScale_ ||
+        batchVertices_.size() + vertexCount > size_t(INT_MAX / 2)) {
+        flush();
+        batchOpen_ = true;
+        batchTexture_ = texture;
+        batchBlend_ = mode;
+        batchScale_ = scale;
+    }
+    const int base = static_cast<int>(batchVertices_.size());
+    batchVertices_.insert(batchVertices_.end(), converted_.begin(), converted_.end());
     const std::size_t firstIndex = batchIndices_.size();
     for (std::size_t n = 0; n < count; ++n)
         batchIndices_.push_back(base + (indices ? indices[n] : static_cast<int>(n)));
@@ -482,9 +579,11 @@ void SdlRenderer::unsquareTurnedPictures(std::size_t firstIndex) {
 
 void SdlRenderer::flush() {
     if (batchOpen_ && !batchIndices_.empty()) {
-        if (batchTexture_)
+        if (batchTexture_) {
             SDL_SetTextureBlendMode(batchTexture_, batchBlend_);
-        else
+            if (!software_)
+                useScaleMode(batchTexture_, batchScale_);
+        } else
             SDL_SetRenderDrawBlendMode(renderer_, batchBlend_);
         SDL_RenderGeometry(renderer_, batchTexture_, batchVertices_.data(),
                            static_cast<int>(batchVertices_.size()), batchIndices_.data(),
@@ -500,6 +599,30 @@ void SdlRenderer::flush() {
     batchTexture_ = nullptr;
     batchVertices_.clear();
     batchIndices_.clear();
+}
+
+// SDL sets a texture's filter at once, not in draw order: draws queued before must go first.
+void SdlRenderer::useScaleMode(SDL_Texture* texture, SDL_ScaleMode mode) {
+    auto known = scaleModes_.find(texture);
+    if (known != scaleModes_.end() && known->second == mode)
+        return;
+    SDL_RenderFlush(renderer_);
+    SDL_SetTextureScaleMode(texture, mode);
+    scaleModes_[texture] = mode;
+}
+
+bool SdlRenderer::withinStoredPart(const Texture& entry, const Vertex* vertices,
+                                   std::size_t count) const {
+    constexpr float eps = 1e-3f;
+    const PixelBox& part = entry.crop;
+    for (std::size_t n = 0; n < count; ++n) {
+        const float x = vertices[n].texCoord.x * entry.width;
+        const float y = vertices[n].texCoord.y * entry.height;
+        if (x < part.x - eps || x > part.x + part.width + eps || y < part.y - eps ||
+            y > part.y + part.height + eps)
+            return false;
+    }
+    return true;
 }
 
 void SdlRenderer::fillScreen(Color4 color) {
@@ -520,13 +643,13 @@ void SdlRenderer::endFrame() {
     if (!targets_.empty())
         return;
     ++frame_;
-    if (frame_ % 60 == 0)
-        dropUnusedTextures();
+    dropUnusedTextures(frame_ % 60 == 0);
 }
 
-void SdlRenderer::dropUnusedTextures() {
+void SdlRenderer::dropUnusedTextures(bool idleToo) {
     for (auto entry = textures_.begin(); entry != textures_.end();) {
-        if (entry->second.lastFrame + kTextureIdleFrames < frame_) {
+        if (entry->second.image.expired() ||
+            (idleToo && entry->second.lastFrame + kTextureIdleFrames < frame_)) {
             release(entry->second);
             entry = textures_.erase(entry);
         } else {

@@ -16,9 +16,14 @@ namespace engine {
 
 /// Draws through an SDL_Renderer it owns (and the surface under it, for the software
 /// renderer). Textures are made from an image's CPU pixels on its first draw and kept by the
-/// image's identity; a texture not drawn for a while is let go and made again when needed.
+/// image's identity; a texture not drawn for a while is let go and made again when needed, and
+/// one whose image is gone is let go at the next frame.
 /// Small pictures share atlas pages, so that consecutive draws of different small pictures
-/// still go to SDL as one call.
+/// still go to SDL as one call (up to 512 px a side on a GPU; 256 on the software renderer,
+/// whose triangles would round their texels differently on a larger page). A picture that is mostly
+/// transparent keeps only its visible box in its texture. Where the result is the same to the
+/// pixel, a picture drawn texel for pixel is sampled nearest and an opaque one is drawn without
+/// blending.
 ///
 /// Stats count what reaches SDL: `draws` the geometry and fill calls after merging,
 /// `textureSwitches` the calls whose texture differs from the previous call's, `quads`
@@ -43,6 +48,11 @@ public:
     /// On a window, valid between endFrame() and the window's present().
     std::shared_ptr<Image> readFrame() override;
     RenderStats stats() const override { return stats_; }
+    Rect visibleArea() const override;
+    bool drawsPartsLikeTheWhole() const override { return !software_ && shortcuts_; }
+    /// On by default. Off, every picture is drawn whole, blended, filtered linearly, and
+    /// nothing off screen is skipped: the plain drawing that the shortcuts must match.
+    void setShortcuts(bool on) { shortcuts_ = on; }
 
     SDL_Renderer* sdlRenderer() const { return renderer_; }
 
@@ -57,7 +67,11 @@ private:
         int textureWidth = 0, textureHeight = 0;
         std::uint32_t revision = 0;
         int width = 0, height = 0;
+        /// The part of the image the texture holds (all of it unless cropped).
+        PixelBox crop;
+        std::weak_ptr<const void> image;
         std::uint64_t lastFrame = 0;
+        bool cropped() const { return crop.width != width || crop.height != height; }
     };
     struct Shelf {
         int y = 0, height = 0, x = 0;
@@ -75,29 +89,33 @@ private:
         Rect area;
     };
 
-    const Texture* textureFor(const Image& image);
-    bool placeInAtlas(const Image& image, Texture& entry);
-    bool makeOwnTexture(const Image& image, Texture& entry);
+    const Texture* textureFor(const Image& image, bool whole);
+    bool placeInAtlas(Texture& entry);
+    bool makeOwnTexture(Texture& entry);
     void upload(const Texture& entry, const Image& image);
     void release(const Texture& entry);
     SDL_BlendMode blendModeFor(BlendFunc blend);
     void useMapping();
     void flush();
+    void useScaleMode(SDL_Texture* texture, SDL_ScaleMode mode);
+    bool withinStoredPart(const Texture& entry, const Vertex* vertices, std::size_t count) const;
     void unsquareTurnedPictures(std::size_t firstIndex);
     bool copyUprightQuad(const Texture& entry, const Vertex* vertices, const int* indices,
                          SDL_BlendMode mode);
     std::shared_ptr<Image> readPixels(int width, int height, bool opaque);
-    void dropUnusedTextures();
+    void dropUnusedTextures(bool idleToo);
 
     SDL_Renderer* renderer_;
     SDL_Surface* surface_;
     bool software_ = false;
+    bool shortcuts_ = true;
     Size designSize_;
     std::unordered_map<std::uint64_t, Texture> textures_;
     std::map<int, AtlasPage> pages_;
     int nextPage_ = 0;
     int atlasSide_ = 0; ///< 0: no atlas
     std::unordered_map<std::uint64_t, SDL_BlendMode> blendModes_;
+    std::unordered_map<SDL_Texture*, SDL_ScaleMode> scaleModes_;
     std::vector<Target> targets_;
 
     // Design points → pixels of the current target: px = (x − left)·sx, py = (top − y)·sy.
@@ -107,8 +125,10 @@ private:
     bool batchOpen_ = false;
     SDL_Texture* batchTexture_ = nullptr;
     SDL_BlendMode batchBlend_ = SDL_BLENDMODE_BLEND;
+    SDL_ScaleMode batchScale_ = SDL_ScaleModeLinear;
     std::vector<SDL_Vertex> batchVertices_;
     std::vector<int> batchIndices_;
+    std::vector<SDL_Vertex> converted_;
     std::vector<std::uint8_t> padded_;
     SDL_Texture* lastTexture_ = nullptr;
 

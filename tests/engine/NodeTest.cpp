@@ -110,12 +110,14 @@ TEST_F(RunningScene, DrawingOrderFollowsZThenArrival) {
     app.setRenderer(&renderer, false);
     const auto picture = [&](int width, int z) {
         auto sprite = Sprite::createWithImage(solidImage(width, 1));
+        sprite->setPosition(100, 100);
         layer->addChild(sprite, z);
         return sprite;
     };
     auto a = picture(1, 0), b = picture(2, -1), c = picture(3, 0), d = picture(4, 2);
     a->setLocalZOrder(0); // a new arrival: now after c
     auto parent = Sprite::createWithImage(solidImage(5, 1));
+    parent->setPosition(100, 100);
     parent->addChild(Sprite::createWithImage(solidImage(6, 1)), -1);
     parent->addChild(Sprite::createWithImage(solidImage(7, 1)), 1);
     layer->addChild(parent, 1);
@@ -132,6 +134,7 @@ TEST_F(RunningScene, OpacityAndColourCascadeOnlyWhereEnabled) {
     RecordingRenderer renderer;
     app.setRenderer(&renderer, false);
     auto parent = Sprite::createWithImage(solidImage(1, 1));
+    parent->setPosition(100, 100);
     parent->setOpacity(128);
     parent->setColor({255, 0, 255});
     auto child = Sprite::createWithImage(solidImage(2, 1));

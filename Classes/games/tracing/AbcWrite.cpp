@@ -91,7 +91,17 @@ AbcWrite::AbcWrite(const TracingKind& kind)
     : kind_(kind), set_(LetterStrokes::of(kind.letterCase)), n_(*kind.letter) {}
 
 void AbcWrite::init() {
+    // The three backgrounds and the letter's pieces are most of the decoding: worker threads
+    // take them while the rest of the scenery is built.
+    std::vector<std::string> largest = {"bg_abc_write_3.png", "bg_abc_write_2.png",
+                                        "bg_abc_write_1.png"};
+    for (int k = 1; k <= set_.pieceCount[n_]; ++k)
+        largest.push_back(set_.piecePicture(n_, k));
+    engine::PictureCache::shared().preload(largest);
+    // The fairground is the same for every letter: entered again, it is decoded ahead too.
+    engine::PictureCache::shared().beginBuild("AbcWrite scenery");
     buildScenery();
+    engine::PictureCache::shared().endBuild();
     buildPlay();
     if (isIphone)
         applyWideScreen();

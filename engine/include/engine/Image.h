@@ -18,9 +18,40 @@ public:
     ImageIdentity(const ImageIdentity&);
     ImageIdentity& operator=(const ImageIdentity&);
     std::uint64_t value() const { return value_; }
+    /// Expires when the image is gone, so a renderer can let go of its texture at once.
+    std::weak_ptr<const void> lifetime() const { return alive_; }
 
 private:
     std::uint64_t value_;
+    std::shared_ptr<const char> alive_;
+};
+
+/// A rectangle of pixels, counted from an image's top-left corner.
+struct PixelBox {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+};
+
+/// What an image's pixels hold, as measureCoverage() found it for one image and revision (a
+/// copy of the image, whose pixels may be changed, does not count as measured).
+struct Coverage {
+    std::uint64_t image = 0;
+    std::uint32_t revision = 0;
+    /// The smallest box holding every texel whose alpha is above 0 (empty: all transparent).
+    PixelBox visible;
+    /// True when every texel has alpha 255.
+    bool opaque = false;
+    /// Rows of a band (below).
+    static constexpr int kBandRows = 16;
+    /// For a tall picture whose visible texels fill its box poorly (a diagonal stroke), one
+    /// entry per band of kBandRows rows from the top: the columns first…last (exclusive) that
+    /// hold its visible texels and those of the rows next to it, widened by a column each side,
+    /// so drawing those columns of each band draws what the whole picture draws. An empty
+    /// span: the band draws nothing. No bands where the box alone does about as well.
+    struct Span {
+        int first = 0, last = 0;
+    };
+    std::vector<Span> bands;
 };
 
 /// A decoded picture: straight-alpha RGBA8, rows top to bottom. An empty image (0 × 0)
@@ -34,13 +65,23 @@ struct Image {
     /// Bumped whenever the pixels change, so a renderer re-uploads its texture.
     std::uint32_t revision = 0;
     ImageIdentity identity;
+    /// Filled for pictures decoded from files; other images leave it unmeasured.
+    Coverage coverage;
 
     bool empty() const { return width <= 0 || height <= 0; }
     /// Pixel (x, y) with y counted from the top row; out of range reads as transparent 0.
     std::uint32_t pixel(int x, int y) const;
     /// Alpha at (x, y), top-row origin; 0 outside the image.
     std::uint8_t alpha(int x, int y) const;
+    /// The coverage when it was measured for the pixels as they are now, else null.
+    const Coverage* measuredCoverage() const {
+        return coverage.image == identity.value() && coverage.revision == revision ? &coverage
+                                                                                   : nullptr;
+    }
 };
+
+/// Finds the visible box and opacity of the image's current pixels (one pass over them).
+void measureCoverage(Image& image);
 
 using ImagePtr = std::shared_ptr<const Image>;
 
@@ -61,13 +102,39 @@ public:
     void insert(const std::string& name, ImagePtr image);
     /// True when `name` is in the cache right now.
     bool contains(const std::string& name) const;
-    /// Drops every cached reference ("clear the picture cache").
+    /// Drops every cached reference ("clear the picture cache"), and every picture preloaded
+    /// or still being decoded for it, so their memory is freed.
     void clear();
 
+    /// Starts decoding `names` on worker threads, so that a build to come finds them decoded:
+    /// get() hands each over on the calling (main) thread, waiting only for one still being
+    /// decoded. Names cached or already asked for are skipped.
+    void preload(const std::vector<std::string>& names);
+    /// Notes the pictures get() is asked for until endBuild() as those of `build`, and first
+    /// preloads the ones noted under that name last time: a screen built again (the next
+    /// letter, a second visit) finds all of them decoded, not only those it names ahead.
+    void beginBuild(const std::string& build);
+    void endBuild();
+    /// Pictures get() decoded since the start that no preload had named, and ones that one
+    /// had (taken from the workers, or decoded by get() when no worker had started on them).
+    struct Counts {
+        int notPreloaded = 0;
+        int preloaded = 0;
+    };
+    Counts counts() const { return counts_; }
+
 private:
-    PictureCache() = default;
+    struct Decoder;
+    PictureCache();
+    ~PictureCache();
+    std::shared_ptr<Image> decoded(const std::string& name);
+
     std::string root_;
     std::unordered_map<std::string, ImagePtr> entries_;
+    std::unique_ptr<Decoder> decoder_;
+    Counts counts_;
+    std::unordered_map<std::string, std::vector<std::string>> builds_;
+    std::vector<std::string>* building_ = nullptr;
 };
 
 /// A transparent picture of `width` × `height` pixels (a negative side counts as 0).

@@ -31,6 +31,10 @@ public:
     std::shared_ptr<Image> endTarget() override;
     std::shared_ptr<Image> readFrame() override;
     RenderStats stats() const override { return stats_; }
+    /// The design area, or the innermost off-screen target's area.
+    Rect visibleArea() const override;
+    /// Records pictures as a GPU draws them, their visible parts alone.
+    bool drawsPartsLikeTheWhole() const override { return true; }
 
     /// Calls since the last beginFrame().
     std::vector<Draw> draws;
@@ -42,7 +46,11 @@ private:
     Size designSize_{1024, 768};
     RenderStats stats_;
     const Image* lastImage_ = nullptr;
-    std::vector<std::pair<int, int>> targets_;
+    struct Target {
+        int width, height;
+        Rect area;
+    };
+    std::vector<Target> targets_;
 };
 
 } // namespace engine

@@ -40,6 +40,13 @@ struct BlendFunc {
     }
 };
 
+/// True when a texel or vertex of alpha 0 leaves the target as it was under `blend` (plain
+/// alpha and additive blending), so such parts of a draw may be left out.
+inline bool alphaZeroDrawsNothing(BlendFunc blend) {
+    return blend.source == kGlSrcAlpha &&
+           (blend.destination == kGlOneMinusSrcAlpha || blend.destination == kGlOne);
+}
+
 /// Counts for one frame, reported by the runner's --frame-stats.
 struct RenderStats {
     int draws = 0;
@@ -76,10 +83,23 @@ public:
 
     /// Counts since the last beginFrame().
     virtual RenderStats stats() const = 0;
+
+    /// The design area the current target shows (the window, or the off-screen target's
+    /// area); a draw wholly outside it changes no pixel. Unbounded unless a backend knows.
+    virtual Rect visibleArea() const;
+    /// True when drawing part of a picture gives the pixels its whole would give there, so
+    /// that transparent edges may be left out: a GPU filtering the texels (a test that looks
+    /// at the quads says so too). Targets that take the nearest texel (SDL's software
+    /// renderer, the CPU targets behind hit tests and masks) may round a part's texels
+    /// differently from the whole's, so they draw pictures whole.
+    virtual bool drawsPartsLikeTheWhole() const { return false; }
 };
 
 /// Draws `image` over the upright box `low`…`high` of a node's points, mapped through `world`,
-/// in one colour: texture coordinate `texLow` at the corner `low`, `texHigh` at `high`.
+/// in one colour: texture coordinate `texLow` at the corner `low`, `texHigh` at `high`. Where
+/// transparent texels draw nothing (and the renderer draws parts like the whole), only the
+/// picture's visible box (and a texel round it, for filtering) is drawn, and a quad that shows
+/// nothing or lies outside the target is skipped.
 void drawImageQuad(Renderer& renderer, const Image* image, const Affine& world, Vec2 low, Vec2 high,
                    Vec2 texLow, Vec2 texHigh, Color4 color, BlendFunc blend = {});
 

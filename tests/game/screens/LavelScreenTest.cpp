@@ -71,6 +71,17 @@ TEST_F(WorldMap, LoadsForFourSecondsThenBuildsTheWorld) {
     EXPECT_EQ(plays("btn.mp3"), 0u);
 }
 
+TEST_F(WorldMap, TheWorldIsBuiltFromPicturesDecodedWhileTheBarFilled) {
+    open(&LavelScreen::createScene);
+    seconds(3.9);
+    const auto before = engine::PictureCache::shared().counts();
+    while (!app->findNodeByName("worldDisc"))
+        app->tick();
+    const auto after = engine::PictureCache::shared().counts();
+    EXPECT_EQ(after.notPreloaded, before.notPreloaded) << "pictures no preload named";
+    EXPECT_GT(after.preloaded, before.preloaded + 80);
+}
+
 // The first visit after the title has one of three greetings, every later one of six.
 TEST_F(WorldMap, GreetsAFirstVisitAndAReturnDifferently) {
     const std::set<std::string> first{

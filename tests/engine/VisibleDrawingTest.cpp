@@ -1,0 +1,266 @@
+// Drawing only what can be seen: a picture's visible box, quads left out when they show
+// nothing, and the renderer's shortcuts giving the very pixels of plain drawing.
+#include "EventCapture.h"
+#include "SdlRenderer.h"
+#include "TestImages.h"
+
+#include "engine/RecordingRenderer.h"
+#include "engine/Sprite.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+
+namespace {
+
+using engine::BlendFunc;
+using engine::Color4;
+using engine::Image;
+using engine::PixelBox;
+using engine::RecordingRenderer;
+using engine::Sprite;
+using engine::Vertex;
+
+// A transparent picture with an opaque block over `block` (x, y from the top-left).
+std::shared_ptr<Image> blockPicture(int width, int height, PixelBox block,
+                                    std::uint8_t alpha = 255) {
+    auto image = engine::blankImage(width, height);
+    for (int y = block.y; y < block.y + block.height; ++y)
+        for (int x = block.x; x < block.x + block.width; ++x) {
+            std::uint8_t* p = &image->rgba[(std::size_t(y) * width + x) * 4];
+            p[0] = std::uint8_t(x * 7), p[1] = std::uint8_t(y * 5), p[2] = 200, p[3] = alpha;
+        }
+    engine::measureCoverage(*image);
+    return image;
+}
+
+TEST(Coverage, FindsTheVisibleBoxAndOpacityOfThePixelsAsTheyAre) {
+    const struct {
+        const char* what;
+        std::shared_ptr<Image> image;
+        PixelBox visible;
+        bool opaque;
+    } cases[] = {
+        {"all clear", blockPicture(8, 6, {0, 0, 0, 0}), {0, 0, 0, 0}, false},
+        {"a block", blockPicture(8, 6, {2, 1, 3, 4}), {2, 1, 3, 4}, false},
+        {"one faint texel", blockPicture(8, 6, {7, 5, 1, 1}, 1), {7, 5, 1, 1}, false},
+        {"all opaque", blockPicture(8, 6, {0, 0, 8, 6}), {0, 0, 8, 6}, true},
+    };
+    for (const auto& c : cases) {
+        const engine::Coverage* coverage = c.image->measuredCoverage();
+        ASSERT_NE(coverage, nullptr) << c.what;
+        EXPECT_EQ(coverage->visible.x, c.visible.x) << c.what;
+        EXPECT_EQ(coverage->visible.y, c.visible.y) << c.what;
+        EXPECT_EQ(coverage->visible.width, c.visible.width) << c.what;
+        EXPECT_EQ(coverage->visible.height, c.visible.height) << c.what;
+        EXPECT_EQ(coverage->opaque, c.opaque) << c.what;
+    }
+    // Changed pixels, or a copy whose pixels may be changed, are measured afresh.
+    auto image = blockPicture(8, 6, {2, 1, 3, 4});
+    Image copy = *image;
+    EXPECT_EQ(copy.measuredCoverage(), nullptr);
+    ++image->revision;
+    EXPECT_EQ(image->measuredCoverage(), nullptr);
+}
+
+struct VisibleDrawing : EventCapture {
+    RecordingRenderer renderer;
+
+    std::vector<RecordingRenderer::Draw> drawn(engine::Node& node) {
+        renderer.beginFrame({});
+        node.visit(renderer);
+        return renderer.draws;
+    }
+};
+
+TEST_F(VisibleDrawing, APictureDrawsItsVisibleBoxAndATexelRoundIt) {
+    // 40 × 20, visible texels x 10…19 and rows 4…7 from the top: drawn over x 9…20, rows 3…8.
+    auto sprite = Sprite::createWithImage(blockPicture(40, 20, {10, 4, 10, 4}));
+    sprite->setAnchorPoint({0, 0});
+    sprite->setPosition(100, 200);
+    for (const bool flipped : {false, true}) {
+        sprite->setFlippedX(flipped);
+        const auto draws = drawn(*sprite);
+        ASSERT_EQ(draws.size(), 1u);
+        const auto& v = draws[0].vertices;
+        // The picture spans y 200…220, its top row at the top: rows 3…8 span y 211…217.
+        EXPECT_FLOAT_EQ(v[0].position.x, flipped ? 100 + 40 - 21 : 109);
+        EXPECT_FLOAT_EQ(v[2].position.x, flipped ? 100 + 40 - 9 : 121);
+        EXPECT_FLOAT_EQ(v[0].position.y, 211);
+        EXPECT_FLOAT_EQ(v[2].position.y, 217);
+        EXPECT_FLOAT_EQ(v[0].texCoord.x, flipped ? 21.0f / 40 : 9.0f / 40);
+        EXPECT_FLOAT_EQ(v[0].texCoord.y, 9.0f / 20);
+        EXPECT_FLOAT_EQ(v[2].texCoord.y, 3.0f / 20);
+    }
+    // Size, box and anchor stay the picture's whole.
+    EXPECT_EQ(sprite->contentSize(), (engine::Size{40, 20}));
+    EXPECT_FLOAT_EQ(sprite->boundingBox().size.width, 40);
+}
+
+// Texels on the diagonal alone, opaque.
+std::shared_ptr<Image> diagonalPicture(int side) {
+    auto image = engine::blankImage(side, side);
+    for (int n = 0; n < side; ++n)
+        for (int c = 0; c < 4; ++c)
+            image->rgba[(std::size_t(n) * side + n) * 4 + c] = std::uint8_t(c == 3 ? 255 : 90 * c);
+    engine::measureCoverage(*image);
+    return image;
+}
+
+TEST_F(VisibleDrawing, ATallSparsePictureDrawsBandByBand) {
+    // 64 rows in four bands of 16; each covers the diagonal over its rows and the rows next to
+    // them, and a column more each side.
+    auto sprite = Sprite::createWithImage(diagonalPicture(64));
+    sprite->setPosition(500, 400);
+    const auto draws = drawn(*sprite);
+    ASSERT_EQ(draws.size(), 1u) << "one draw for all bands";
+    ASSERT_EQ(draws[0].vertices.size(), 16u);
+    const int spans[4][2] = {{0, 18}, {14, 34}, {30, 50}, {46, 64}};
+    for (int band = 0; band < 4; ++band) {
+        const Vertex* quad = &draws[0].vertices[std::size_t(band) * 4];
+        EXPECT_FLOAT_EQ(quad[0].texCoord.x * 64, float(spans[band][0])) << band;
+        EXPECT_FLOAT_EQ(quad[2].texCoord.x * 64, float(spans[band][1])) << band;
+        EXPECT_FLOAT_EQ(quad[0].texCoord.y * 64, float(16 * band + 16)) << band;
+        EXPECT_FLOAT_EQ(quad[2].texCoord.y * 64, float(16 * band)) << band;
+    }
+}
+
+TEST_F(VisibleDrawing, QuadsThatShowNothingAreLeftOut) {
+    const BlendFunc additive{engine::kGlSrcAlpha, engine::kGlOne};
+    const BlendFunc premultiplied{engine::kGlOne, engine::kGlOneMinusSrcAlpha};
+    const struct {
+        const char* what;
+        engine::Vec2 position;
+        std::uint8_t opacity;
+        BlendFunc blend;
+        bool clear;
+        std::size_t draws;
+    } cases[] = {
+        {"on screen", {500, 400}, 255, {}, false, 1},
+        {"opacity 0", {500, 400}, 0, {}, false, 0},
+        {"opacity 0, additive", {500, 400}, 0, additive, false, 0},
+        {"opacity 0, colour added whatever its alpha", {500, 400}, 0, premultiplied, false, 1},
+        {"nothing visible in it", {500, 400}, 255, {}, true, 0},
+        {"straddling the left edge", {0, 400}, 255, {}, false, 1},
+        {"left of the window", {-30, 400}, 255, {}, false, 0},
+        {"above the window", {500, 790}, 255, {}, false, 0},
+    };
+    for (const auto& c : cases) {
+        auto sprite = Sprite::createWithImage(
+            blockPicture(40, 40, c.clear ? PixelBox{0, 0, 0, 0} : PixelBox{0, 0, 40, 40}));
+        sprite->setPosition(c.position);
+        sprite->setOpacity(c.opacity);
+        sprite->setBlendFunc(c.blend);
+        EXPECT_EQ(drawn(*sprite).size(), c.draws) << c.what;
+    }
+    // Off-screen targets show their own area.
+    auto sprite = Sprite::createWithImage(blockPicture(40, 40, {0, 0, 40, 40}));
+    sprite->setPosition(-500, -500);
+    renderer.beginFrame({});
+    renderer.beginTarget(40, 40, {{-520, -520}, {40, 40}});
+    sprite->visit(renderer);
+    renderer.endTarget();
+    EXPECT_EQ(renderer.draws.size(), 1u);
+}
+
+// A busy frame of what the shortcuts touch: opaque pictures (tinted, turned, faded), pictures
+// mostly transparent, upright ones texel for pixel at whole and half points, scaled ones.
+void drawBusyFrame(engine::Renderer& renderer) {
+    std::mt19937 random(5);
+    auto noise = engine::blankImage(64, 48);
+    for (auto& byte : noise->rgba)
+        byte = std::uint8_t(random());
+    for (std::size_t at = 3; at < noise->rgba.size(); at += 4)
+        noise->rgba[at] = 255;
+    engine::measureCoverage(*noise);
+    auto sparse = blockPicture(300, 200, {120, 40, 30, 50}, 180);
+    auto diagonal = diagonalPicture(120);
+    auto root = engine::Node::create();
+    const struct {
+        std::shared_ptr<Image> image;
+        float x, y, rotation, scale;
+        std::uint8_t opacity;
+    } pictures[] = {
+        {noise, 32, 24, 0, 1, 255},
+        {noise, 150.5f, 60, 0, 1, 255},
+        {noise, 100, 100, 30, 1, 255},
+        {noise, 200, 150, 0, 1.5f, 200},
+        {sparse, 160, 120, 0, 1, 255},
+        {sparse, 101.25f, 80.5f, 0, 1, 255},
+        {sparse, 180, 140, -20, 0.7f, 255},
+        {noise, 250, 30, 90, 1, 255},
+        {diagonal, 60, 170, 0, 1, 255},
+        {diagonal, 230.5f, 120, 15, 1.3f, 220},
+        {diagonal, 150.3f, 190.7f, 0, 1.37f, 255},
+        {diagonal, 280, 200, 0, 0.6f, 255},
+    };
+    for (const auto& p : pictures) {
+        auto sprite = Sprite::createWithImage(p.image);
+        sprite->setPosition(p.x, p.y);
+        sprite->setRotation(p.rotation);
+        sprite->setScale(p.scale);
+        sprite->setOpacity(p.opacity);
+        sprite->setColor({255, 220, 180});
+        root->addChild(sprite);
+    }
+    renderer.beginFrame({30, 60, 90, 255});
+    root->visit(renderer);
+    renderer.endFrame();
+}
+
+std::shared_ptr<Image> drawnFrame(SDL_Renderer* sdl, SDL_Surface* surface, bool shortcuts) {
+    engine::SdlRenderer renderer(sdl, surface, {320, 240});
+    renderer.setShortcuts(shortcuts);
+    drawBusyFrame(renderer);
+    auto frame = renderer.readFrame();
+    return frame;
+}
+
+void expectSameFrames(const Image& with, const Image& without) {
+    ASSERT_EQ(with.rgba.size(), without.rgba.size());
+    int differing = 0, largest = 0;
+    std::size_t where = 0;
+    for (std::size_t at = 0; at < with.rgba.size(); ++at)
+        if (with.rgba[at] != without.rgba[at]) {
+            ++differing;
+            where = at;
+            largest = std::max(largest, std::abs(int(with.rgba[at]) - int(without.rgba[at])));
+        }
+    EXPECT_EQ(differing, 0) << "channels that differ from plain drawing, by up to " << largest
+                            << ", the last at pixel " << where / 4 % with.width << ", "
+                            << where / 4 / with.width;
+}
+
+TEST(RendererShortcuts, GiveThePixelsOfPlainDrawingOnTheSoftwareRenderer) {
+    std::shared_ptr<Image> frames[2];
+    for (const bool shortcuts : {true, false}) {
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, 320, 240, 32, SDL_PIXELFORMAT_RGBA32);
+        frames[shortcuts] = drawnFrame(SDL_CreateSoftwareRenderer(surface), surface, shortcuts);
+    }
+    expectSameFrames(*frames[1], *frames[0]);
+}
+
+// Needs a display with OpenGL (Xvfb gives Mesa's llvmpipe); skipped without one.
+TEST(RendererShortcuts, GiveThePixelsOfBlendedLinearDrawingOnOpenGl) {
+    if (!std::getenv("DISPLAY") || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        GTEST_SKIP() << "no display";
+    SDL_Window* window = SDL_CreateWindow("shortcuts", 0, 0, 320, 240, SDL_WINDOW_HIDDEN);
+    std::shared_ptr<Image> frames[2];
+    for (const bool shortcuts : {true, false}) {
+        SDL_Renderer* sdl =
+            window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+        if (!sdl) {
+            if (window)
+                SDL_DestroyWindow(window);
+            GTEST_SKIP() << "no accelerated renderer";
+        }
+        frames[shortcuts] = drawnFrame(sdl, nullptr, shortcuts);
+    }
+    SDL_DestroyWindow(window);
+    expectSameFrames(*frames[1], *frames[0]);
+}
+
+} // namespace
