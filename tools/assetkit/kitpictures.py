@@ -673,7 +673,7 @@ def title_banner(entry, m, ctx):
     else:
         # Hangs from above the screen: only its lower part shows.
         K.rounded(d, (4, -40, w - 5, h - 5), 30, (230, 90, 70, 255), INK, 5)
-        K.text(d, (w / 2, h * 0.7), "Select a letter", box=(w * 0.85, h * 0.3))
+        K.text(d, (w / 2, h * 0.79), "Select a letter", box=(w * 0.8, h * 0.2))
     return img
 
 
