@@ -191,6 +191,9 @@ int play(const RunnerOptions& o) {
     const engine::Size design = designSizeFor(o);
     if (headless) {
         ::setenv("SDL_AUDIODRIVER", "dummy", 1); // real decoding and mixing, no speakers
+        // No window to ask: a replay stops on SIGTERM or Ctrl-C as any command does, instead of
+        // SDL turning the signal into a quit event nobody reads.
+        ::setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
         engine::Audio::shared().setSimulatedTime(true);
     }
     std::string error;
