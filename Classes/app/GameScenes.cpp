@@ -14,6 +14,7 @@
 #include "games/tracing/AbcWriteSmall.h"
 #include "kit/CloseClass.h"
 #include "kit/SceneHelpers.h"
+#include "kit/ScreenPlumbing.h"
 #include "screens/SelectLetter.h"
 #include "screens/SelectLetterCapital.h"
 #include "screens/SelectLetterSmall.h"
@@ -156,8 +157,7 @@ engine::ScenePtr createGameScene(Game game) {
     if (row.createScene)
         return row.createScene();
     auto layer = std::make_shared<PendingGameLayer>(row.className);
-    if (isIphone)
-        layer->setScaleX(0.85f);
+    squeezeForWideScreen(*layer);
     CloseClass::install(*layer, game);
     return sceneHolding(layer);
 }

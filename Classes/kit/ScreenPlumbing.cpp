@@ -1,9 +1,16 @@
 #include "kit/ScreenPlumbing.h"
 
+#include "app/GameState.h"
+
 engine::ScenePtr sceneHolding(engine::NodePtr layer) {
     auto scene = engine::Scene::create();
     scene->addChild(std::move(layer));
     return scene;
+}
+
+void squeezeForWideScreen(engine::Node& layer) {
+    if (isIphone)
+        layer.setScaleX(kWideScreenSqueeze);
 }
 
 engine::ScenePtr

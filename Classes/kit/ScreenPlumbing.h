@@ -28,6 +28,12 @@ auto buildLayer(void (Owner::*init)(Params...), Args&&... args) {
 /// A new scene holding `layer`, the way every screen is handed to the director.
 engine::ScenePtr sceneHolding(engine::NodePtr layer);
 
+/// How much a screen's root layer is squeezed horizontally on a wide screen.
+inline constexpr float kWideScreenSqueeze = 0.85f;
+/// On a wide screen (`isIphone`), squeezes `layer` to kWideScreenSqueeze horizontally around
+/// its anchor, as every screen's root layer is; elsewhere leaves it alone.
+void squeezeForWideScreen(engine::Node& layer);
+
 /// A new scene with a physics world of `gravity` (points/s², y up; the games use none),
 /// holding the layer `build` returns. `build` runs after the world exists and gets it, so the
 /// layer can put its bodies in while it builds: `physicsSceneHolding([](auto& world) {

@@ -276,8 +276,7 @@ void LavelScreen::init() {
     loadingBar->setPosition(design(512, 87));
     loadingLayer->addChild(loadingBar);
     loadingBar->runAction(engine::ProgressTo::create(kLoadingSeconds, kLoadingBarPercent));
-    if (isIphone)
-        loadingLayer->setScaleX(0.85f);
+    squeezeForWideScreen(*loadingLayer);
 
     SCHEDULE_ONCE(StartLoading, kLoadingSeconds);
 }
@@ -304,7 +303,7 @@ void LavelScreen::StartLoading() {
     buildControls();
 
     if (isIphone) {
-        setScaleX(0.85f);
+        setScaleX(kWideScreenSqueeze);
         daySky->setScaleX(1.25f);
         nightSky->setScaleX(1.25f);
         ground->setScaleX(1.25f);

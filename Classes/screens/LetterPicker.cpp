@@ -113,7 +113,7 @@ void LetterPicker::init() {
     pickerBackButton->setScale(sx);
 
     if (isIphone) {
-        setScaleX(0.85f);
+        setScaleX(kWideScreenSqueeze);
         background->setScaleX(d.backgroundWidening * sx);
     }
 }

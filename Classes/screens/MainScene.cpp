@@ -82,7 +82,7 @@ void MainScene::init() {
     buildGuide();
 
     if (isIphone) {
-        setScaleX(0.85f);
+        setScaleX(kWideScreenSqueeze);
         background_->setScaleX(1.2f * sx);
     }
 }

@@ -76,8 +76,7 @@ void SoundSetting::init() {
     soundSlider_ = makeSlider(audio.effectsVolume(), setEffectsVolume, {802, 216});
     buildSummary();
 
-    if (isIphone)
-        setScaleX(0.85f);
+    squeezeForWideScreen(*this);
 
     homeItem_->runAction(buttonPulse(1.0f));
     rateButton_->runAction(buttonPulse(1.0f));

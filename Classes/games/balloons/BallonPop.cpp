@@ -85,8 +85,7 @@ void BallonPop::init(engine::ScenePhysics& world) {
         "kickBalloons", [this](float) { kickBalloons(); }, kKickSeconds);
     buildGuide();
     buildObstacle();
-    if (isIphone)
-        setScaleX(0.85f);
+    squeezeForWideScreen(*this);
 
     EndPanelSetup leaving;
     leaving.stopsEffects = false;

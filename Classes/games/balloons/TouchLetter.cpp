@@ -90,8 +90,7 @@ void TouchLetter::init() {
         "RandomAnimation", [this](float dt) { RandomAnimation(dt); }, 0);
 
     CloseClass::install(*this, Game::TouchLetter);
-    if (isIphone)
-        setScaleX(0.85f);
+    squeezeForWideScreen(*this);
 }
 
 void TouchLetter::buildBalloons() {

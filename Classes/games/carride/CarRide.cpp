@@ -39,8 +39,6 @@ constexpr int kFireworksZ = 20;
 constexpr int kFinishZ = 999;
 constexpr int kEndPanelZ = 9999;
 
-constexpr float kSqueeze = 0.85f;
-
 // Steering band: the car follows the finger only strictly between these x.
 constexpr float kBandLeft = 223, kBandRight = 830;
 // A letter whose foot comes down to this y has passed the car.
@@ -160,8 +158,7 @@ void CarRide::init() {
 
     const float introSeconds = sounddur[introIndex];
     SCHEDULE_ONCE(CarMove, introSeconds);
-    if (isIphone)
-        setScaleX(kSqueeze);
+    squeezeForWideScreen(*this);
     scheduleUpdate();
     schedule(
         "MoveAlphabets", [this](float) { MoveAlphabets(); }, kReleaseSeconds);

@@ -106,8 +106,7 @@ void ConnectLetters::init() {
         talk(guide, kIntroSeconds);
     }
 
-    if (isIphone)
-        setScaleX(0.85f);
+    squeezeForWideScreen(*this);
 
     buildEndPanel();
 

@@ -129,8 +129,7 @@ void FindPictures::init() {
     guide = createGuideCharacter(*this, setup);
     speakIntroduction();
 
-    if (isIphone)
-        setScaleX(0.85f);
+    squeezeForWideScreen(*this);
 
     buildEndPanel();
     SCHEDULE_ONCE(OpenDrawer, 1.0f);

@@ -94,8 +94,7 @@ void JIgShowPuzzle::init() {
     panel.destination = &JIgShowPuzzle::createScene;
     endLayer = EndPanel::install(*this, panel);
 
-    if (isIphone)
-        setScaleX(0.85f);
+    squeezeForWideScreen(*this);
     schedule(
         "timerUpdateCheck", [this](float) { timerUpdateCheck(); }, 0);
     CloseClass::install(*this, Game::JIgShowPuzzle);

@@ -97,8 +97,7 @@ void CardMatch::init() {
     endLayer = EndPanel::install(*this, panel);
 
     CloseClass::install(*this, Game::CardMatch);
-    if (isIphone)
-        setScaleX(0.85f);
+    squeezeForWideScreen(*this);
 
     for (int card = 1; card <= kCards; ++card)
         turnFaceUp(card);

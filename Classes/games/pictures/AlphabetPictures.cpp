@@ -152,8 +152,7 @@ void AlphabetPictures::init() {
     CloseClass::install(*this, Game::AlphabetPictures);
     speakIntroduction();
 
-    if (isIphone)
-        setScaleX(0.85f);
+    squeezeForWideScreen(*this);
     scheduleUpdate();
 }
 

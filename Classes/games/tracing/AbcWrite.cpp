@@ -31,7 +31,6 @@ constexpr Vec2 kCentre = LetterStrokes::kLetterCentre;
 constexpr float kSqueeze = LetterStrokes::kWideSqueeze;
 // The squeeze every other game gives its whole layer: the leave overlay gets it too, so its
 // knob and target sit inside the screen where they sit in every game.
-constexpr float kOverlaySqueeze = 0.85f;
 
 // A piece not yet written: practically invisible, yet its painted band still answers the
 // pixel test.
@@ -263,7 +262,7 @@ void AbcWrite::buildPlay() {
 // is squeezed as in the other games.
 void AbcWrite::applyWideScreen() {
     for (const engine::NodePtr& child : children())
-        child->setScaleX(child->tag() == kOverlayTag ? kOverlaySqueeze : kSqueeze);
+        child->setScaleX(child->tag() == kOverlayTag ? kWideScreenSqueeze : kSqueeze);
     frontBackground->setScaleX(1.0f);
     sideObject->setScaleX(1.0f);
     hintHand->setScale(0.5f);
@@ -409,7 +408,7 @@ void AbcWrite::checkCompletion(bool duringMove) {
 void AbcWrite::pressButton(engine::Sprite& button, int direction) {
     unscheduleUpdate();
     button.setOpacity(kPressed);
-    const float rest = isIphone ? 0.85f : 1.0f;
+    const float rest = isIphone ? kWideScreenSqueeze : 1.0f;
     const float pressed = isIphone ? 0.75f : 0.9f;
     button.runAction(engine::Sequence::create(
         {engine::ScaleTo::create(0.5f, pressed, 1.0f), engine::ScaleTo::create(0.5f, rest, 1.0f)}));
