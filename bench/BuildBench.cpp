@@ -26,9 +26,7 @@ void BM_WorldMapBuildTick(benchmark::State& state) {
 }
 BENCHMARK(BM_WorldMapBuildTick)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// Counter first_ms: the first entry of the process (run this benchmark alone to see it), when
-// only the letter's pieces and the backgrounds are decoded ahead; later entries find the whole
-// fairground decoded ahead as well.
+// Counter first_ms: the first entry of the process, when the decoders start up as well.
 void BM_EnterTracingCapitalA(benchmark::State& state) {
     benchgame::Game game;
     double first = -1;

@@ -16,6 +16,9 @@ namespace {
 const float kKnobX = 70, kTargetX = 954, kBarY = 693;
 const std::uint8_t kKnobOpacity = 150;
 const float kLeaveFadeSeconds = 0.5f;
+const char* const kDimmerPicture = "overlay.png";
+const char* const kArrowPicture = "close_arrow.png";
+const char* const kButtonPicture = "close_button.png";
 
 } // namespace
 
@@ -30,22 +33,26 @@ std::shared_ptr<CloseClass> CloseClass::install(engine::Node& gameLayer, Game ga
     return overlay;
 }
 
+std::vector<std::string> CloseClass::pictures() {
+    return {kDimmerPicture, kArrowPicture, kButtonPicture};
+}
+
 void CloseClass::init() {
     winSize = engine::Director::shared().designSize();
     scaleFactor = scaleFactorOf(winSize);
     const float sx = scaleFactor.x, sy = scaleFactor.y;
 
-    dimmer = createSprite(*this, "overlay.png", {winSize.width / 2, winSize.height / 2}, -1, 0);
+    dimmer = createSprite(*this, kDimmerPicture, {winSize.width / 2, winSize.height / 2}, -1, 0);
     dimmer->setScale(sx);
     dimmer->setScaleX(1.25f);
     dimmer->setVisible(false);
-    closeArrow = createSprite(*this, "close_arrow.png", {515, kBarY * sy}, -1, 1);
+    closeArrow = createSprite(*this, kArrowPicture, {515, kBarY * sy}, -1, 1);
     closeArrow->setScale(sx);
     closeArrow->setVisible(false);
-    closeTarget = createSprite(*this, "close_button.png", {targetX(), kBarY * sy}, -1, 1);
+    closeTarget = createSprite(*this, kButtonPicture, {targetX(), kBarY * sy}, -1, 1);
     closeTarget->setScale(sx);
     closeTarget->setVisible(false);
-    closeKnob = createSprite(*this, "close_button.png", {knobRestX(), kBarY * sy}, -1, 1);
+    closeKnob = createSprite(*this, kButtonPicture, {knobRestX(), kBarY * sy}, -1, 1);
     closeKnob->setScale(sx);
     closeKnob->setOpacity(kKnobOpacity);
 

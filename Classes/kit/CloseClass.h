@@ -10,6 +10,8 @@
 #include "engine/Touch.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 /// A game whose own looping sounds the overlay must stop before it leaves (the car ride).
 class CarSoundOwner {
@@ -30,6 +32,8 @@ public:
     /// in the game's slot of the table of games (Close8 for capital tracing, …). It takes part
     /// in the layer's squeeze like any child.
     static std::shared_ptr<CloseClass> install(engine::Node& gameLayer, Game game, int tag = -1);
+    /// The pictures it shows, for a game that decodes its pictures ahead of its build.
+    static std::vector<std::string> pictures();
 
     std::string className() const override { return "CloseClass"; }
 

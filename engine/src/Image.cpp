@@ -263,19 +263,25 @@ struct PictureCache::Decoder {
             work.wait(lock, [this] { return stopping || !queue.empty(); });
             if (stopping)
                 return;
-            const Job job = std::move(queue.front());
-            queue.pop_front();
-            inFlight.insert(job.name);
-            const std::uint64_t asked = generation;
-            lock.unlock();
-            std::shared_ptr<Image> image = loadImageFile(job.path);
-            lock.lock();
-            if (asked == generation) {
-                inFlight.erase(job.name);
-                ready[job.name] = std::move(image);
-            }
-            finished.notify_all();
+            decodeNext(lock);
         }
+    }
+
+    // Decodes the job at the front of the queue with the mutex let go meanwhile; a clear()
+    // in between drops the result.
+    void decodeNext(std::unique_lock<std::mutex>& lock) {
+        const Job job = std::move(queue.front());
+        queue.pop_front();
+        inFlight.insert(job.name);
+        const std::uint64_t asked = generation;
+        lock.unlock();
+        std::shared_ptr<Image> image = loadImageFile(job.path);
+        lock.lock();
+        if (asked == generation) {
+            inFlight.erase(job.name);
+            ready[job.name] = std::move(image);
+        }
+        finished.notify_all();
     }
 
     bool knows(const std::string& name) const {
@@ -323,7 +329,14 @@ std::shared_ptr<Image> PictureCache::decoded(const std::string& name) {
             return loadImageFile(assetPath(name));
         }
         if (decoder_->ready.count(name) || decoder_->inFlight.count(name)) {
-            decoder_->finished.wait(lock, [&] { return decoder_->ready.count(name) > 0; });
+            // Waiting for a worker, this thread decodes what is still queued: only it queues
+            // work, so once the queue is empty there is nothing left but to wait.
+            while (!decoder_->ready.count(name)) {
+                if (queue.empty())
+                    decoder_->finished.wait(lock);
+                else
+                    decoder_->decodeNext(lock);
+            }
             std::shared_ptr<Image> image = std::move(decoder_->ready[name]);
             decoder_->ready.erase(name);
             ++counts_.preloaded;
@@ -334,21 +347,7 @@ std::shared_ptr<Image> PictureCache::decoded(const std::string& name) {
     return loadImageFile(assetPath(name));
 }
 
-void PictureCache::beginBuild(const std::string& build) {
-    std::vector<std::string>& names = builds_[build];
-    preload(names);
-    names.clear();
-    building_ = &names;
-}
-
-void PictureCache::endBuild() {
-    building_ = nullptr;
-}
-
 ImagePtr PictureCache::get(const std::string& name) {
-    if (building_ && !name.empty() &&
-        std::find(building_->begin(), building_->end(), name) == building_->end())
-        building_->push_back(name);
     if (auto found = entries_.find(name); found != entries_.end())
         return found->second;
     std::shared_ptr<Image> image = name.empty() ? nullptr : decoded(name);

@@ -64,21 +64,19 @@ TEST_F(PictureCachePreload, AClearDropsThePreloadedPictures) {
     EXPECT_EQ(cache.counts().preloaded, before.preloaded);
 }
 
-TEST_F(PictureCachePreload, ABuildAgainFindsWhatItAskedForLastTimeDecodedAhead) {
+// The thread that waits for one picture decodes the queued ones meanwhile; whichever thread
+// decodes a picture, it arrives whole and once.
+TEST_F(PictureCachePreload, WaitingForOnePictureTheMainThreadDecodesTheQueue) {
     auto& cache = PictureCache::shared();
-    cache.beginBuild("scene");
-    cache.get(name(1));
-    cache.get(name(2));
-    cache.endBuild();
-    cache.get(name(3)); // after the build: not its picture
-    cache.clear();
-    const auto before = cache.counts();
-    cache.beginBuild("scene");
-    for (int n = 1; n <= 3; ++n)
-        cache.get(name(n));
-    cache.endBuild();
-    EXPECT_EQ(cache.counts().preloaded - before.preloaded, 2);
-    EXPECT_EQ(cache.counts().notPreloaded - before.notPreloaded, 1);
+    for (int round = 0; round < 20; ++round) {
+        cache.clear();
+        cache.preload({name(3), name(2), name(1)});
+        const auto before = cache.counts();
+        for (int n = 1; n <= 3; ++n)
+            EXPECT_EQ(cache.get(name(n))->width, 40 + n);
+        EXPECT_EQ(cache.counts().preloaded - before.preloaded, 3);
+        EXPECT_EQ(cache.counts().notPreloaded, before.notPreloaded);
+    }
 }
 
 } // namespace

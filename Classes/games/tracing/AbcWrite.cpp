@@ -90,22 +90,42 @@ AbcWrite::AbcWrite(const TracingKind& kind)
     : kind_(kind), set_(LetterStrokes::of(kind.letterCase)), n_(*kind.letter) {}
 
 void AbcWrite::init() {
-    // The three backgrounds and the letter's pieces are most of the decoding: worker threads
-    // take them while the rest of the scenery is built.
-    std::vector<std::string> largest = {"bg_abc_write_3.png", "bg_abc_write_2.png",
-                                        "bg_abc_write_1.png"};
-    for (int k = 1; k <= set_.pieceCount[n_]; ++k)
-        largest.push_back(set_.piecePicture(n_, k));
-    engine::PictureCache::shared().preload(largest);
-    // The fairground is the same for every letter: entered again, it is decoded ahead too.
-    engine::PictureCache::shared().beginBuild("AbcWrite scenery");
+    // Worker threads decode the screen's pictures while it is built, which takes each one
+    // as it is ready.
+    engine::PictureCache::shared().preload(picturesLargestFirst());
     buildScenery();
-    engine::PictureCache::shared().endBuild();
     buildPlay();
     if (isIphone)
         applyWideScreen();
     placeSeats();
     scheduleUpdate();
+}
+
+// The backgrounds and the letter's pieces first: they are most of the decoding.
+std::vector<std::string> AbcWrite::picturesLargestFirst() const {
+    std::vector<std::string> names = {"bg_abc_write_3.png", "bg_abc_write_2.png",
+                                      "bg_abc_write_1.png", set_.letterPicture(n_),
+                                      set_.overlayPicture(n_)};
+    for (int s = 1; s <= set_.strokeCount[n_]; ++s)
+        names.push_back(set_.strokePicture(n_, s));
+    for (int k = 1; k <= set_.pieceCount[n_]; ++k)
+        names.push_back(set_.piecePicture(n_, k));
+    const struct {
+        const char* format;
+        int count;
+    } families[] = {{"abcbg_tree_obj_%d.png", 7}, {"abcbg_merry_go_obj_%d.png", kWheelSeats}};
+    for (const auto& family : families)
+        for (int k = 1; k <= family.count; ++k)
+            names.push_back(engine::format(family.format, k));
+    for (const char* name :
+         {"abcbg_merry_go_back.png", "abcbg_merry_go_wheel_back.png",
+          "abcbg_merry_go_wheel_front.png", "abcbg_merry_go_front.png", "abcbg_flag_1.png",
+          "abcbg_flag_2.png", "abcbg_obj_1.png", "abcbg_cloud_1.png", kHintPicture, kTouchPicture,
+          "btn_next.png", "btn_back.png", "ilvora.png" /* the guide's page */})
+        names.push_back(name);
+    for (const std::string& name : CloseClass::pictures())
+        names.push_back(name);
+    return names;
 }
 
 // --- Scenery, back to front ----------------------------------------------------------------

@@ -98,6 +98,7 @@ protected:
     void init();
 
 private:
+    std::vector<std::string> picturesLargestFirst() const;
     void buildScenery();
     void buildWheel();
     void buildPlay();

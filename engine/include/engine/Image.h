@@ -110,11 +110,6 @@ public:
     /// get() hands each over on the calling (main) thread, waiting only for one still being
     /// decoded. Names cached or already asked for are skipped.
     void preload(const std::vector<std::string>& names);
-    /// Notes the pictures get() is asked for until endBuild() as those of `build`, and first
-    /// preloads the ones noted under that name last time: a screen built again (the next
-    /// letter, a second visit) finds all of them decoded, not only those it names ahead.
-    void beginBuild(const std::string& build);
-    void endBuild();
     /// Pictures get() decoded since the start that no preload had named, and ones that one
     /// had (taken from the workers, or decoded by get() when no worker had started on them).
     struct Counts {
@@ -133,8 +128,6 @@ private:
     std::unordered_map<std::string, ImagePtr> entries_;
     std::unique_ptr<Decoder> decoder_;
     Counts counts_;
-    std::unordered_map<std::string, std::vector<std::string>> builds_;
-    std::vector<std::string>* building_ = nullptr;
 };
 
 /// A transparent picture of `width` × `height` pixels (a negative side counts as 0).

@@ -169,6 +169,18 @@ TEST_F(Tracing, OpeningLineOncePerVisitThenTheLetterWithTheGuideTalkingOverIt) {
     EXPECT_EQ(open(LetterCase::Small, 23).guideFigure().position(), (Vec2{140, 165}));
 }
 
+// Entering takes every picture from the worker threads, the first time too, for a capital and
+// a small letter with the most pieces.
+TEST_F(Tracing, EveryPictureIsNamedAheadOfTheBuild) {
+    for (LetterCase letterCase : {LetterCase::Capital, LetterCase::Small}) {
+        engine::PictureCache::shared().clear();
+        const auto before = engine::PictureCache::shared().counts();
+        open(letterCase, kB);
+        EXPECT_EQ(engine::PictureCache::shared().counts().notPreloaded, before.notPreloaded)
+            << "pictures no preload named";
+    }
+}
+
 TEST_F(Tracing, PiecesAreWrittenOnlyInOrderAndOnePerEvent) {
     AbcWrite& w = open(LetterCase::Capital, kA);
     down(onPiece(w, 2));
