@@ -6,7 +6,8 @@
 //   sdl_ms     bare SDL drawing the engine's own list (one SDL_RenderGeometry a draw, one
 //              texture a picture), so engine_ms / sdl_ms shows what the engine adds.
 // Counters also give vs_today = engine_ms / today_ms and vs_sdl = engine_ms / sdl_ms. The
-// OpenGL cases need a display (Xvfb gives llvmpipe); without one they are skipped.
+// OpenGL cases draw the 1280 × 800 window and need a display (Xvfb gives llvmpipe); without
+// one they are skipped. The software cases draw 1024 × 768 frames, as headless runs do.
 #include "BenchGame.h"
 #include "SdlRenderer.h"
 
@@ -28,8 +29,11 @@
 
 namespace {
 
-using benchgame::kWindowHeight;
-using benchgame::kWindowWidth;
+struct PixelSize {
+    int width, height;
+};
+constexpr PixelSize kWindow{benchgame::kWindowWidth, benchgame::kWindowHeight};
+constexpr PixelSize kHeadless{1024, 768};
 
 // The world map 2 s into a ride to the right.
 void rideTheWorld(benchgame::Game& game) {
@@ -59,7 +63,8 @@ void traceCapitalA(benchgame::Game& game) {
 // The engine's display list drawn by a program of its own on SDL.
 class BareSdl {
 public:
-    BareSdl(SDL_Renderer* renderer, engine::Size design) : renderer_(renderer), design_(design) {}
+    BareSdl(SDL_Renderer* renderer, PixelSize pixels, engine::Size design)
+        : renderer_(renderer), pixels_(pixels), design_(design) {}
     ~BareSdl() {
         for (auto& [image, texture] : textures_)
             SDL_DestroyTexture(texture);
@@ -69,7 +74,7 @@ public:
     void draw(const std::vector<engine::RecordingRenderer::Draw>& draws) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-        const float sx = kWindowWidth / design_.width, sy = kWindowHeight / design_.height;
+        const float sx = pixels_.width / design_.width, sy = pixels_.height / design_.height;
         for (const auto& draw : draws) {
             vertices_.clear();
             // The texture has a copied column and row past the picture (see textureFor).
@@ -111,6 +116,7 @@ private:
     }
 
     SDL_Renderer* renderer_;
+    PixelSize pixels_;
     engine::Size design_;
     std::map<const engine::Image*, SDL_Texture*> textures_;
     std::vector<SDL_Vertex> vertices_;
@@ -125,9 +131,10 @@ void finish(SDL_Renderer* renderer) {
 }
 
 // Makes a renderer of the benchmark's kind, or null (with the reason set on `state`).
-using MakeRenderer = std::function<SDL_Renderer*(SDL_Surface*& surface)>;
+using MakeRenderer = std::function<SDL_Renderer*(PixelSize pixels, SDL_Surface*& surface)>;
 
-void replay(benchmark::State& state, const MakeRenderer& make, void (*reach)(benchgame::Game&)) {
+void replay(benchmark::State& state, const MakeRenderer& make, PixelSize pixels,
+            void (*reach)(benchgame::Game&)) {
     benchgame::Game game;
     reach(game);
     engine::Node& scene = *engine::Director::shared().runningScene();
@@ -135,7 +142,7 @@ void replay(benchmark::State& state, const MakeRenderer& make, void (*reach)(ben
     SDL_Surface* surfaces[3] = {};
     SDL_Renderer* sdl[3] = {};
     for (int n = 0; n < 3; ++n)
-        if (!(sdl[n] = make(surfaces[n]))) {
+        if (!(sdl[n] = make(pixels, surfaces[n]))) {
             state.SkipWithError("no renderer of this kind");
             return;
         }
@@ -145,7 +152,7 @@ void replay(benchmark::State& state, const MakeRenderer& make, void (*reach)(ben
     recording.setDesignSize(design);
     recording.beginFrame({});
     scene.visit(recording);
-    BareSdl bare(sdl[2], design);
+    BareSdl bare(sdl[2], pixels, design);
     auto drawWith = [&](engine::SdlRenderer& renderer) {
         renderer.beginFrame({0, 0, 0, 255});
         scene.visit(renderer);
@@ -187,34 +194,34 @@ void replay(benchmark::State& state, const MakeRenderer& make, void (*reach)(ben
         state.SetLabel(info.name);
 }
 
-SDL_Renderer* softwareRenderer(SDL_Surface*& surface) {
+SDL_Renderer* softwareRenderer(PixelSize pixels, SDL_Surface*& surface) {
     surface =
-        SDL_CreateRGBSurfaceWithFormat(0, kWindowWidth, kWindowHeight, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_CreateRGBSurfaceWithFormat(0, pixels.width, pixels.height, 32, SDL_PIXELFORMAT_RGBA32);
     return surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
 }
 
 // A hidden window of its own for each renderer (a window holds one).
-SDL_Renderer* openGlRenderer(SDL_Surface*& surface) {
+SDL_Renderer* openGlRenderer(PixelSize pixels, SDL_Surface*& surface) {
     surface = nullptr;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return nullptr;
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_Window* window =
-        SDL_CreateWindow("replay", 0, 0, kWindowWidth, kWindowHeight, SDL_WINDOW_HIDDEN);
+        SDL_CreateWindow("replay", 0, 0, pixels.width, pixels.height, SDL_WINDOW_HIDDEN);
     return window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
 }
 
 void BM_ReplayWorldRideSoftware(benchmark::State& state) {
-    replay(state, softwareRenderer, rideTheWorld);
+    replay(state, softwareRenderer, kHeadless, rideTheWorld);
 }
 void BM_ReplayTracingASoftware(benchmark::State& state) {
-    replay(state, softwareRenderer, traceCapitalA);
+    replay(state, softwareRenderer, kHeadless, traceCapitalA);
 }
 void BM_ReplayWorldRideOpenGl(benchmark::State& state) {
-    replay(state, openGlRenderer, rideTheWorld);
+    replay(state, openGlRenderer, kWindow, rideTheWorld);
 }
 void BM_ReplayTracingAOpenGl(benchmark::State& state) {
-    replay(state, openGlRenderer, traceCapitalA);
+    replay(state, openGlRenderer, kWindow, traceCapitalA);
 }
 BENCHMARK(BM_ReplayWorldRideSoftware)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_ReplayTracingASoftware)->Unit(benchmark::kMillisecond)->MinTime(1.0);

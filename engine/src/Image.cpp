@@ -51,6 +51,42 @@ std::uint8_t Image::alpha(int x, int y) const {
     return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3];
 }
 
+namespace {
+
+// The largest box of opaque texels over a run of the bands lo…hi (exclusive), each band the
+// columns opaque in all its rows; then, `depth` permitting, the largest above and below it.
+void addOpaqueBoxes(const std::vector<Coverage::Span>& bands, int lo, int hi, int height, int depth,
+                    std::vector<PixelBox>& boxes) {
+    std::int64_t bestArea = 0;
+    int bestFirst = 0, bestLast = 0;
+    PixelBox best;
+    for (int first = lo; first < hi; ++first) {
+        int left = bands[size_t(first)].first, right = bands[size_t(first)].last;
+        for (int last = first; last < hi && right > left; ++last) {
+            left = std::max(left, bands[size_t(last)].first);
+            right = std::min(right, bands[size_t(last)].last);
+            const int top = first * Coverage::kBandRows;
+            const int bottom = std::min((last + 1) * Coverage::kBandRows, height);
+            const std::int64_t area = std::int64_t(std::max(right - left, 0)) * (bottom - top);
+            if (area > bestArea) {
+                bestArea = area;
+                best = {left, top, right - left, bottom - top};
+                bestFirst = first;
+                bestLast = last;
+            }
+        }
+    }
+    if (bestArea == 0)
+        return;
+    boxes.push_back(best);
+    if (depth > 0) {
+        addOpaqueBoxes(bands, lo, bestFirst, height, depth - 1, boxes);
+        addOpaqueBoxes(bands, bestLast + 1, hi, height, depth - 1, boxes);
+    }
+}
+
+} // namespace
+
 void measureCoverage(Image& image) {
     Coverage coverage;
     coverage.image = image.identity.value();
@@ -60,13 +96,17 @@ void measureCoverage(Image& image) {
         image.coverage = coverage;
         return;
     }
-    // The visible columns of each row; first > last for a row with none.
+    // The visible columns of each row; first > last for a row with none. And each row's
+    // longest run of opaque texels (first…last exclusive), for big pictures.
     std::vector<Coverage::Span> rows(static_cast<size_t>(height), {width, -1});
+    const bool big = std::int64_t(width) * height >= Coverage::kOpaqueArea;
+    std::vector<Coverage::Span> opaqueRuns(big ? static_cast<size_t>(height) : 0);
     bool opaque = width > 0 && height > 0;
     int top = -1, bottom = -1, left = width, right = -1;
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* row = &image.rgba[static_cast<size_t>(y) * width * 4];
         Coverage::Span& span = rows[static_cast<size_t>(y)];
+        int runStart = 0;
         for (int x = 0; x < width; ++x) {
             const std::uint8_t a = row[x * 4 + 3];
             opaque = opaque && a == 255;
@@ -74,6 +114,11 @@ void measureCoverage(Image& image) {
                 span.first = std::min(span.first, x);
                 span.last = x;
             }
+            if (big && a != 255)
+                runStart = x + 1;
+            else if (big &&
+                     x + 1 - runStart > opaqueRuns[size_t(y)].last - opaqueRuns[size_t(y)].first)
+                opaqueRuns[size_t(y)] = {runStart, x + 1};
         }
         if (span.last < 0)
             continue;
@@ -103,6 +148,18 @@ void measureCoverage(Image& image) {
         // Bands pay for their extra quads only where they leave out a good part of the box.
         if (bandedArea * 4 > std::int64_t(coverage.visible.width) * coverage.visible.height * 3)
             coverage.bands.clear();
+    }
+    if (big) {
+        std::vector<Coverage::Span> bands;
+        for (int from = 0; from < height; from += Coverage::kBandRows) {
+            Coverage::Span band{0, width};
+            for (int y = from; y < std::min(from + Coverage::kBandRows, height); ++y) {
+                band.first = std::max(band.first, opaqueRuns[size_t(y)].first);
+                band.last = std::min(band.last, opaqueRuns[size_t(y)].last);
+            }
+            bands.push_back(band);
+        }
+        addOpaqueBoxes(bands, 0, int(bands.size()), height, 1, coverage.opaqueBoxes);
     }
     image.coverage = std::move(coverage);
 }

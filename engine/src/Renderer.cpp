@@ -45,7 +45,7 @@ void drawImageQuad(Renderer& renderer, const Image* image, const Affine& world, 
     static std::vector<Part> parts;
     parts.assign(1, {low, high, texLow, texHigh});
     if (alphaZeroDrawsNothing(blend)) {
-        if (color.a == 0)
+        if (color.a == 0 && renderer.leavesOutInvisibleQuads())
             return;
         const Coverage* coverage = image && !image->empty() && renderer.drawsPartsLikeTheWhole()
                                        ? image->measuredCoverage()

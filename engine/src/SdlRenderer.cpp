@@ -3,12 +3,15 @@
 // them (the software renderer has none, so those draw with the nearest built-in mode).
 #include "SdlRenderer.h"
 
+#include "Occlusion.h"
+
 #include "engine/Display.h"
 #include "engine/Log.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 namespace engine {
 namespace {
@@ -194,7 +197,7 @@ void SdlRenderer::useMapping() {
 }
 
 void SdlRenderer::beginFrame(Color4 clear) {
-    flush();
+    drawKeptBatches();
     if (targets_.empty()) {
         stats_ = {};
         lastTexture_ = nullptr;
@@ -228,9 +231,8 @@ const SdlRenderer::Texture* SdlRenderer::textureFor(const Image& image, bool who
     const PixelBox part = storedPart(image, whole);
     if (found != textures_.end()) {
         Texture& old = found->second;
-        // The gathered draw must still show the pixels it was given.
-        if (old.texture == batchTexture_)
-            flush();
+        // The draws gathered so far must still show the pixels they were given.
+        drawKeptBatches();
         if (old.width == image.width && old.height == image.height && sameBox(old.crop, part)) {
             upload(old, image);
             old.revision = image.revision;
@@ -385,9 +387,11 @@ SDL_BlendMode SdlRenderer::blendModeFor(BlendFunc blend) {
 }
 
 // On the software renderer an upright, evenly coloured quad is drawn as a rectangle copy:
-// much faster than two triangles, and exact. False when the quad is anything else.
+// much faster than two triangles, and exact. False when the quad is anything else. With
+// `visible` (where transparent texels draw nothing), the copy leaves out the texels outside
+// the picture's visible box along each axis drawn texel for pixel: the same pixels, faster.
 bool SdlRenderer::copyUprightQuad(const Texture& entry, const Vertex* v, const int* indices,
-                                  SDL_BlendMode mode) {
+                                  SDL_BlendMode mode, const Coverage* visible) {
     SDL_Texture* texture = entry.texture;
     for (int k = 1; k < 4; ++k)
         if (v[k].color != v[0].color)
@@ -439,27 +443,49 @@ bool SdlRenderer::copyUprightQuad(const Texture& entry, const Vertex* v, const i
     for (float t : {u[0], u[1], vt[0], vt[1]})
         if (t < 0 || t > 1)
             return false;
-    const int left = int(std::lround(std::min(u[0], u[1]) * entry.width));
-    const int right = int(std::lround(std::max(u[0], u[1]) * entry.width));
-    const int top = int(std::lround(std::min(vt[0], vt[1]) * entry.height));
-    const int bottom = int(std::lround(std::max(vt[0], vt[1]) * entry.height));
+    int left = int(std::lround(std::min(u[0], u[1]) * entry.width));
+    int right = int(std::lround(std::max(u[0], u[1]) * entry.width));
+    int top = int(std::lround(std::min(vt[0], vt[1]) * entry.height));
+    int bottom = int(std::lround(std::max(vt[0], vt[1]) * entry.height));
     const PixelBox& part = entry.crop;
     if (right <= left || bottom <= top || left < part.x || top < part.y ||
         right > part.x + part.width || bottom > part.y + part.height)
         return false;
-    const SDL_Rect from{entry.x + left - part.x, entry.y + top - part.y, right - left,
-                        bottom - top};
     // The software renderer cuts the rectangle to whole pixels by truncating its corner and
     // size apart, which can shift a shrunk picture by a pixel; give it the pixels whose
     // centres lie inside, as the triangles would cover them (left and bottom edges in; the
     // rows here count down from the top).
-    const float toLeft = std::ceil(minX - 0.5f), toRight = std::ceil(maxX - 0.5f);
-    const float toTop = std::floor(minY - 0.5f) + 1, toBottom = std::floor(maxY - 0.5f) + 1;
+    float toLeft = std::ceil(minX - 0.5f), toRight = std::ceil(maxX - 0.5f);
+    float toTop = std::floor(minY - 0.5f) + 1, toBottom = std::floor(maxY - 0.5f) + 1;
     if (toRight <= toLeft || toBottom <= toTop)
         return false;
+    const bool mirrored = u[0] > u[1], upsideDown = vt[0] > vt[1];
+    if (visible) {
+        // Along an axis drawn texel for pixel, cutting texels off cuts the same pixels off
+        // the rectangle and leaves the rest as they were (a scaled axis would map anew).
+        const PixelBox& box = visible->visible;
+        const auto cut = [](int& low, int& high, float& toLow, float& toHigh, int keepLow,
+                            int keepHigh, bool reversed) {
+            if (toHigh - toLow != float(high - low))
+                return true;
+            keepLow = std::max(low, keepLow);
+            keepHigh = std::min(high, keepHigh);
+            if (keepHigh <= keepLow)
+                return false;
+            toLow += float(reversed ? high - keepHigh : keepLow - low);
+            toHigh = toLow + float(keepHigh - keepLow);
+            low = keepLow;
+            high = keepHigh;
+            return true;
+        };
+        if (!cut(left, right, toLeft, toRight, box.x, box.x + box.width, mirrored) ||
+            !cut(top, bottom, toTop, toBottom, box.y, box.y + box.height, upsideDown))
+            return true; // only transparent texels: nothing changes
+    }
+    const SDL_Rect from{entry.x + left - part.x, entry.y + top - part.y, right - left,
+                        bottom - top};
     const SDL_FRect to{toLeft, toTop, toRight - toLeft, toBottom - toTop};
-    const int flip =
-        (u[0] > u[1] ? SDL_FLIP_HORIZONTAL : 0) | (vt[0] > vt[1] ? SDL_FLIP_VERTICAL : 0);
+    const int flip = (mirrored ? SDL_FLIP_HORIZONTAL : 0) | (upsideDown ? SDL_FLIP_VERTICAL : 0);
     flush();
     const Color4 c = v[0].color;
     SDL_SetTextureBlendMode(texture, mode);
@@ -513,7 +539,8 @@ void SdlRenderer::drawTriangles(const Image* image, const Vertex* vertices, std:
                     [](const Vertex& v) { return v.color.a == 255; }))
         mode = SDL_BLENDMODE_NONE; // an opaque texel over anything is itself
     if (software_ && texture && indices && vertexCount == 4 && count == 6 &&
-        copyUprightQuad(*entry, vertices, indices, mode))
+        copyUprightQuad(*entry, vertices, indices, mode,
+                        alphaZeroDrawsNothing(blend) ? coverage : nullptr))
         return;
     // The image's part of its texture (an atlas page, or one with a border).
     float su = 1, sv = 1, ou = 0, ov = 0;
@@ -536,31 +563,104 @@ void SdlRenderer::drawTriangles(const Image* image, const Vertex* vertices, std:
                               float(entry->textureHeight))
             ? SDL_ScaleModeNearest
             : SDL_ScaleModeLinear;
-    if (!batchOpen_ || texture != batchTexture_ || mode != batchBlend_ || scale != batchScale_ ||
-        batchVertices_.size() + vertexCount > size_t(INT_MAX / 2)) {
+    // The software renderer walks every pixel of a triangle's bounding box; kept to the
+    // picture's visible part, it walks fewer and gives the others as they were.
+    const std::optional<SDL_Rect> clip =
+        software_ && texture && coverage && alphaZeroDrawsNothing(blend) && vertexCount == 4
+            ? visiblePixels(*image, *coverage, vertices)
+            : std::nullopt;
+    if (clip) {
+        flush();
+        SDL_RenderSetClipRect(renderer_, &*clip);
+    }
+    if (!batchOpen_ || texture != batch_.texture || mode != batch_.blend || scale != batch_.scale ||
+        batch_.vertices.size() + vertexCount > size_t(INT_MAX / 2)) {
         flush();
         batchOpen_ = true;
-        batchTexture_ = texture;
-        batchBlend_ = mode;
-        batchScale_ = scale;
+        batch_.texture = texture;
+        batch_.blend = mode;
+        batch_.scale = scale;
     }
-    const int base = static_cast<int>(batchVertices_.size());
-    batchVertices_.insert(batchVertices_.end(), converted_.begin(), converted_.end());
-    const std::size_t firstIndex = batchIndices_.size();
+    const int base = static_cast<int>(batch_.vertices.size());
+    batch_.vertices.insert(batch_.vertices.end(), converted_.begin(), converted_.end());
+    const std::size_t firstIndex = batch_.indices.size();
     for (std::size_t n = 0; n < count; ++n)
-        batchIndices_.push_back(base + (indices ? indices[n] : static_cast<int>(n)));
+        batch_.indices.push_back(base + (indices ? indices[n] : static_cast<int>(n)));
+    if (keepsBatches())
+        noteSegments(entry ? image : nullptr, vertices, vertexCount, indices, count, base,
+                     int(firstIndex), blend);
     if (software_ && texture)
         unsquareTurnedPictures(firstIndex);
+    if (clip) {
+        flush();
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    }
+}
+
+// The pixels a parallelogram of a picture can change: the box round its visible texels
+// (and a texel and a pixel more, for rounding), when that is well inside its own box.
+std::optional<SDL_Rect> SdlRenderer::visiblePixels(const Image& image, const Coverage& coverage,
+                                                   const Vertex* v) const {
+    const PixelBox& box = coverage.visible;
+    SDL_FPoint at[4], texel[4];
+    for (int k = 0; k < 4; ++k) {
+        at[k] = {(v[k].position.x - left_) * sx_, (top_ - v[k].position.y) * sy_};
+        texel[k] = {v[k].texCoord.x * image.width, v[k].texCoord.y * image.height};
+    }
+    // Position as a function of the texel: at = origin + du * (u - u0) + dv * (v - v0).
+    const float du1 = texel[1].x - texel[0].x, dv1 = texel[1].y - texel[0].y;
+    const float du2 = texel[2].x - texel[0].x, dv2 = texel[2].y - texel[0].y;
+    const float det = du1 * dv2 - du2 * dv1;
+    if (std::fabs(det) < 1e-6f)
+        return std::nullopt;
+    const float ex1 = at[1].x - at[0].x, ey1 = at[1].y - at[0].y;
+    const float ex2 = at[2].x - at[0].x, ey2 = at[2].y - at[0].y;
+    const float xu = (ex1 * dv2 - ex2 * dv1) / det, xv = (ex2 * du1 - ex1 * du2) / det;
+    const float yu = (ey1 * dv2 - ey2 * dv1) / det, yv = (ey2 * du1 - ey1 * du2) / det;
+    const auto place = [&](float u, float vt) {
+        return SDL_FPoint{at[0].x + xu * (u - texel[0].x) + xv * (vt - texel[0].y),
+                          at[0].y + yu * (u - texel[0].x) + yv * (vt - texel[0].y)};
+    };
+    const SDL_FPoint fourth = place(texel[3].x, texel[3].y);
+    if (std::fabs(fourth.x - at[3].x) > 0.01f || std::fabs(fourth.y - at[3].y) > 0.01f)
+        return std::nullopt; // not a parallelogram
+    float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
+    for (const SDL_FPoint& corner :
+         {place(float(box.x - 1), float(box.y - 1)),
+          place(float(box.x + box.width + 1), float(box.y - 1)),
+          place(float(box.x - 1), float(box.y + box.height + 1)),
+          place(float(box.x + box.width + 1), float(box.y + box.height + 1))}) {
+        minX = std::min(minX, corner.x);
+        maxX = std::max(maxX, corner.x);
+        minY = std::min(minY, corner.y);
+        maxY = std::max(maxY, corner.y);
+    }
+    float allMinX = INFINITY, allMaxX = -INFINITY, allMinY = INFINITY, allMaxY = -INFINITY;
+    for (const SDL_FPoint& corner : at) {
+        allMinX = std::min(allMinX, corner.x);
+        allMaxX = std::max(allMaxX, corner.x);
+        allMinY = std::min(allMinY, corner.y);
+        allMaxY = std::max(allMaxY, corner.y);
+    }
+    const int left = int(std::floor(std::max(minX, allMinX))) - 1;
+    const int top = int(std::floor(std::max(minY, allMinY))) - 1;
+    const int right = int(std::ceil(std::min(maxX, allMaxX))) + 1;
+    const int bottom = int(std::ceil(std::min(maxY, allMaxY))) + 1;
+    const double kept = double(right - left) * (bottom - top);
+    const double all = double(allMaxX - allMinX + 2) * (allMaxY - allMinY + 2);
+    if (right <= left || bottom <= top || kept * 4 > all * 3)
+        return std::nullopt;
+    return SDL_Rect{left, top, right - left, bottom - top};
 }
 
 // SDL's software renderer draws two triangles that make an upright rectangle as one
 // rectangle copy, and takes a picture turned by a quarter for a mirrored one. Such
 // triangles get one corner moved by a 512th of a pixel, so they are drawn as triangles.
 void SdlRenderer::unsquareTurnedPictures(std::size_t firstIndex) {
-    for (std::size_t n = firstIndex; n + 2 < batchIndices_.size(); n += 3) {
-        SDL_Vertex& a = batchVertices_[batchIndices_[n]];
-        const SDL_Vertex& b = batchVertices_[batchIndices_[n + 1]];
-        const SDL_Vertex& c = batchVertices_[batchIndices_[n + 2]];
+    for (std::size_t n = firstIndex; n + 2 < batch_.indices.size(); n += 3) {
+        SDL_Vertex& a = batch_.vertices[batch_.indices[n]];
+        const SDL_Vertex& b = batch_.vertices[batch_.indices[n + 1]];
+        const SDL_Vertex& c = batch_.vertices[batch_.indices[n + 2]];
         const float ex1 = b.position.x - a.position.x, ey1 = b.position.y - a.position.y;
         const float ex2 = c.position.x - a.position.x, ey2 = c.position.y - a.position.y;
         const float det = ex1 * ey2 - ex2 * ey1;
@@ -578,27 +678,125 @@ void SdlRenderer::unsquareTurnedPictures(std::size_t firstIndex) {
 }
 
 void SdlRenderer::flush() {
-    if (batchOpen_ && !batchIndices_.empty()) {
-        if (batchTexture_) {
-            SDL_SetTextureBlendMode(batchTexture_, batchBlend_);
-            if (!software_)
-                useScaleMode(batchTexture_, batchScale_);
-        } else
-            SDL_SetRenderDrawBlendMode(renderer_, batchBlend_);
-        SDL_RenderGeometry(renderer_, batchTexture_, batchVertices_.data(),
-                           static_cast<int>(batchVertices_.size()), batchIndices_.data(),
-                           static_cast<int>(batchIndices_.size()));
-        ++stats_.draws;
-        if (batchTexture_ && batchTexture_ != lastTexture_)
-            ++stats_.textureSwitches;
-        if (batchTexture_)
-            lastTexture_ = batchTexture_;
-        stats_.quads += static_cast<int>(batchIndices_.size() / 3 + 1) / 2;
+    if (batchOpen_ && !batch_.indices.empty()) {
+        if (keepsBatches())
+            kept_.push_back(std::move(batch_));
+        else
+            submit(batch_);
     }
     batchOpen_ = false;
-    batchTexture_ = nullptr;
-    batchVertices_.clear();
-    batchIndices_.clear();
+    batch_ = Batch{};
+}
+
+void SdlRenderer::submit(const Batch& batch) {
+    if (batch.indices.empty())
+        return;
+    if (batch.texture) {
+        SDL_SetTextureBlendMode(batch.texture, batch.blend);
+        if (!software_)
+            useScaleMode(batch.texture, batch.scale);
+    } else
+        SDL_SetRenderDrawBlendMode(renderer_, batch.blend);
+    SDL_RenderGeometry(renderer_, batch.texture, batch.vertices.data(),
+                       static_cast<int>(batch.vertices.size()), batch.indices.data(),
+                       static_cast<int>(batch.indices.size()));
+    ++stats_.draws;
+    if (batch.texture && batch.texture != lastTexture_)
+        ++stats_.textureSwitches;
+    if (batch.texture)
+        lastTexture_ = batch.texture;
+    stats_.quads += static_cast<int>(batch.indices.size() / 3 + 1) / 2;
+}
+
+void SdlRenderer::drawKeptBatches() {
+    flush();
+    if (kept_.empty())
+        return;
+    leaveOutHidden();
+    for (const Batch& batch : kept_)
+        submit(batch);
+    kept_.clear();
+}
+
+// From the last quad back: each upright quad loses what the quads after it hide.
+void SdlRenderer::leaveOutHidden() {
+    std::vector<SDL_Rect> covers;
+    std::vector<SDL_Vertex> parts;
+    for (auto batch = kept_.rbegin(); batch != kept_.rend(); ++batch) {
+        bool changed = false;
+        std::vector<std::vector<SDL_Vertex>> cut(batch->segments.size());
+        std::vector<bool> wasCut(batch->segments.size(), false);
+        for (std::size_t n = batch->segments.size(); n-- > 0;) {
+            const Segment& segment = batch->segments[n];
+            if (segment.cuttable && !covers.empty())
+                if (const auto quad = uprightQuad(&batch->vertices[segment.firstVertex]);
+                    quad && cutQuad(*quad, covers, parts)) {
+                    cut[n] = parts;
+                    wasCut[n] = changed = true;
+                }
+            covers.insert(covers.end(), segment.covers.begin(), segment.covers.end());
+        }
+        if (!changed)
+            continue;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+        for (std::size_t n = 0; n < batch->segments.size(); ++n) {
+            const Segment& segment = batch->segments[n];
+            const int base = static_cast<int>(vertices.size());
+            if (wasCut[n]) {
+                vertices.insert(vertices.end(), cut[n].begin(), cut[n].end());
+                for (int first = 0; first < int(cut[n].size()); first += 4)
+                    for (int corner : {0, 1, 2, 0, 2, 3})
+                        indices.push_back(base + first + corner);
+                continue;
+            }
+            vertices.insert(vertices.end(), batch->vertices.begin() + segment.firstVertex,
+                            batch->vertices.begin() + segment.firstVertex + segment.vertexCount);
+            for (int k = 0; k < segment.indexCount; ++k)
+                indices.push_back(base + batch->indices[segment.firstIndex + k] -
+                                  segment.firstVertex);
+        }
+        batch->vertices.swap(vertices);
+        batch->indices.swap(indices);
+    }
+}
+
+// Splits a draw gathered into the batch into its quads (drawn the way pictures are: four
+// corners, indices 0 1 2 0 2 3 each), noting which may be cut and what each hides.
+void SdlRenderer::noteSegments(const Image* image, const Vertex* vertices, std::size_t vertexCount,
+                               const int* indices, std::size_t count, int base, int firstIndex,
+                               BlendFunc blend) {
+    constexpr int kCorners[6] = {0, 1, 2, 0, 2, 3};
+    bool quads = indices && vertexCount % 4 == 0 && count == vertexCount / 4 * 6;
+    for (std::size_t n = 0; quads && n < count; ++n)
+        quads = indices[n] == int(n / 6 * 4) + kCorners[n % 6];
+    if (!quads) {
+        batch_.segments.push_back({base, int(vertexCount), firstIndex, int(count), false, {}});
+        return;
+    }
+    const Coverage* coverage = image ? image->measuredCoverage() : nullptr;
+    // Over what an opaque texel at full opacity leaves nothing of what lay below.
+    const bool overwrites = blend == BlendFunc{} ||
+                            blend == BlendFunc{kGlOne, kGlOneMinusSrcAlpha} ||
+                            blend == BlendFunc{kGlOne, kGlZero};
+    for (std::size_t first = 0; first < vertexCount; first += 4) {
+        Segment segment{base + int(first), 4, firstIndex + int(first / 4 * 6), 6, false, {}};
+        const SDL_Vertex* corners = &batch_.vertices[std::size_t(segment.firstVertex)];
+        segment.cuttable = uprightQuad(corners).has_value();
+        if (segment.cuttable && overwrites && coverage && !coverage->opaqueBoxes.empty() &&
+            corners[0].color.a == 255) {
+            // The same quad with the picture's own coordinates, not the texture's.
+            SDL_Vertex own[4];
+            for (int k = 0; k < 4; ++k)
+                own[k] = {corners[k].position,
+                          corners[k].color,
+                          {vertices[first + k].texCoord.x, vertices[first + k].texCoord.y}};
+            if (const auto quad = uprightQuad(own))
+                addCovers(*quad, image->width, image->height, coverage->opaqueBoxes,
+                          segment.covers);
+        }
+        batch_.segments.push_back(std::move(segment));
+    }
 }
 
 // SDL sets a texture's filter at once, not in draw order: draws queued before must go first.
@@ -626,7 +824,7 @@ bool SdlRenderer::withinStoredPart(const Texture& entry, const Vertex* vertices,
 }
 
 void SdlRenderer::fillScreen(Color4 color) {
-    flush();
+    drawKeptBatches();
     if (!targets_.empty() && !targets_.back().texture)
         return;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -638,7 +836,7 @@ void SdlRenderer::fillScreen(Color4 color) {
 }
 
 void SdlRenderer::endFrame() {
-    flush();
+    drawKeptBatches();
     SDL_RenderFlush(renderer_);
     if (!targets_.empty())
         return;
@@ -660,7 +858,7 @@ void SdlRenderer::dropUnusedTextures(bool idleToo) {
 }
 
 void SdlRenderer::beginTarget(int pixelWidth, int pixelHeight, Rect designArea) {
-    flush();
+    drawKeptBatches();
     Target target;
     target.width = std::clamp(pixelWidth, 1, kLargestTarget);
     target.height = std::clamp(pixelHeight, 1, kLargestTarget);
@@ -683,7 +881,7 @@ void SdlRenderer::beginTarget(int pixelWidth, int pixelHeight, Rect designArea) 
 }
 
 std::shared_ptr<Image> SdlRenderer::endTarget() {
-    flush();
+    drawKeptBatches();
     if (targets_.empty()) {
         logOnce("renderer:endTarget", "warning: endTarget() without beginTarget()");
         return std::make_shared<Image>();
@@ -703,7 +901,7 @@ std::shared_ptr<Image> SdlRenderer::endTarget() {
 }
 
 std::shared_ptr<Image> SdlRenderer::readFrame() {
-    flush();
+    drawKeptBatches();
     const bool redirected = !targets_.empty() && targets_.back().texture;
     if (redirected)
         SDL_SetRenderTarget(renderer_, nullptr);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -50,8 +51,10 @@ public:
     RenderStats stats() const override { return stats_; }
     Rect visibleArea() const override;
     bool drawsPartsLikeTheWhole() const override { return !software_ && shortcuts_; }
+    bool leavesOutInvisibleQuads() const override { return shortcuts_; }
     /// On by default. Off, every picture is drawn whole, blended, filtered linearly, and
-    /// nothing off screen is skipped: the plain drawing that the shortcuts must match.
+    /// nothing off screen or of opacity 0 is skipped: the plain drawing that the shortcuts
+    /// must match.
     void setShortcuts(bool on) { shortcuts_ = on; }
 
     SDL_Renderer* sdlRenderer() const { return renderer_; }
@@ -89,6 +92,22 @@ private:
         Rect area;
     };
 
+    // A draw's part of a gathered batch: an upright quad may be cut where quads drawn after
+    // it hide it (covers: the pixels it hides itself).
+    struct Segment {
+        int firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+        bool cuttable = false;
+        std::vector<SDL_Rect> covers;
+    };
+    struct Batch {
+        SDL_Texture* texture = nullptr;
+        SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+        SDL_ScaleMode scale = SDL_ScaleModeLinear;
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+        std::vector<Segment> segments;
+    };
+
     const Texture* textureFor(const Image& image, bool whole);
     bool placeInAtlas(Texture& entry);
     bool makeOwnTexture(Texture& entry);
@@ -97,11 +116,22 @@ private:
     SDL_BlendMode blendModeFor(BlendFunc blend);
     void useMapping();
     void flush();
+    /// On a GPU the batches of a target wait until it is finished (or something must be
+    /// drawn in order with them), so that what later quads hide can be left out of them.
+    bool keepsBatches() const { return !software_ && shortcuts_; }
+    void noteSegments(const Image* image, const Vertex* vertices, std::size_t vertexCount,
+                      const int* indices, std::size_t count, int base, int firstIndex,
+                      BlendFunc blend);
+    void drawKeptBatches();
+    void leaveOutHidden();
+    void submit(const Batch& batch);
     void useScaleMode(SDL_Texture* texture, SDL_ScaleMode mode);
     bool withinStoredPart(const Texture& entry, const Vertex* vertices, std::size_t count) const;
     void unsquareTurnedPictures(std::size_t firstIndex);
+    std::optional<SDL_Rect> visiblePixels(const Image& image, const Coverage& coverage,
+                                          const Vertex* vertices) const;
     bool copyUprightQuad(const Texture& entry, const Vertex* vertices, const int* indices,
-                         SDL_BlendMode mode);
+                         SDL_BlendMode mode, const Coverage* visible);
     std::shared_ptr<Image> readPixels(int width, int height, bool opaque);
     void dropUnusedTextures(bool idleToo);
 
@@ -121,13 +151,10 @@ private:
     // Design points → pixels of the current target: px = (x − left)·sx, py = (top − y)·sy.
     float left_ = 0, top_ = 0, sx_ = 1, sy_ = 1;
 
-    // The draw being gathered.
+    // The draw being gathered, and those kept until the target is finished.
     bool batchOpen_ = false;
-    SDL_Texture* batchTexture_ = nullptr;
-    SDL_BlendMode batchBlend_ = SDL_BLENDMODE_BLEND;
-    SDL_ScaleMode batchScale_ = SDL_ScaleModeLinear;
-    std::vector<SDL_Vertex> batchVertices_;
-    std::vector<int> batchIndices_;
+    Batch batch_;
+    std::vector<Batch> kept_;
     std::vector<SDL_Vertex> converted_;
     std::vector<std::uint8_t> padded_;
     SDL_Texture* lastTexture_ = nullptr;

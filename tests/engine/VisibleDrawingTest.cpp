@@ -10,6 +10,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <random>
 
@@ -36,6 +38,21 @@ std::shared_ptr<Image> blockPicture(int width, int height, PixelBox block,
     return image;
 }
 
+// An opaque disc with a soft rim on a transparent ground.
+std::shared_ptr<Image> discPicture(int width, int height) {
+    auto image = engine::blankImage(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const float dx = (x + 0.5f) / width - 0.5f, dy = (y + 0.5f) / height - 0.5f;
+            const float rim = (0.5f - std::sqrt(dx * dx + dy * dy)) * 40;
+            std::uint8_t* p = &image->rgba[(std::size_t(y) * width + x) * 4];
+            p[0] = std::uint8_t(x * 3), p[1] = std::uint8_t(y * 2), p[2] = std::uint8_t(x ^ y);
+            p[3] = std::uint8_t(std::clamp(rim, 0.0f, 1.0f) * 255);
+        }
+    engine::measureCoverage(*image);
+    return image;
+}
+
 TEST(Coverage, FindsTheVisibleBoxAndOpacityOfThePixelsAsTheyAre) {
     const struct {
         const char* what;
@@ -57,6 +74,15 @@ TEST(Coverage, FindsTheVisibleBoxAndOpacityOfThePixelsAsTheyAre) {
         EXPECT_EQ(coverage->visible.height, c.visible.height) << c.what;
         EXPECT_EQ(coverage->opaque, c.opaque) << c.what;
     }
+    // A big picture's opaque boxes hold only opaque texels, the first the largest.
+    auto disc = discPicture(200, 150);
+    const auto& boxes = disc->measuredCoverage()->opaqueBoxes;
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_GT(boxes[0].width * boxes[0].height, 200 * 150 / 3);
+    for (const PixelBox& box : boxes)
+        for (int y = box.y; y < box.y + box.height; ++y)
+            for (int x = box.x; x < box.x + box.width; ++x)
+                ASSERT_EQ(disc->alpha(x, y), 255) << x << ", " << y;
     // Changed pixels, or a copy whose pixels may be changed, are measured afresh.
     auto image = blockPicture(8, 6, {2, 1, 3, 4});
     Image copy = *image;
@@ -166,7 +192,8 @@ TEST_F(VisibleDrawing, QuadsThatShowNothingAreLeftOut) {
 }
 
 // A busy frame of what the shortcuts touch: opaque pictures (tinted, turned, faded), pictures
-// mostly transparent, upright ones texel for pixel at whole and half points, scaled ones.
+// mostly transparent (some mirrored, some squeezed across), upright ones texel for pixel at
+// whole and half points, scaled ones, and opaque discs over them hiding parts of them.
 void drawBusyFrame(engine::Renderer& renderer) {
     std::mt19937 random(5);
     auto noise = engine::blankImage(64, 48);
@@ -177,11 +204,14 @@ void drawBusyFrame(engine::Renderer& renderer) {
     engine::measureCoverage(*noise);
     auto sparse = blockPicture(300, 200, {120, 40, 30, 50}, 180);
     auto diagonal = diagonalPicture(120);
+    auto disc = discPicture(240, 180);
     auto root = engine::Node::create();
     const struct {
         std::shared_ptr<Image> image;
         float x, y, rotation, scale;
         std::uint8_t opacity;
+        bool mirrored = false;
+        float scaleX = 0;
     } pictures[] = {
         {noise, 32, 24, 0, 1, 255},
         {noise, 150.5f, 60, 0, 1, 255},
@@ -195,14 +225,25 @@ void drawBusyFrame(engine::Renderer& renderer) {
         {diagonal, 230.5f, 120, 15, 1.3f, 220},
         {diagonal, 150.3f, 190.7f, 0, 1.37f, 255},
         {diagonal, 280, 200, 0, 0.6f, 255},
+        {sparse, 90, 150, 0, 1, 255, true},
+        {sparse, 240.5f, 100, 0, 1, 230, true},
+        // squeezed across only, the last one partly off the frame
+        {sparse, 130, 60, 0, 1, 255, false, 0.75f},
+        {sparse, 300.5f, 200, 0, 1, 240, true, 0.6f},
+        {disc, 160.3f, 120.6f, 0, 1.13f, 255},
+        {disc, 90, 60, 0, 0.95f, 255, true},
     };
     for (const auto& p : pictures) {
         auto sprite = Sprite::createWithImage(p.image);
         sprite->setPosition(p.x, p.y);
         sprite->setRotation(p.rotation);
         sprite->setScale(p.scale);
+        if (p.scaleX > 0)
+            sprite->setScaleX(p.scaleX);
         sprite->setOpacity(p.opacity);
         sprite->setColor({255, 220, 180});
+        sprite->setFlippedX(p.mirrored);
+        sprite->setFlippedY(p.mirrored && p.opacity < 255);
         root->addChild(sprite);
     }
     renderer.beginFrame({30, 60, 90, 255});

@@ -52,6 +52,11 @@ struct Coverage {
         int first = 0, last = 0;
     };
     std::vector<Span> bands;
+    /// For a picture of kOpaqueArea texels or more: up to three boxes, each of texels that all
+    /// have alpha 255 (the largest one, then the largest above it and the largest below it,
+    /// found in bands of kBandRows rows). A picture drawn over others hides them there.
+    static constexpr int kOpaqueArea = 128 * 128;
+    std::vector<PixelBox> opaqueBoxes;
 };
 
 /// A decoded picture: straight-alpha RGBA8, rows top to bottom. An empty image (0 × 0)

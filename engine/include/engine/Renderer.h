@@ -93,6 +93,9 @@ public:
     /// renderer, the CPU targets behind hit tests and masks) may round a part's texels
     /// differently from the whole's, so they draw pictures whole.
     virtual bool drawsPartsLikeTheWhole() const { return false; }
+    /// False for a reference drawing that submits every quad it is given, those of opacity 0
+    /// too (the drawing that leaving them out must match).
+    virtual bool leavesOutInvisibleQuads() const { return true; }
 };
 
 /// Draws `image` over the upright box `low`…`high` of a node's points, mapped through `world`,
