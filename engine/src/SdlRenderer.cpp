@@ -190,6 +190,8 @@ void SdlRenderer::useMapping() {
         height = targets_.back().height;
         area = targets_.back().area;
     }
+    targetWidth_ = width;
+    targetHeight_ = height;
     left_ = area.minX();
     top_ = area.maxY();
     sx_ = area.size.width > 0 ? float(width) / area.size.width : 0.0f;
@@ -478,9 +480,24 @@ bool SdlRenderer::copyUprightQuad(const Texture& entry, const Vertex* v, const i
             high = keepHigh;
             return true;
         };
+        // A scaled copy reaching past the target is scaled into a picture of its own first,
+        // which rounds its blend otherwise: the cut copy must go the same way.
+        const auto pastTarget = [&] {
+            return toLeft < 0 || toTop < 0 || toRight > float(targetWidth_) ||
+                   toBottom > float(targetHeight_);
+        };
+        const bool scaled =
+            toRight - toLeft != float(right - left) || toBottom - toTop != float(bottom - top);
+        const bool wasPast = pastTarget();
+        const int whole[4] = {left, right, top, bottom};
+        const float wholeTo[4] = {toLeft, toRight, toTop, toBottom};
         if (!cut(left, right, toLeft, toRight, box.x, box.x + box.width, mirrored) ||
             !cut(top, bottom, toTop, toBottom, box.y, box.y + box.height, upsideDown))
             return true; // only transparent texels: nothing changes
+        if (scaled && pastTarget() != wasPast) {
+            left = whole[0], right = whole[1], top = whole[2], bottom = whole[3];
+            toLeft = wholeTo[0], toRight = wholeTo[1], toTop = wholeTo[2], toBottom = wholeTo[3];
+        }
     }
     const SDL_Rect from{entry.x + left - part.x, entry.y + top - part.y, right - left,
                         bottom - top};

@@ -150,6 +150,7 @@ private:
 
     // Design points → pixels of the current target: px = (x − left)·sx, py = (top − y)·sy.
     float left_ = 0, top_ = 0, sx_ = 1, sy_ = 1;
+    int targetWidth_ = 0, targetHeight_ = 0;
 
     // The draw being gathered, and those kept until the target is finished.
     bool batchOpen_ = false;

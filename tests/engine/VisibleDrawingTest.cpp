@@ -212,6 +212,7 @@ void drawBusyFrame(engine::Renderer& renderer) {
         std::uint8_t opacity;
         bool mirrored = false;
         float scaleX = 0;
+        bool untinted = false;
     } pictures[] = {
         {noise, 32, 24, 0, 1, 255},
         {noise, 150.5f, 60, 0, 1, 255},
@@ -227,8 +228,10 @@ void drawBusyFrame(engine::Renderer& renderer) {
         {diagonal, 280, 200, 0, 0.6f, 255},
         {sparse, 90, 150, 0, 1, 255, true},
         {sparse, 240.5f, 100, 0, 1, 230, true},
-        // squeezed across only, the last one partly off the frame
+        // squeezed across only, the last two partly off the frame (one untinted, which the
+        // software renderer blends by another way)
         {sparse, 130, 60, 0, 1, 255, false, 0.75f},
+        {sparse, 160, 170, 0, 1, 255, false, 0.75f, true},
         {sparse, 300.5f, 200, 0, 1, 240, true, 0.6f},
         {disc, 160.3f, 120.6f, 0, 1.13f, 255},
         {disc, 90, 60, 0, 0.95f, 255, true},
@@ -241,7 +244,8 @@ void drawBusyFrame(engine::Renderer& renderer) {
         if (p.scaleX > 0)
             sprite->setScaleX(p.scaleX);
         sprite->setOpacity(p.opacity);
-        sprite->setColor({255, 220, 180});
+        if (!p.untinted)
+            sprite->setColor({255, 220, 180});
         sprite->setFlippedX(p.mirrored);
         sprite->setFlippedY(p.mirrored && p.opacity < 255);
         root->addChild(sprite);
