@@ -130,7 +130,7 @@ void measureCoverage(Image& image) {
     coverage.opaque = opaque;
     if (top >= 0)
         coverage.visible = {left, top, right - left + 1, bottom - top + 1};
-    if (height >= 4 * Coverage::kBandRows && top >= 0) {
+    if (height >= 2 * Coverage::kBandRows && top >= 0) {
         std::int64_t bandedArea = 0;
         for (int from = 0; from < height; from += Coverage::kBandRows) {
             int first = width, last = -1;
@@ -146,8 +146,9 @@ void measureCoverage(Image& image) {
             coverage.bands.push_back(band);
         }
         // Bands pay for their extra quads only where they leave out a good part of the box.
-        if (bandedArea * 4 > std::int64_t(coverage.visible.width) * coverage.visible.height * 3)
-            coverage.bands.clear();
+        coverage.drawInBands =
+            height >= 4 * Coverage::kBandRows &&
+            bandedArea * 4 <= std::int64_t(coverage.visible.width) * coverage.visible.height * 3;
     }
     if (big) {
         std::vector<Coverage::Span> bands;

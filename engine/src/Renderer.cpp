@@ -66,7 +66,7 @@ void drawImageQuad(Renderer& renderer, const Image* image, const Affine& world, 
             parts.clear();
             // Bands split the quad along their edges, which moves a turned picture's texels by
             // a rounding step: they are for upright ones.
-            if (coverage->bands.empty() || world.b != 0 || world.c != 0) {
+            if (!coverage->drawInBands || world.b != 0 || world.c != 0) {
                 keep(whole, std::max(box.x - 1, 0), std::max(box.y - 1, 0),
                      std::min(box.x + box.width + 1, image->width),
                      std::min(box.y + box.height + 1, image->height));

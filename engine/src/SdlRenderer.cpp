@@ -9,9 +9,11 @@
 #include "engine/Log.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -580,16 +582,9 @@ void SdlRenderer::drawTriangles(const Image* image, const Vertex* vertices, std:
                               float(entry->textureHeight))
             ? SDL_ScaleModeNearest
             : SDL_ScaleModeLinear;
-    // The software renderer walks every pixel of a triangle's bounding box; kept to the
-    // picture's visible part, it walks fewer and gives the others as they were.
-    const std::optional<SDL_Rect> clip =
-        software_ && texture && coverage && alphaZeroDrawsNothing(blend) && vertexCount == 4
-            ? visiblePixels(*image, *coverage, vertices)
-            : std::nullopt;
-    if (clip) {
-        flush();
-        SDL_RenderSetClipRect(renderer_, &*clip);
-    }
+    if (software_ && texture && coverage && alphaZeroDrawsNothing(blend) && vertexCount == 4 &&
+        count == 6 && drawTurnedInStrips(*image, *coverage, texture, mode, vertices, indices))
+        return;
     if (!batchOpen_ || texture != batch_.texture || mode != batch_.blend || scale != batch_.scale ||
         batch_.vertices.size() + vertexCount > size_t(INT_MAX / 2)) {
         flush();
@@ -607,77 +602,128 @@ void SdlRenderer::drawTriangles(const Image* image, const Vertex* vertices, std:
         noteSegments(entry ? image : nullptr, vertices, vertexCount, indices, count, base,
                      int(firstIndex), blend);
     if (software_ && texture)
-        unsquareTurnedPictures(firstIndex);
-    if (clip) {
-        flush();
-        SDL_RenderSetClipRect(renderer_, nullptr);
-    }
+        unsquareTurnedPictures(&batch_.vertices[0], &batch_.indices[firstIndex], count);
 }
 
-// The pixels a parallelogram of a picture can change: the box round its visible texels
-// (and a texel and a pixel more, for rounding), when that is well inside its own box.
-std::optional<SDL_Rect> SdlRenderer::visiblePixels(const Image& image, const Coverage& coverage,
-                                                   const Vertex* v) const {
-    const PixelBox& box = coverage.visible;
+namespace {
+
+// The columns (left, right) of the convex polygon `corners` between the rows y0 and y1;
+// left > right when it lies elsewhere.
+std::pair<float, float> columnsBetween(const SDL_FPoint* corners, int count, float y0, float y1) {
+    float left = INFINITY, right = -INFINITY;
+    for (int k = 0; k < count; ++k) {
+        const SDL_FPoint a = corners[k], b = corners[(k + 1) % count];
+        if (a.y >= y0 && a.y <= y1) {
+            left = std::min(left, a.x);
+            right = std::max(right, a.x);
+        }
+        for (const float line : {y0, y1})
+            if ((a.y - line) * (b.y - line) < 0) {
+                const float x = a.x + (b.x - a.x) * (line - a.y) / (b.y - a.y);
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    }
+    return {left, right};
+}
+
+} // namespace
+
+// SDL's software renderer works on every pixel inside a triangle, transparent texels too. A
+// turned picture is drawn a band of rows at a time instead, each clipped to the columns where
+// the picture's visible bands can land in those rows: a clip changes no pixel inside it, and
+// the bands of rows do not overlap, so every other pixel comes out as before. False for an
+// upright quad (SDL copies those as rectangles, which a clip would scale anew).
+bool SdlRenderer::drawTurnedInStrips(const Image& image, const Coverage& coverage,
+                                     SDL_Texture* texture, SDL_BlendMode mode, const Vertex* v,
+                                     const int* indices) {
+    constexpr int kStripRows = 16;
+    SDL_Vertex corners[4];
     SDL_FPoint at[4], texel[4];
     for (int k = 0; k < 4; ++k) {
-        at[k] = {(v[k].position.x - left_) * sx_, (top_ - v[k].position.y) * sy_};
+        corners[k] = converted_[std::size_t(k)];
+        at[k] = corners[k].position;
         texel[k] = {v[k].texCoord.x * image.width, v[k].texCoord.y * image.height};
     }
-    // Position as a function of the texel: at = origin + du * (u - u0) + dv * (v - v0).
+    const auto [minX, maxX] = std::minmax({at[0].x, at[1].x, at[2].x, at[3].x});
+    const auto [minY, maxY] = std::minmax({at[0].y, at[1].y, at[2].y, at[3].y});
+    constexpr float eps = 1e-3f;
+    if (std::all_of(at, at + 4, [&](const SDL_FPoint& p) {
+            return (std::fabs(p.x - minX) < eps || std::fabs(p.x - maxX) < eps) &&
+                   (std::fabs(p.y - minY) < eps || std::fabs(p.y - maxY) < eps);
+        }))
+        return false;
+    // Position as a function of the texel, from three corners; the fourth must agree.
     const float du1 = texel[1].x - texel[0].x, dv1 = texel[1].y - texel[0].y;
     const float du2 = texel[2].x - texel[0].x, dv2 = texel[2].y - texel[0].y;
     const float det = du1 * dv2 - du2 * dv1;
     if (std::fabs(det) < 1e-6f)
-        return std::nullopt;
+        return false;
     const float ex1 = at[1].x - at[0].x, ey1 = at[1].y - at[0].y;
     const float ex2 = at[2].x - at[0].x, ey2 = at[2].y - at[0].y;
     const float xu = (ex1 * dv2 - ex2 * dv1) / det, xv = (ex2 * du1 - ex1 * du2) / det;
     const float yu = (ey1 * dv2 - ey2 * dv1) / det, yv = (ey2 * du1 - ey1 * du2) / det;
-    const auto place = [&](float u, float vt) {
-        return SDL_FPoint{at[0].x + xu * (u - texel[0].x) + xv * (vt - texel[0].y),
-                          at[0].y + yu * (u - texel[0].x) + yv * (vt - texel[0].y)};
+    const auto place = [&](float u, float t) {
+        return SDL_FPoint{at[0].x + xu * (u - texel[0].x) + xv * (t - texel[0].y),
+                          at[0].y + yu * (u - texel[0].x) + yv * (t - texel[0].y)};
     };
     const SDL_FPoint fourth = place(texel[3].x, texel[3].y);
     if (std::fabs(fourth.x - at[3].x) > 0.01f || std::fabs(fourth.y - at[3].y) > 0.01f)
-        return std::nullopt; // not a parallelogram
-    float minX = INFINITY, maxX = -INFINITY, minY = INFINITY, maxY = -INFINITY;
-    for (const SDL_FPoint& corner :
-         {place(float(box.x - 1), float(box.y - 1)),
-          place(float(box.x + box.width + 1), float(box.y - 1)),
-          place(float(box.x - 1), float(box.y + box.height + 1)),
-          place(float(box.x + box.width + 1), float(box.y + box.height + 1))}) {
-        minX = std::min(minX, corner.x);
-        maxX = std::max(maxX, corner.x);
-        minY = std::min(minY, corner.y);
-        maxY = std::max(maxY, corner.y);
+        return false;
+    // Where the visible texels land: each band's columns (or the visible box), a texel wider
+    // all round for the renderer's rounding.
+    std::vector<std::array<SDL_FPoint, 4>> shapes;
+    const auto addShape = [&](float left, float top, float right, float bottom) {
+        shapes.push_back({place(left - 1, top - 1), place(right + 1, top - 1),
+                          place(right + 1, bottom + 1), place(left - 1, bottom + 1)});
+    };
+    if (coverage.bands.empty()) {
+        const PixelBox& box = coverage.visible;
+        addShape(float(box.x), float(box.y), float(box.x + box.width), float(box.y + box.height));
     }
-    float allMinX = INFINITY, allMaxX = -INFINITY, allMinY = INFINITY, allMaxY = -INFINITY;
-    for (const SDL_FPoint& corner : at) {
-        allMinX = std::min(allMinX, corner.x);
-        allMaxX = std::max(allMaxX, corner.x);
-        allMinY = std::min(allMinY, corner.y);
-        allMaxY = std::max(allMaxY, corner.y);
+    for (std::size_t n = 0; n < coverage.bands.size(); ++n)
+        if (coverage.bands[n].last > coverage.bands[n].first) {
+            const int top = int(n) * Coverage::kBandRows;
+            addShape(float(coverage.bands[n].first), float(top), float(coverage.bands[n].last),
+                     float(std::min(top + Coverage::kBandRows, image.height)));
+        }
+    unsquareTurnedPictures(corners, indices, 6);
+    flush();
+    SDL_SetTextureBlendMode(texture, mode);
+    for (int row = int(std::floor(minY)); row < int(std::ceil(maxY)); row += kStripRows) {
+        const float y0 = float(row), y1 = float(row + kStripRows);
+        float left = INFINITY, right = -INFINITY;
+        for (const auto& shape : shapes) {
+            const auto [l, r] = columnsBetween(shape.data(), 4, y0, y1);
+            left = std::min(left, l);
+            right = std::max(right, r);
+        }
+        if (left > right)
+            continue;
+        const int from = int(std::floor(std::max(left, minX))) - 1;
+        const int to = int(std::ceil(std::min(right, maxX))) + 1;
+        const SDL_Rect strip{from, row, to - from, kStripRows};
+        SDL_RenderSetClipRect(renderer_, &strip);
+        SDL_RenderGeometry(renderer_, texture, corners, 4, indices, 6);
     }
-    const int left = int(std::floor(std::max(minX, allMinX))) - 1;
-    const int top = int(std::floor(std::max(minY, allMinY))) - 1;
-    const int right = int(std::ceil(std::min(maxX, allMaxX))) + 1;
-    const int bottom = int(std::ceil(std::min(maxY, allMaxY))) + 1;
-    const double kept = double(right - left) * (bottom - top);
-    const double all = double(allMaxX - allMinX + 2) * (allMaxY - allMinY + 2);
-    if (right <= left || bottom <= top || kept * 4 > all * 3)
-        return std::nullopt;
-    return SDL_Rect{left, top, right - left, bottom - top};
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    ++stats_.draws;
+    ++stats_.quads;
+    if (texture != lastTexture_)
+        ++stats_.textureSwitches;
+    lastTexture_ = texture;
+    return true;
 }
 
 // SDL's software renderer draws two triangles that make an upright rectangle as one
 // rectangle copy, and takes a picture turned by a quarter for a mirrored one. Such
 // triangles get one corner moved by a 512th of a pixel, so they are drawn as triangles.
-void SdlRenderer::unsquareTurnedPictures(std::size_t firstIndex) {
-    for (std::size_t n = firstIndex; n + 2 < batch_.indices.size(); n += 3) {
-        SDL_Vertex& a = batch_.vertices[batch_.indices[n]];
-        const SDL_Vertex& b = batch_.vertices[batch_.indices[n + 1]];
-        const SDL_Vertex& c = batch_.vertices[batch_.indices[n + 2]];
+void SdlRenderer::unsquareTurnedPictures(SDL_Vertex* vertices, const int* indices,
+                                         std::size_t count) {
+    for (std::size_t n = 0; n + 2 < count; n += 3) {
+        SDL_Vertex& a = vertices[indices[n]];
+        const SDL_Vertex& b = vertices[indices[n + 1]];
+        const SDL_Vertex& c = vertices[indices[n + 2]];
         const float ex1 = b.position.x - a.position.x, ey1 = b.position.y - a.position.y;
         const float ex2 = c.position.x - a.position.x, ey2 = c.position.y - a.position.y;
         const float det = ex1 * ey2 - ex2 * ey1;

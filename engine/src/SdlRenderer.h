@@ -127,9 +127,9 @@ private:
     void submit(const Batch& batch);
     void useScaleMode(SDL_Texture* texture, SDL_ScaleMode mode);
     bool withinStoredPart(const Texture& entry, const Vertex* vertices, std::size_t count) const;
-    void unsquareTurnedPictures(std::size_t firstIndex);
-    std::optional<SDL_Rect> visiblePixels(const Image& image, const Coverage& coverage,
-                                          const Vertex* vertices) const;
+    static void unsquareTurnedPictures(SDL_Vertex* vertices, const int* indices, std::size_t count);
+    bool drawTurnedInStrips(const Image& image, const Coverage& coverage, SDL_Texture* texture,
+                            SDL_BlendMode mode, const Vertex* vertices, const int* indices);
     bool copyUprightQuad(const Texture& entry, const Vertex* vertices, const int* indices,
                          SDL_BlendMode mode, const Coverage* visible);
     std::shared_ptr<Image> readPixels(int width, int height, bool opaque);

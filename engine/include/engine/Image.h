@@ -43,15 +43,17 @@ struct Coverage {
     bool opaque = false;
     /// Rows of a band (below).
     static constexpr int kBandRows = 16;
-    /// For a tall picture whose visible texels fill its box poorly (a diagonal stroke), one
-    /// entry per band of kBandRows rows from the top: the columns first…last (exclusive) that
-    /// hold its visible texels and those of the rows next to it, widened by a column each side,
-    /// so drawing those columns of each band draws what the whole picture draws. An empty
-    /// span: the band draws nothing. No bands where the box alone does about as well.
+    /// For a picture of two bands or more, one entry per band of kBandRows rows from the
+    /// top: the columns first…last (exclusive) that hold its visible texels and those of the
+    /// rows next to it, widened by a column each side, so drawing those columns of each band
+    /// draws what the whole picture draws. An empty span: the band draws nothing.
     struct Span {
         int first = 0, last = 0;
     };
     std::vector<Span> bands;
+    /// True for a tall picture whose visible texels fill its box poorly (a diagonal stroke):
+    /// drawn band by band, it draws much less than its box. Elsewhere the box does as well.
+    bool drawInBands = false;
     /// For a picture of kOpaqueArea texels or more: up to three boxes, each of texels that all
     /// have alpha 255 (the largest one, then the largest above it and the largest below it,
     /// found in bands of kBandRows rows). A picture drawn over others hides them there.
