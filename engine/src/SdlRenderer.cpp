@@ -517,11 +517,7 @@ bool SdlRenderer::copyUprightQuad(const Texture& entry, const Vertex* v, const i
     // The copy took the colour when it was queued; triangles use their vertex colours.
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
-    ++stats_.draws;
-    ++stats_.quads;
-    if (texture != lastTexture_)
-        ++stats_.textureSwitches;
-    lastTexture_ = texture;
+    countQuadDrawn(texture);
     return true;
 }
 
@@ -707,12 +703,16 @@ bool SdlRenderer::drawTurnedInStrips(const Image& image, const Coverage& coverag
         SDL_RenderGeometry(renderer_, texture, corners, 4, indices, 6);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
+    countQuadDrawn(texture);
+    return true;
+}
+
+void SdlRenderer::countQuadDrawn(SDL_Texture* texture) {
     ++stats_.draws;
     ++stats_.quads;
     if (texture != lastTexture_)
         ++stats_.textureSwitches;
     lastTexture_ = texture;
-    return true;
 }
 
 // SDL's software renderer draws two triangles that make an upright rectangle as one

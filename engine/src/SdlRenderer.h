@@ -128,6 +128,7 @@ private:
     void useScaleMode(SDL_Texture* texture, SDL_ScaleMode mode);
     bool withinStoredPart(const Texture& entry, const Vertex* vertices, std::size_t count) const;
     static void unsquareTurnedPictures(SDL_Vertex* vertices, const int* indices, std::size_t count);
+    void countQuadDrawn(SDL_Texture* texture);
     bool drawTurnedInStrips(const Image& image, const Coverage& coverage, SDL_Texture* texture,
                             SDL_BlendMode mode, const Vertex* vertices, const int* indices);
     bool copyUprightQuad(const Texture& entry, const Vertex* vertices, const int* indices,
