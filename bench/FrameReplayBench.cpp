@@ -102,10 +102,9 @@ private:
             std::vector<std::uint8_t> padded(std::size_t(w + 1) * (h + 1) * 4);
             for (int y = 0; y <= h; ++y)
                 for (int x = 0; x <= w; ++x)
-                    std::copy_n(
-                        &image
-                             ->rgba[(std::size_t(std::min(y, h - 1)) * w + std::min(x, w - 1)) * 4],
-                        4, &padded[(std::size_t(y) * (w + 1) + x) * 4]);
+                    if (const std::uint8_t* texel =
+                            image->texel(std::min(x, w - 1), std::min(y, h - 1)))
+                        std::copy_n(texel, 4, &padded[(std::size_t(y) * (w + 1) + x) * 4]);
             texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                         w + 1, h + 1);
             SDL_UpdateTexture(texture, nullptr, padded.data(), (w + 1) * 4);

@@ -33,7 +33,9 @@ inline bool covers(float edge, Vec2 from, Vec2 to) {
 inline Rgba nearestTexel(const Image& image, float u, float v) {
     const int x = std::clamp(static_cast<int>(std::floor(u * image.width)), 0, image.width - 1);
     const int y = std::clamp(static_cast<int>(std::floor(v * image.height)), 0, image.height - 1);
-    const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
+    const std::uint8_t* p = image.texel(x, y);
+    if (!p)
+        return {0, 0, 0, 0};
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 

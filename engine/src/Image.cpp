@@ -37,18 +37,25 @@ ImageIdentity& ImageIdentity::operator=(const ImageIdentity&) {
     return *this;
 }
 
+const std::uint8_t* Image::texel(int x, int y) const {
+    const PixelBox box = stored();
+    if (x < box.x || y < box.y || x >= box.x + box.width || y >= box.y + box.height ||
+        rgba.size() < static_cast<size_t>(box.width) * box.height * 4)
+        return nullptr;
+    return &rgba[(static_cast<size_t>(y - box.y) * box.width + (x - box.x)) * 4];
+}
+
 std::uint32_t Image::pixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height)
+    const std::uint8_t* p = texel(x, y);
+    if (!p)
         return 0;
-    const std::uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) |
            p[3];
 }
 
 std::uint8_t Image::alpha(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height)
-        return 0;
-    return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3];
+    const std::uint8_t* p = texel(x, y);
+    return p ? p[3] : 0;
 }
 
 namespace {
@@ -92,7 +99,8 @@ void measureCoverage(Image& image) {
     coverage.image = image.identity.value();
     coverage.revision = image.revision;
     const int width = std::max(image.width, 0), height = std::max(image.height, 0);
-    if (image.rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+    const PixelBox stored = image.stored();
+    if (image.rgba.size() < static_cast<size_t>(stored.width) * stored.height * 4) {
         image.coverage = coverage;
         return;
     }
@@ -101,13 +109,15 @@ void measureCoverage(Image& image) {
     std::vector<Coverage::Span> rows(static_cast<size_t>(height), {width, -1});
     const bool big = std::int64_t(width) * height >= Coverage::kOpaqueArea;
     std::vector<Coverage::Span> opaqueRuns(big ? static_cast<size_t>(height) : 0);
-    bool opaque = width > 0 && height > 0;
+    // Texels outside the stored box are transparent.
+    bool opaque = width > 0 && height > 0 && stored.width == width && stored.height == height;
     int top = -1, bottom = -1, left = width, right = -1;
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* row = &image.rgba[static_cast<size_t>(y) * width * 4];
+    for (int y = stored.y; y < stored.y + stored.height; ++y) {
+        const std::uint8_t* row =
+            &image.rgba[static_cast<size_t>(y - stored.y) * stored.width * 4] - stored.x * 4;
         Coverage::Span& span = rows[static_cast<size_t>(y)];
-        int runStart = 0;
-        for (int x = 0; x < width; ++x) {
+        int runStart = stored.x;
+        for (int x = stored.x; x < stored.x + stored.width; ++x) {
             const std::uint8_t a = row[x * 4 + 3];
             opaque = opaque && a == 255;
             if (a != 0) {
@@ -167,6 +177,46 @@ void measureCoverage(Image& image) {
 
 namespace {
 
+// A large picture mostly transparent keeps only its visible box and a texel round it, when
+// every texel outside is transparent black (so that reading them as such changes nothing).
+void keepVisiblePart(Image& image) {
+    constexpr std::int64_t kLeastArea = 256 * 256;
+    const Coverage* coverage = image.measuredCoverage();
+    const std::int64_t area = std::int64_t(image.width) * image.height;
+    if (!coverage || image.storedBox || area < kLeastArea)
+        return;
+    const PixelBox& v = coverage->visible;
+    PixelBox box;
+    if (!v.empty()) {
+        const int left = std::max(v.x - 1, 0), top = std::max(v.y - 1, 0);
+        box = {left, top, std::min(v.x + v.width + 1, image.width) - left,
+               std::min(v.y + v.height + 1, image.height) - top};
+    }
+    if (std::int64_t(box.width) * box.height * 2 > area)
+        return;
+    const std::size_t rowBytes = static_cast<size_t>(image.width) * 4;
+    const auto zero = [&](std::size_t from, std::size_t to) {
+        return std::all_of(image.rgba.begin() + std::ptrdiff_t(from),
+                           image.rgba.begin() + std::ptrdiff_t(to),
+                           [](std::uint8_t byte) { return byte == 0; });
+    };
+    for (int y = 0; y < image.height; ++y) {
+        const std::size_t row = static_cast<size_t>(y) * rowBytes;
+        const bool inside = y >= box.y && y < box.y + box.height;
+        if (!inside ? !zero(row, row + rowBytes)
+                    : !zero(row, row + static_cast<size_t>(box.x) * 4) ||
+                          !zero(row + static_cast<size_t>(box.x + box.width) * 4, row + rowBytes))
+            return;
+    }
+    std::vector<std::uint8_t> kept(static_cast<size_t>(box.width) * box.height * 4);
+    for (int y = 0; y < box.height; ++y)
+        std::memcpy(&kept[static_cast<size_t>(y) * box.width * 4],
+                    &image.rgba[static_cast<size_t>(y + box.y) * rowBytes + box.x * 4],
+                    static_cast<size_t>(box.width) * 4);
+    image.rgba.swap(kept);
+    image.storedBox = box;
+}
+
 std::shared_ptr<Image> fromSurface(SDL_Surface* loaded) {
     if (!loaded)
         return nullptr;
@@ -190,6 +240,7 @@ std::shared_ptr<Image> fromSurface(SDL_Surface* loaded) {
     SDL_UnlockSurface(surface);
     SDL_FreeSurface(surface);
     measureCoverage(*image);
+    keepVisiblePart(*image);
     return image;
 }
 
@@ -272,9 +323,17 @@ std::shared_ptr<Image> loadImageFile(const std::string& path) {
 bool saveImagePng(const Image& image, const std::string& path) {
     if (image.empty())
         return false;
+    std::vector<std::uint8_t> whole;
+    if (image.storedBox) {
+        whole.assign(static_cast<size_t>(image.width) * image.height * 4, 0);
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                if (const std::uint8_t* p = image.texel(x, y))
+                    std::copy(p, p + 4, &whole[(static_cast<size_t>(y) * image.width + x) * 4]);
+    }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint8_t*>(image.rgba.data()), image.width, image.height, 32,
-        image.width * 4, SDL_PIXELFORMAT_ABGR8888);
+        const_cast<std::uint8_t*>(image.storedBox ? whole.data() : image.rgba.data()), image.width,
+        image.height, 32, image.width * 4, SDL_PIXELFORMAT_ABGR8888);
     if (!surface)
         return false;
     const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;

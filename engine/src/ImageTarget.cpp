@@ -257,19 +257,17 @@ bool ImageTarget::fillUprightQuad(Surface& surface, const Image* image, const Ve
         if (y < lowY || y >= highY)
             continue;
         const float t = t0 + (y - y0) / (y1 - y0) * (t1 - t0);
-        const std::uint8_t* texels =
-            image ? &image->rgba[std::size_t(
-                                     std::clamp(static_cast<int>(std::floor(t * image->height)), 0,
-                                                image->height - 1)) *
-                                 image->width * 4]
-                  : nullptr;
+        const int texelRow = image ? std::clamp(static_cast<int>(std::floor(t * image->height)), 0,
+                                                image->height - 1)
+                                   : 0;
         float* pixel = &surface.pixels[(std::size_t(row) * surface.width + firstColumn) * 4];
         for (int column = firstColumn; column <= lastColumn; ++column, pixel += 4) {
             Rgba source = colour;
-            if (texels) {
-                const std::uint8_t* texel = texels + columns[column] * 4;
+            if (image) {
+                // A texel not stored is transparent black.
+                const std::uint8_t* texel = image->texel(columns[column], texelRow);
                 for (int ch = 0; ch < 4; ++ch)
-                    source[ch] *= texel[ch] * (1.0f / 255.0f);
+                    source[ch] *= texel ? texel[ch] * (1.0f / 255.0f) : 0.0f;
             }
             blendPixel(pixel, source, mix, blend);
         }

@@ -29,6 +29,8 @@ void appendQuad(std::vector<Vertex>& vertices, std::vector<int>& indices, Rect r
 }
 
 bool greyWithoutTransparency(const Image& image) {
+    if (image.storedBox)
+        return false; // the texels left out are transparent
     for (size_t at = 0; at + 3 < image.rgba.size(); at += 4) {
         const std::uint8_t* p = &image.rgba[at];
         if (p[3] != 255 || p[0] != p[1] || p[1] != p[2])

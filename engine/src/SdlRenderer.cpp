@@ -226,7 +226,8 @@ const SdlRenderer::Texture* SdlRenderer::textureFor(const Image& image, bool who
         found->second.lastFrame = frame_;
         return &found->second;
     }
-    if (image.rgba.size() < size_t(image.width) * size_t(image.height) * 4 ||
+    const PixelBox held = image.stored();
+    if (image.rgba.size() < size_t(held.width) * size_t(held.height) * 4 ||
         image.width > INT_MAX / 4) {
         logOnce("texture-pixels:" + image.name, "warning: picture \"%s\" has too few pixels",
                 image.name.c_str());
@@ -325,27 +326,31 @@ bool SdlRenderer::makeOwnTexture(Texture& entry) {
     return true;
 }
 
-// Writes the image's stored part at its place, with its border of copied edge texels.
+// Writes the image's part the texture holds at its place, with its border of copied edge
+// texels (texels the image does not store are transparent black).
 void SdlRenderer::upload(const Texture& entry, const Image& image) {
     const PixelBox& part = entry.crop;
+    const PixelBox held = image.stored();
     const int w = part.width, h = part.height, b = entry.border;
-    const std::uint8_t* first = &image.rgba[(size_t(part.y) * image.width + part.x) * 4];
-    const int pitch = image.width * 4;
-    if (b == 0) {
+    if (b == 0 && part.x >= held.x && part.y >= held.y && part.x + w <= held.x + held.width &&
+        part.y + h <= held.y + held.height) {
         const SDL_Rect place{entry.x, entry.y, w, h};
-        SDL_UpdateTexture(entry.texture, &place, first, pitch);
+        SDL_UpdateTexture(entry.texture, &place, image.texel(part.x, part.y), held.width * 4);
         return;
     }
     const int bw = w + 2 * b, bh = h + 2 * b;
-    padded_.resize(size_t(bw) * bh * 4);
+    padded_.assign(size_t(bw) * bh * 4, 0);
+    const int from = std::max(part.x, held.x), to = std::min(part.x + w, held.x + held.width);
     for (int row = 0; row < bh; ++row) {
-        const std::uint8_t* from = first + size_t(std::clamp(row - b, 0, h - 1)) * pitch;
-        std::uint8_t* to = &padded_[size_t(row) * bw * 4];
+        const int y = part.y + std::clamp(row - b, 0, h - 1);
+        std::uint8_t* line = &padded_[size_t(row) * bw * 4];
+        if (y >= held.y && y < held.y + held.height && to > from)
+            std::copy_n(image.texel(from, y), size_t(to - from) * 4,
+                        line + size_t(b + from - part.x) * 4);
         for (int k = 0; k < b; ++k) {
-            std::copy(from, from + 4, to + k * 4);
-            std::copy(from + (w - 1) * 4, from + w * 4, to + (b + w + k) * 4);
+            std::copy_n(line + size_t(b) * 4, 4, line + size_t(k) * 4);
+            std::copy_n(line + size_t(b + w - 1) * 4, 4, line + size_t(b + w + k) * 4);
         }
-        std::copy(from, from + size_t(w) * 4, to + b * 4);
     }
     const SDL_Rect place{entry.x - b, entry.y - b, bw, bh};
     SDL_UpdateTexture(entry.texture, &place, padded_.data(), bw * 4);

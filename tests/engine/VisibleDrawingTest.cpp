@@ -4,6 +4,8 @@
 #include "SdlRenderer.h"
 #include "TestImages.h"
 
+#include "engine/Display.h"
+#include "engine/ImageTarget.h"
 #include "engine/RecordingRenderer.h"
 #include "engine/Sprite.h"
 
@@ -13,7 +15,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -89,6 +95,55 @@ TEST(Coverage, FindsTheVisibleBoxAndOpacityOfThePixelsAsTheyAre) {
     EXPECT_EQ(copy.measuredCoverage(), nullptr);
     ++image->revision;
     EXPECT_EQ(image->measuredCoverage(), nullptr);
+}
+
+// A large picture mostly transparent keeps only its visible part once decoded, and reads,
+// draws and is drawn on the CPU as the whole picture did; one whose clear texels carry colour
+// keeps all of them.
+TEST(Coverage, ALargeSparsePictureKeepsOnlyItsVisiblePart) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("ilvora-sparse-" + std::to_string(::getpid()) + ".png"))
+                                 .string();
+    auto whole = blockPicture(300, 280, {100, 120, 40, 30}, 200);
+    ASSERT_TRUE(engine::saveImagePng(*whole, path));
+    auto kept = engine::loadImageFile(path);
+    ASSERT_TRUE(kept && kept->storedBox);
+    EXPECT_EQ(kept->rgba.size(), std::size_t(42 * 32 * 4));
+    for (int y = 0; y < 280; y += 3)
+        for (int x = 0; x < 300; x += 3)
+            ASSERT_EQ(kept->pixel(x, y), whole->pixel(x, y)) << x << ", " << y;
+    const auto frameOf = [](engine::Renderer& renderer, const std::shared_ptr<Image>& image) {
+        auto root = engine::Node::create();
+        for (const float turn : {0.0f, 25.0f}) {
+            auto sprite = Sprite::createWithImage(image);
+            sprite->setPosition(150 + turn * 2, 140);
+            sprite->setRotation(turn);
+            sprite->setScaleX(turn > 0 ? 1.0f : 0.75f);
+            root->addChild(sprite);
+        }
+        renderer.beginFrame({30, 60, 90, 255});
+        root->visit(renderer);
+        renderer.endFrame();
+        return renderer.readFrame();
+    };
+    for (int kind = 0; kind < 2; ++kind) {
+        std::shared_ptr<Image> frames[2];
+        for (int n = 0; n < 2; ++n) {
+            const auto image = n == 0 ? whole : kept;
+            if (kind == 0) {
+                auto renderer = engine::createSoftwareRenderer(320, 240, {320, 240});
+                frames[n] = frameOf(*renderer, image);
+            } else {
+                engine::ImageTarget target(320, 240, {320, 240});
+                frames[n] = frameOf(target, image);
+            }
+        }
+        EXPECT_EQ(frames[0]->rgba, frames[1]->rgba) << (kind == 0 ? "software" : "CPU target");
+    }
+    whole->rgba[0] = 9; // colour under a clear texel
+    ASSERT_TRUE(engine::saveImagePng(*whole, path));
+    EXPECT_FALSE(engine::loadImageFile(path)->storedBox);
+    std::filesystem::remove(path);
 }
 
 struct VisibleDrawing : EventCapture {

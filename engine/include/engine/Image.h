@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -66,7 +67,12 @@ struct Coverage {
 struct Image {
     int width = 0;
     int height = 0;
+    /// The stored texels, rows of stored().width from the top of stored().
     std::vector<std::uint8_t> rgba;
+    /// Set for a large, mostly transparent decoded picture that keeps only this box of its
+    /// texels (its visible box and a texel round it); every texel outside is transparent
+    /// black. Unset, `rgba` holds the whole picture.
+    std::optional<PixelBox> storedBox;
     /// The file name it was loaded from, or empty for images made in memory.
     std::string name;
     /// Bumped whenever the pixels change, so a renderer re-uploads its texture.
@@ -76,6 +82,11 @@ struct Image {
     Coverage coverage;
 
     bool empty() const { return width <= 0 || height <= 0; }
+    /// The box of the picture `rgba` holds.
+    PixelBox stored() const { return storedBox ? *storedBox : PixelBox{0, 0, width, height}; }
+    /// Texel (x, y) counted from the top-left corner, or null where none is stored (read it
+    /// as transparent black).
+    const std::uint8_t* texel(int x, int y) const;
     /// Pixel (x, y) with y counted from the top row; out of range reads as transparent 0.
     std::uint32_t pixel(int x, int y) const;
     /// Alpha at (x, y), top-row origin; 0 outside the image.
