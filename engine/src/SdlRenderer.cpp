@@ -646,8 +646,10 @@ bool SdlRenderer::drawTurnedInStrips(const Image& image, const Coverage& coverag
         at[k] = corners[k].position;
         texel[k] = {v[k].texCoord.x * image.width, v[k].texCoord.y * image.height};
     }
-    const auto [minX, maxX] = std::minmax({at[0].x, at[1].x, at[2].x, at[3].x});
-    const auto [minY, maxY] = std::minmax({at[0].y, at[1].y, at[2].y, at[3].y});
+    const float minX = std::min({at[0].x, at[1].x, at[2].x, at[3].x});
+    const float maxX = std::max({at[0].x, at[1].x, at[2].x, at[3].x});
+    const float minY = std::min({at[0].y, at[1].y, at[2].y, at[3].y});
+    const float maxY = std::max({at[0].y, at[1].y, at[2].y, at[3].y});
     constexpr float eps = 1e-3f;
     if (std::all_of(at, at + 4, [&](const SDL_FPoint& p) {
             return (std::fabs(p.x - minX) < eps || std::fabs(p.x - maxX) < eps) &&
