@@ -12,7 +12,6 @@
 #include <array>
 #include <climits>
 #include <cmath>
-#include <optional>
 #include <utility>
 
 namespace engine {
