@@ -94,6 +94,15 @@ void addOpaqueBoxes(const std::vector<Coverage::Span>& bands, int lo, int hi, in
 
 } // namespace
 
+PixelBox visibleAndATexelRound(const Coverage& coverage, int width, int height) {
+    const PixelBox& v = coverage.visible;
+    if (v.empty())
+        return {};
+    const int left = std::max(v.x - 1, 0), top = std::max(v.y - 1, 0);
+    return {left, top, std::min(v.x + v.width + 1, width) - left,
+            std::min(v.y + v.height + 1, height) - top};
+}
+
 void measureCoverage(Image& image) {
     Coverage coverage;
     coverage.image = image.identity.value();
@@ -185,13 +194,7 @@ void keepVisiblePart(Image& image) {
     const std::int64_t area = std::int64_t(image.width) * image.height;
     if (!coverage || image.storedBox || area < kLeastArea)
         return;
-    const PixelBox& v = coverage->visible;
-    PixelBox box;
-    if (!v.empty()) {
-        const int left = std::max(v.x - 1, 0), top = std::max(v.y - 1, 0);
-        box = {left, top, std::min(v.x + v.width + 1, image.width) - left,
-               std::min(v.y + v.height + 1, image.height) - top};
-    }
+    const PixelBox box = visibleAndATexelRound(*coverage, image.width, image.height);
     if (std::int64_t(box.width) * box.height * 2 > area)
         return;
     const std::size_t rowBytes = static_cast<size_t>(image.width) * 4;

@@ -67,9 +67,8 @@ void drawImageQuad(Renderer& renderer, const Image* image, const Affine& world, 
             // Bands split the quad along their edges, which moves a turned picture's texels by
             // a rounding step: they are for upright ones.
             if (!coverage->drawInBands || world.b != 0 || world.c != 0) {
-                keep(whole, std::max(box.x - 1, 0), std::max(box.y - 1, 0),
-                     std::min(box.x + box.width + 1, image->width),
-                     std::min(box.y + box.height + 1, image->height));
+                const PixelBox part = visibleAndATexelRound(*coverage, image->width, image->height);
+                keep(whole, part.x, part.y, part.x + part.width, part.y + part.height);
             } else {
                 for (std::size_t n = 0; n < coverage->bands.size(); ++n) {
                     const Coverage::Span& band = coverage->bands[n];

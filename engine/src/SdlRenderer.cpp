@@ -92,10 +92,7 @@ PixelBox storedPart(const Image& image, bool whole) {
     const Coverage* coverage = image.measuredCoverage();
     if (whole || !coverage || coverage->visible.empty())
         return all;
-    const PixelBox& v = coverage->visible;
-    const int left = std::max(v.x - 1, 0), top = std::max(v.y - 1, 0);
-    const PixelBox box{left, top, std::min(v.x + v.width + 1, image.width) - left,
-                       std::min(v.y + v.height + 1, image.height) - top};
+    const PixelBox box = visibleAndATexelRound(*coverage, image.width, image.height);
     const auto area = [](const PixelBox& b) { return std::int64_t(b.width) * b.height; };
     return area(box) * 4 <= area(all) * 3 ? box : all;
 }
@@ -753,8 +750,12 @@ void SdlRenderer::flush() {
         else
             submit(batch_);
     }
+    // Drawn at once, the batch keeps its room for the next one.
     batchOpen_ = false;
-    batch_ = Batch{};
+    batch_.texture = nullptr;
+    batch_.vertices.clear();
+    batch_.indices.clear();
+    batch_.segments.clear();
 }
 
 void SdlRenderer::submit(const Batch& batch) {
@@ -850,20 +851,18 @@ void SdlRenderer::noteSegments(const Image* image, const Vertex* vertices, std::
                             blend == BlendFunc{kGlOne, kGlZero};
     for (std::size_t first = 0; first < vertexCount; first += 4) {
         Segment segment{base + int(first), 4, firstIndex + int(first / 4 * 6), 6, false, {}};
+        // The quad with the picture's own coordinates, which follow the texture's.
         const SDL_Vertex* corners = &batch_.vertices[std::size_t(segment.firstVertex)];
-        segment.cuttable = uprightQuad(corners).has_value();
-        if (segment.cuttable && overwrites && coverage && !coverage->opaqueBoxes.empty() &&
-            corners[0].color.a == 255) {
-            // The same quad with the picture's own coordinates, not the texture's.
-            SDL_Vertex own[4];
-            for (int k = 0; k < 4; ++k)
-                own[k] = {corners[k].position,
-                          corners[k].color,
-                          {vertices[first + k].texCoord.x, vertices[first + k].texCoord.y}};
-            if (const auto quad = uprightQuad(own))
-                addCovers(*quad, image->width, image->height, coverage->opaqueBoxes,
-                          segment.covers);
-        }
+        SDL_Vertex own[4];
+        for (int k = 0; k < 4; ++k)
+            own[k] = {corners[k].position,
+                      corners[k].color,
+                      {vertices[first + k].texCoord.x, vertices[first + k].texCoord.y}};
+        const auto quad = uprightQuad(own);
+        segment.cuttable = quad.has_value();
+        if (quad && overwrites && coverage && !coverage->opaqueBoxes.empty() &&
+            corners[0].color.a == 255)
+            addCovers(*quad, image->width, image->height, coverage->opaqueBoxes, segment.covers);
         batch_.segments.push_back(std::move(segment));
     }
 }

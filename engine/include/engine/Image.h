@@ -100,6 +100,9 @@ struct Image {
 
 /// Finds the visible box and opacity of the image's current pixels (one pass over them).
 void measureCoverage(Image& image);
+/// The picture's visible box and a texel round it (what filtering reads at its edges),
+/// inside the `width` × `height` picture; empty when nothing is visible.
+PixelBox visibleAndATexelRound(const Coverage& coverage, int width, int height);
 
 using ImagePtr = std::shared_ptr<const Image>;
 
