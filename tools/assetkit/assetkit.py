@@ -26,6 +26,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import kitart  # noqa: E402
 import kitfiles  # noqa: E402
+import kitlicences  # noqa: E402
 import kitmanifest  # noqa: E402
 import kitpictures  # noqa: E402
 
@@ -79,7 +80,7 @@ def build(group, manifest, ctx, out, jobs):
     written = sum(kitfiles.write_if_changed(os.path.join(out, name), data)
                   for name, data in files.items())
     if group == "pictures":
-        written += kitart.ship_licence(ctx.art_dir, out)
+        written += kitlicences.ship(out)
     kitfiles.update_stamp(stamp_path(out, group), sorted(files))
     print("%s: %d files, %d written, %.1f s" % (group, len(files), written,
                                                  time.monotonic() - started))

@@ -12,6 +12,7 @@ import json
 import os
 import plistlib
 import sys
+import tempfile
 import unittest
 
 from PIL import Image
@@ -19,6 +20,7 @@ from PIL import Image
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import assetkit  # noqa: E402
 import kitart  # noqa: E402
+import kitlicences  # noqa: E402
 import kitmanifest  # noqa: E402
 import kitpictures  # noqa: E402
 import kittest  # noqa: E402
@@ -242,13 +244,55 @@ class WordPicturesTest(unittest.TestCase):
         self.assertEqual(dark(lower), 0)
         self.assertGreater(dark(caption), 50)
 
-    def test_the_picture_sets_licence_ships_with_the_kit(self):
-        folder = os.path.join(KIT["out"], "licences", kitart.PACKAGE)
-        with open(os.path.join(folder, kitart.LICENCE), encoding="utf-8") as f:
-            self.assertIn("MIT License", f.read())
-        with open(os.path.join(folder, kitart.ORIGINS), encoding="utf-8") as f:
+    def test_every_borrowed_texts_ship_with_the_kit(self):
+        folder = os.path.join(KIT["out"], "licences")
+        self.assertEqual(sorted(os.listdir(folder)),
+                         sorted(["README.md"] + [e.folder for e in kitlicences.BORROWED]))
+        with open(os.path.join(folder, "README.md"), encoding="utf-8") as f:
+            index = f.read()
+        for entry in kitlicences.BORROWED:
+            self.assertIn("## %s/" % entry.folder, index)
+            self.assertEqual(sorted(os.listdir(os.path.join(folder, entry.folder))),
+                             sorted(entry.texts))
+            for name, source in entry.texts.items():
+                with open(os.path.join(folder, entry.folder, name), "rb") as shipped, \
+                        open(os.path.join(kitlicences.HERE, source), "rb") as kept:
+                    self.assertEqual(shipped.read(), kept.read(), name)
+        emoji = os.path.join(folder, kitart.PACKAGE)
+        for name, owner in ((kitart.LICENCE, "Mohammad Abu Mattar"),
+                            (kitart.UPSTREAM_LICENCE, "Microsoft Corporation")):
+            with open(os.path.join(emoji, name), encoding="utf-8") as f:
+                self.assertIn(owner, f.read())
+        with open(os.path.join(emoji, kitart.ORIGINS), encoding="utf-8") as f:
             origins = f.read().splitlines()
         self.assertEqual(len(origins) - 1, len(set(self.ctx.art.values())))
+        with open(os.path.join(folder, "dejavu-fonts", "copyright"), encoding="utf-8") as f:
+            self.assertIn("Bitstream Vera", f.read())
+        with open(os.path.join(KIT["out"], "ARLRDBD.TTF"), "rb") as shipped, \
+                open(os.path.join(kitlicences.DEJAVU_DIR, "DejaVuSans-Bold.ttf"), "rb") as font:
+            self.assertEqual(shipped.read(), font.read())
+
+
+class LicenceEntriesTest(unittest.TestCase):
+    def test_everything_the_kit_takes_from_others_has_an_entry(self):
+        self.assertEqual(kitlicences.unlicensed(), [])
+
+    def test_a_file_from_outside_without_an_entry_is_named(self):
+        with tempfile.TemporaryDirectory() as root:
+            files = {"kitsounds.py": 'CLICK = "/usr/share/sounds/alsa/Front_Center.wav"\n'
+                                     'FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"\n',
+                     "wordart/cat.svg": "<svg/>", "wordart/LICENSE": "MIT",
+                     "music/theme.ogg": "", "words.txt": "A 1 apple\tred-apple\n"}
+            for name, text in files.items():
+                os.makedirs(os.path.dirname(os.path.join(root, name)), exist_ok=True)
+                with open(os.path.join(root, name), "w", encoding="utf-8") as f:
+                    f.write(text)
+            borrowed = [e._replace(texts={"LICENSE": "wordart/LICENSE"})
+                        for e in kitlicences.BORROWED]
+            self.assertEqual(kitlicences.unlicensed(root, borrowed), [
+                "kitsounds.py names /usr/share/sounds/alsa/Front_Center.wav, which has no "
+                "licence entry",
+                "music/theme.ogg is not ours and has no licence entry"])
 
 
 @needs_kit

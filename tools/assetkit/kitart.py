@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """The word pictures: every word of words.txt is drawn from one SVG of an openly licensed
-emoji set, named after the word's tab in the list. The SVGs, the set's licence and a table
-of where each came from are kept in wordart/ beside this file, so the build works offline
-and renders only what is committed.
+emoji set, named after the word's tab in the list. The SVGs, the set's licences (the npm
+package's, and Microsoft's for the pictures themselves, which the package does not ship) and
+a table of where each came from are kept in wordart/ beside this file, so the build works
+offline and renders only what is committed.
 
   kitart.py fetch [--words W] [--art DIR]   installs the package with npm and copies the
                                             chosen SVGs, the licence and the origins table
@@ -33,6 +34,8 @@ STYLE = "icons/flat"  # the package's flat pictures: clear shapes that read well
 ART_DIR = os.path.join(HERE, "wordart")
 WORDS = os.path.join(HERE, "words.txt")
 LICENCE = "LICENSE"
+# The package ships only its own notice; the pictures are Microsoft's, whose notice is kept too.
+UPSTREAM_LICENCE = "LICENSE-microsoft"
 ORIGINS = "ORIGINS.tsv"
 
 
@@ -53,18 +56,6 @@ def render(art, side, art_dir=ART_DIR):
     return _rendered(svg_path(art_dir, art), int(side)).copy()
 
 
-def ship_licence(art_dir, out):
-    """Copies the picture set's licence and origins table into the built kit, under
-    licences/ (a folder, so the game's asset check never counts them); the number written."""
-    folder = os.path.join(out, "licences", PACKAGE)
-    os.makedirs(folder, exist_ok=True)
-    written = 0
-    for name in (LICENCE, ORIGINS):
-        with open(os.path.join(art_dir, name), "rb") as f:
-            written += kitfiles.write_if_changed(os.path.join(folder, name), f.read())
-    return written
-
-
 def check(words_path, art_dir):
     """Problems with the kept pictures: a word without its SVG, or an SVG no word uses."""
     art = kitmanifest.read_word_art(words_path)
@@ -76,7 +67,7 @@ def check(words_path, art_dir):
     kept = {f[:-4] for f in os.listdir(art_dir) if f.endswith(".svg")} if os.path.isdir(art_dir) \
         else set()
     problems += ["%s.svg is kept but no word uses it" % a for a in sorted(kept - wanted)]
-    for name in (LICENCE, ORIGINS):
+    for name in (LICENCE, UPSTREAM_LICENCE, ORIGINS):
         if not os.path.isfile(os.path.join(art_dir, name)):
             problems.append("missing " + name)
     return problems

@@ -9,7 +9,8 @@ set(ASSETKIT_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(ASSETKIT_OUT ${CMAKE_BINARY_DIR}/assets)
 set(ASSETKIT_SHEETS ${CMAKE_BINARY_DIR}/assets-contact)
 set(ASSETKIT_COMMON ${ASSETKIT_DIR}/assetkit.py ${ASSETKIT_DIR}/kitdraw.py ${ASSETKIT_DIR}/kitmanifest.py
-                    ${ASSETKIT_DIR}/kitfiles.py ${ASSETKIT_DIR}/kitart.py)
+                    ${ASSETKIT_DIR}/kitfiles.py ${ASSETKIT_DIR}/kitart.py
+                    ${ASSETKIT_DIR}/kitlicences.py)
 option(ILVORA_ASSET_LABELS "Draw each placeholder picture's file name on it, for artists" OFF)
 find_program(ASSETKIT_RSVG rsvg-convert REQUIRED)
 set(ASSETKIT_ARGS --manifest ${ASSETKIT_DIR}/manifest --words ${ASSETKIT_DIR}/words.txt
@@ -19,7 +20,7 @@ if(ILVORA_ASSET_LABELS)
   set(ASSETKIT_LABELS --labels)
 endif()
 # The word pictures are rendered from the committed SVGs only (kitart.py fetches them).
-file(GLOB ASSETKIT_WORD_ART CONFIGURE_DEPENDS ${ASSETKIT_DIR}/wordart/*)
+file(GLOB ASSETKIT_WORD_ART CONFIGURE_DEPENDS ${ASSETKIT_DIR}/wordart/* ${ASSETKIT_DIR}/licences/*/*)
 
 set(ASSETKIT_STAMPS)
 foreach(group pictures particles fonts skeletons)
