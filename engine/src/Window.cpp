@@ -166,6 +166,11 @@ std::vector<WindowEvent> SdlWindow::pollEvents() {
 
 } // namespace
 
+bool showErrorBox(const std::string& title, const std::string& message) {
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(),
+                                    nullptr) == 0;
+}
+
 std::unique_ptr<Window> Window::open(const std::string& title, int pixelWidth, int pixelHeight,
                                      Size designSize) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

@@ -45,4 +45,19 @@ int checkAssets(const std::string& assetDir, std::ostream& out, const std::strin
     return comparison.missing.empty() ? 0 : 1;
 }
 
+std::string missingKitProblem(const std::string& assetDir, const std::string& manifestDir) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(assetDir, ec))
+        return "no asset kit at " + assetDir +
+               (std::filesystem::exists(assetDir, ec) ? ": it is not a folder"
+                                                      : ": there is no such folder");
+    engine::AssetManifest manifest;
+    if (!manifest.loadDirectory(manifestDir) || manifest.entries().empty() ||
+        manifest.compareWith(assetDir).missing.size() < manifest.entries().size())
+        return "";
+    return "no asset kit in " + assetDir + ": none of the " +
+           std::to_string(manifest.entries().size()) +
+           " files the game loads is there (--check-assets lists them)";
+}
+
 } // namespace runner

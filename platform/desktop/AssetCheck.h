@@ -19,4 +19,11 @@ std::string manifestDirectory();
 int checkAssets(const std::string& assetDir, std::ostream& out,
                 const std::string& manifestDir = manifestDirectory());
 
+/// Why the game cannot start on `assetDir`, in one line naming it: it is no folder, or it
+/// holds none of the files the manifest lists (a mistyped --assets, a kit never built).
+/// Empty when at least one is there (a folder of real art half done plays, warning once per
+/// missing file) or when the manifest cannot be read (an installed runner without it).
+std::string missingKitProblem(const std::string& assetDir,
+                              const std::string& manifestDir = manifestDirectory());
+
 } // namespace runner

@@ -156,6 +156,13 @@ engine::Size designSizeFor(const RunnerOptions& o) {
 }
 
 int play(const RunnerOptions& o) {
+    const std::string assets = o.assets.empty() ? defaultAssetRoot() : o.assets;
+    if (const std::string problem = o.demo ? "" : missingKitProblem(assets); !problem.empty()) {
+        std::cerr << "ilvora: " << problem << "\n";
+        if (o.mode == RunnerOptions::Mode::Window)
+            engine::showErrorBox("Ilvora ABC", problem);
+        return 1;
+    }
     ParsedScript script;
     if (!o.script.empty()) {
         script = parseScriptFile(o.script);
@@ -183,7 +190,7 @@ int play(const RunnerOptions& o) {
     engine::seedRandom(o.seed     ? *o.seed
                        : headless ? 0u
                                   : static_cast<std::uint32_t>(std::random_device{}()));
-    engine::PictureCache::shared().setAssetRoot(o.assets.empty() ? defaultAssetRoot() : o.assets);
+    engine::PictureCache::shared().setAssetRoot(assets);
     // A scripted or monkey session replays the same whatever the child did before, and
     // leaves the child's own progress alone.
     Progress::shared().keepOnDevice(o.script.empty() && !o.monkey);

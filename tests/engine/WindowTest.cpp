@@ -120,4 +120,12 @@ TEST_F(WindowTest, DrawsAndReadsItsFrame) {
     EXPECT_EQ(frame->pixel(511, 383), 0xC80000FFu);
 }
 
+// With nowhere to show it, the box gives up at once instead of waiting for a click that
+// cannot come (a headless machine, a runner started over ssh).
+TEST(ErrorBox, GivesUpWithoutADisplay) {
+    if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"))
+        GTEST_SKIP() << "a display would show the box and wait";
+    EXPECT_FALSE(engine::showErrorBox("test", "nowhere to show this"));
+}
+
 } // namespace

@@ -41,6 +41,10 @@ public:
     virtual std::vector<WindowEvent> pollEvents() = 0;
 };
 
+/// Shows `message` in an error box on the desktop and waits until it is closed; no window
+/// of ours is needed. False at once when there is no display to show it on.
+bool showErrorBox(const std::string& title, const std::string& message);
+
 /// A software renderer drawing into an off-screen frame of `pixelWidth` × `pixelHeight`
 /// that covers `designSize`: exact and deterministic, for headless runs and tests.
 std::unique_ptr<Renderer> createSoftwareRenderer(int pixelWidth, int pixelHeight, Size designSize);

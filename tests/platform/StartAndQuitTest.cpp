@@ -1,0 +1,72 @@
+// What a desktop player meets starting: a folder without the kit stops the runner with one
+// line naming it.
+#include "AssetCheck.h"
+#include "Runner.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+bool hasDisplay() {
+    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+}
+
+TEST(MissingKit, OneLineNamesTheFolderUnlessSomethingListedIsThere) {
+    TempDir temp("missing-kit");
+    const std::string manifest = temp.write("manifest/pictures.txt", "bg.png\nbtn_%d.png 1..3\n");
+    const std::string file = temp.write("a-file", "");
+    temp.write("empty/.pictures.stamp", "");
+    temp.write("other/readme.txt", "");
+    temp.write("half/btn_2.png", "");
+    const std::string dir = temp.path().string(), manifestDir = dir + "/manifest";
+    struct Case {
+        std::string folder, problem;
+    };
+    for (const Case& c : {
+             Case{dir + "/no/such/folder",
+                  "no asset kit at " + dir + "/no/such/folder: there is no such folder"},
+             Case{file, "no asset kit at " + file + ": it is not a folder"},
+             Case{dir + "/empty", "no asset kit in " + dir +
+                                      "/empty: none of the 4 files the game loads is there "
+                                      "(--check-assets lists them)"},
+             Case{dir + "/other", "no asset kit in " + dir +
+                                      "/other: none of the 4 files the game loads is there "
+                                      "(--check-assets lists them)"},
+             Case{dir + "/half", ""},
+         })
+        EXPECT_EQ(runner::missingKitProblem(c.folder, manifestDir), c.problem) << c.folder;
+    // Without the list the runner cannot tell, and lets the game warn file by file.
+    EXPECT_EQ(runner::missingKitProblem(dir + "/empty", dir + "/no-manifest"), "");
+}
+
+TEST(MissingKit, TheRunnerStopsBeforePlayingWithOneLine) {
+    TempDir temp("missing-kit-run");
+    const std::string events = (temp.path() / "events.jsonl").string();
+    const std::string script = temp.write("s.txt", "wait 1\n");
+    std::vector<std::vector<std::string>> runs = {
+        {"--headless", "--script", script, "--events", events, "--assets", "/no/such/folder"},
+        {"--headless", "--monkey", "10", "--assets", temp.path().string()}};
+    // Without a display the message box gives up at once; with one it would wait for a click.
+    if (!hasDisplay())
+        runs.push_back({"--assets", "/no/such/folder"});
+    for (const auto& args : runs) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int status = runner::runMain(args);
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 1) << args.back();
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(err.rfind("ilvora: no asset kit ", 0), 0u) << err;
+        EXPECT_NE(err.find(args.back()), std::string::npos) << err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(events)) << "nothing was played";
+}
+
+} // namespace
