@@ -8,6 +8,7 @@
 #include "PlayScript.h"
 #include "RunnerOptions.h"
 #include "ScriptPlayer.h"
+#include "SoundDevice.h"
 #include "StartScene.h"
 
 #include "app/Progress.h"
@@ -219,6 +220,9 @@ int play(const RunnerOptions& o) {
                 return 1;
             }
             app.setRenderer(&window->renderer(), false);
+            if (!o.verbose)
+                quietenSoundLibrary();
+            openSoundDevice(std::cerr);
         }
         // The first scene may start its music as it is made: watch from before.
         std::optional<ScriptExpectations> expectations;

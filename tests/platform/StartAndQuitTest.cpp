@@ -1,14 +1,18 @@
 // What a desktop player meets starting: a folder without the kit stops the runner with one
-// line naming it.
+// line naming it, and a machine without sound says so once and plays silent.
 #include "AssetCheck.h"
 #include "Runner.h"
+#include "SoundDevice.h"
 #include "TempDir.h"
+
+#include <engine/Audio.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 namespace {
 
@@ -67,6 +71,36 @@ TEST(MissingKit, TheRunnerStopsBeforePlayingWithOneLine) {
         EXPECT_NE(err.find(args.back()), std::string::npos) << err;
     }
     EXPECT_FALSE(std::filesystem::exists(events)) << "nothing was played";
+}
+
+TEST(NoSound, OneLineAndTheGamePlaysSilent) {
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    const std::string kept = before ? before : "";
+    runner::quietenSoundLibrary();
+    // alsa: the driver SDL picks on a desktop with no sound server, which printed eight lines
+    // of its library's errors on a machine without a sound card.
+    for (const char* driver : {"alsa", "no-such-driver"}) {
+        ::setenv("SDL_AUDIODRIVER", driver, 1);
+        engine::Audio::shared().shutdown();
+        std::ostringstream said;
+        testing::internal::CaptureStderr();
+        const bool opened = runner::openSoundDevice(said);
+        const int effect = engine::Audio::shared().playEffect("btn.mp3");
+        const std::string err = testing::internal::GetCapturedStderr();
+        engine::Audio::shared().shutdown();
+        if (opened) {
+            EXPECT_EQ(said.str(), "");
+            continue; // this machine has sound there
+        }
+        EXPECT_EQ(said.str(), "ilvora: no sound device could be opened, so the game plays silent "
+                              "(--verbose says why)\n");
+        EXPECT_EQ(err, "") << driver;
+        EXPECT_NE(effect, 0) << "effects still get their ids";
+    }
+    if (before)
+        ::setenv("SDL_AUDIODRIVER", kept.c_str(), 1);
+    else
+        ::unsetenv("SDL_AUDIODRIVER");
 }
 
 } // namespace
