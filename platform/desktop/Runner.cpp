@@ -123,7 +123,10 @@ private:
             app_.injectTouch(event.phase, event.location, event.touchId);
             break;
         case engine::WindowEvent::Kind::BackKey:
-            app_.injectBackKey();
+            if (backKeyQuits())
+                quit_ = true;
+            else
+                app_.injectBackKey();
             break;
         case engine::WindowEvent::Kind::Background:
             if (!app_.isInBackground())

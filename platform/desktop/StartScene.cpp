@@ -3,7 +3,10 @@
 
 #include "DemoScene.h"
 
+#include "app/GameState.h"
 #include "app/StartUp.h"
+
+#include <engine/Director.h>
 
 namespace runner {
 
@@ -12,6 +15,13 @@ void startScene(engine::Application& app, bool demo, engine::Size windowSize) {
         app.runWithScene(createDemoScene());
     else
         startGame(app, windowSize);
+}
+
+bool backKeyQuits() {
+    const engine::Director& director = engine::Director::shared();
+    const engine::Scene* scene = director.runningScene();
+    return scene && !director.isFading() && scene->rootLayerClassName() == "MainScene" &&
+           !IsPopUpScene && !isParentScene;
 }
 
 } // namespace runner

@@ -1,11 +1,18 @@
-// What a desktop player meets starting: a folder without the kit stops the runner with one
-// line naming it, and a machine without sound says so once and plays silent.
+// What a desktop player meets starting and leaving: a folder without the kit stops the runner
+// with one line naming it, a machine without sound says so once and plays silent, and Escape
+// on the title screen quits.
 #include "AssetCheck.h"
 #include "Runner.h"
 #include "SoundDevice.h"
+#include "StartScene.h"
 #include "TempDir.h"
 
+#include "app/GameState.h"
+
+#include <engine/Application.h>
 #include <engine/Audio.h>
+#include <engine/Director.h>
+#include <engine/Image.h>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +108,51 @@ TEST(NoSound, OneLineAndTheGamePlaysSilent) {
         ::setenv("SDL_AUDIODRIVER", kept.c_str(), 1);
     else
         ::unsetenv("SDL_AUDIODRIVER");
+}
+
+struct BackKeyOnDesktop : ::testing::Test {
+    void SetUp() override {
+        if (!std::filesystem::exists(runner::defaultAssetRoot() + "/bg_default.png"))
+            GTEST_SKIP() << "the asset kit is not built";
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        engine::Audio::shared().setSimulatedTime(true);
+        engine::PictureCache::shared().setAssetRoot(runner::defaultAssetRoot());
+        resetGameState();
+        app = std::make_unique<engine::Application>(engine::Size{1024, 768});
+        runner::startScene(*app, false, {1280, 800});
+        seconds(1);
+    }
+    void TearDown() override {
+        app.reset();
+        engine::Audio::shared().shutdown();
+        resetGameState();
+    }
+    void seconds(double s) {
+        for (int frame = 0; frame < s * 60; ++frame)
+            app->tick();
+    }
+    void tap(float x, float y) {
+        app->injectTouch(engine::TouchPhase::Began, {x, y});
+        app->tick();
+        app->injectTouch(engine::TouchPhase::Ended, {x, y});
+        app->tick();
+    }
+    std::unique_ptr<engine::Application> app;
+};
+
+TEST_F(BackKeyOnDesktop, QuitsOnTheTitleAloneAndNowhereElse) {
+    EXPECT_TRUE(runner::backKeyQuits());
+    tap(52, 42); // the parents' button opens the parental check over the title
+    seconds(0.5);
+    EXPECT_FALSE(runner::backKeyQuits()) << "the parental check is open";
+}
+
+TEST_F(BackKeyOnDesktop, NotWhileTheTitleGivesWayToTheWorld) {
+    tap(512, 82); // the play button
+    EXPECT_FALSE(runner::backKeyQuits()) << "the fade to the world map has begun";
+    seconds(1);
+    EXPECT_EQ(engine::Director::shared().runningScene()->rootLayerClassName(), "LavelScreen");
+    EXPECT_FALSE(runner::backKeyQuits());
 }
 
 } // namespace
