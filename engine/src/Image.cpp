@@ -304,23 +304,37 @@ std::shared_ptr<Image> decodeImage(const std::vector<std::uint8_t>& bytes,
                                    const std::string& name) {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX))
         return nullptr;
-    // The header is checked first: a tiny file can claim a picture of gigabytes.
+    // The header is checked first: a tiny file can claim a picture of gigabytes. Only formats
+    // whose header is read here are decoded at all.
     const HeaderSize header = pictureHeaderSize(bytes);
-    if (header.known && !fitsLimit(header.width, header.height, name))
+    if (!header.known) {
+        logOnce("image-format:" + name,
+                "warning: picture \"%s\" is %s, not a PNG, JPEG or TIFF file; it is treated as "
+                "missing",
+                name.c_str(), pictureFormatGuess(bytes));
+        return nullptr;
+    }
+    if (header.problem) {
+        logOnce("image-chunks:" + name,
+                "warning: picture \"%s\" is broken (%s); it is treated as missing", name.c_str(),
+                header.problem);
+        return nullptr;
+    }
+    if (!fitsLimit(header.width, header.height, name))
         return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     std::shared_ptr<Image> image = fromSurface(rw ? IMG_Load_RW(rw, 1) : nullptr);
-    // Formats without a header we read are checked once decoded.
+    // A header cut short gave no size: the decoded picture is held to the limit as well.
     if (image && !fitsLimit(image->width, image->height, name))
         return nullptr;
     return image;
 }
 
 std::shared_ptr<Image> loadImageFile(const std::string& path) {
-    std::string text;
-    if (!readWholeFile(path, text))
+    std::vector<std::uint8_t> bytes;
+    if (!readWholeFile(path, bytes, FileKind::Picture))
         return nullptr;
-    return decodeImage(std::vector<std::uint8_t>(text.begin(), text.end()), path);
+    return decodeImage(bytes, path);
 }
 
 bool saveImagePng(const Image& image, const std::string& path) {
@@ -382,9 +396,12 @@ struct PictureCache::Decoder {
         while (true) {
             work.wait(lock, [this] { return stopping || !queue.empty(); });
             if (stopping)
-                return;
+                break;
             decodeNext(lock);
         }
+        // A decoder that failed left its message in this thread's SDL error state, which
+        // SDL frees only for threads it made itself.
+        SDL_TLSCleanup();
     }
 
     // Decodes the job at the front of the queue with the mutex let go meanwhile; a clear()
