@@ -133,4 +133,27 @@ bool isReadableFile(const std::string& path, FileKind kind) {
     return info.st_size > 0 && std::uint64_t(info.st_size) <= fileCap(kind);
 }
 
+bool writeWholeFile(const std::string& path, const void* data, std::size_t size) {
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    const char* bytes = static_cast<const char*>(data);
+    std::size_t written = 0;
+    while (written < size) {
+        const ssize_t n = ::write(fd, bytes + written, size - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += std::size_t(n);
+    }
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    const bool ok = ::close(fd) == 0 && written == size;
+    if (!ok && regular)
+        ::unlink(path.c_str());
+    return ok;
+}
+
 } // namespace engine

@@ -249,6 +249,51 @@ std::shared_ptr<Image> fromSurface(SDL_Surface* loaded) {
 
 } // namespace
 
+namespace {
+
+// An SDL stream writing into `bytes`, which grow as needed; freed by SDL_RWclose.
+SDL_RWops* growingBuffer(std::vector<std::uint8_t>& bytes) {
+    struct Buffer {
+        std::vector<std::uint8_t>& bytes;
+        std::size_t position = 0;
+    };
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw)
+        return nullptr;
+    rw->hidden.unknown.data1 = new Buffer{bytes};
+    rw->size = [](SDL_RWops* self) -> Sint64 {
+        return Sint64(static_cast<Buffer*>(self->hidden.unknown.data1)->bytes.size());
+    };
+    rw->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
+        Buffer& b = *static_cast<Buffer*>(self->hidden.unknown.data1);
+        const Sint64 base = whence == RW_SEEK_SET   ? 0
+                            : whence == RW_SEEK_CUR ? Sint64(b.position)
+                                                    : Sint64(b.bytes.size());
+        if (base + offset < 0 || base + offset > Sint64(b.bytes.size()))
+            return -1;
+        b.position = std::size_t(base + offset);
+        return Sint64(b.position);
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        Buffer& b = *static_cast<Buffer*>(self->hidden.unknown.data1);
+        const std::size_t length = size * count;
+        if (b.position + length > b.bytes.size())
+            b.bytes.resize(b.position + length);
+        std::memcpy(b.bytes.data() + b.position, data, length);
+        b.position += length;
+        return count;
+    };
+    rw->close = [](SDL_RWops* self) -> int {
+        delete static_cast<Buffer*>(self->hidden.unknown.data1);
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return rw;
+}
+
+} // namespace
+
 std::shared_ptr<Image> blankImage(int width, int height) {
     auto image = std::make_shared<Image>();
     image->width = std::max(0, width);
@@ -353,9 +398,13 @@ bool saveImagePng(const Image& image, const std::string& path) {
         image.height, 32, image.width * 4, SDL_PIXELFORMAT_ABGR8888);
     if (!surface)
         return false;
-    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    // Encoded in memory, then written with every byte checked: SDL's file writer lets a full
+    // disk pass as a saved picture.
+    std::vector<std::uint8_t> png;
+    SDL_RWops* rw = growingBuffer(png);
+    const bool encoded = rw && IMG_SavePNG_RW(surface, rw, 1) == 0;
     SDL_FreeSurface(surface);
-    return ok;
+    return encoded && writeWholeFile(path, png.data(), png.size());
 }
 
 // Worker threads decoding the pictures a build is going to ask for. Results wait here until

@@ -237,12 +237,21 @@ int play(const RunnerOptions& o) {
         }
     }
     engine::Audio::shared().shutdown();
-    engine::EventLog::shared().closeFile();
+    const bool logWritten = engine::EventLog::shared().closeFile();
+    const bool statsWritten = stats.close();
     engine::setLogPrinting(false);
-    if (error.empty())
-        return 0;
-    std::cerr << "ilvora: " << (o.monkey ? "monkey" : o.script) << ": " << error << "\n";
-    return 1;
+    if (!error.empty()) {
+        std::cerr << "ilvora: " << (o.monkey ? "monkey" : o.script) << ": " << error << "\n";
+        return 1;
+    }
+    // What was played is no use to anyone if its record did not reach the disk.
+    if (!logWritten || !statsWritten) {
+        std::cerr << "ilvora: cannot write "
+                  << (logWritten ? "frame statistics to " : "the event log ")
+                  << (logWritten ? o.frameStats : o.events) << "\n";
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace

@@ -49,4 +49,9 @@ bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, Fi
 /// True when `path` is a regular file of 1 … cap-of-`kind` bytes (checked without reading it).
 bool isReadableFile(const std::string& path, FileKind kind);
 
+/// Writes `size` bytes as the whole of `path` (created or truncated). False when any of it
+/// could not be written (a full disk, a device that refuses it); the cut-short file is then
+/// removed.
+bool writeWholeFile(const std::string& path, const void* data, std::size_t size);
+
 } // namespace engine
