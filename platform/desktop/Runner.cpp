@@ -20,6 +20,7 @@
 #include <engine/Image.h>
 #include <engine/Log.h>
 #include <engine/Random.h>
+#include <engine/Settings.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -187,6 +188,8 @@ int play(const RunnerOptions& o) {
     // A scripted or monkey session replays the same whatever the child did before, and
     // leaves the child's own progress alone.
     Progress::shared().keepOnDevice(o.script.empty() && !o.monkey);
+    if (!o.script.empty() || o.monkey)
+        engine::Settings::shared().setWriting(engine::Settings::Writing::InMemory);
 
     const engine::Size design = designSizeFor(o);
     if (headless) {
