@@ -8,6 +8,7 @@
 #include "engine/Director.h"
 #include "engine/Image.h"
 #include "engine/Scene.h"
+#include "engine/Settings.h"
 
 namespace benchgame {
 
@@ -17,6 +18,7 @@ struct Game {
     engine::Application app;
     Game() {
         engine::PictureCache::shared().setAssetRoot(ILVORA_ASSETS);
+        engine::Settings::shared().setWriting(engine::Settings::Writing::InMemory);
         startGame(app, {float(kWindowWidth), float(kWindowHeight)});
         app.tick();
     }

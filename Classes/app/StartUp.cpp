@@ -3,12 +3,14 @@
 #include "app/GameState.h"
 #include "host/NativeInterface.h"
 #include "screens/MainScene.h"
+#include "screens/PopUpScene.h"
 
 #include "engine/Director.h"
 
 void startGame(engine::Application& app, engine::Size windowSize) {
     // A process starts only once, but tools and tests may start the game again in one.
     resetGameState();
+    PopUpScene::restoreRest();
     NativeInterface::setUpServices();
 
     const bool wide = windowSize.width > windowSize.height;

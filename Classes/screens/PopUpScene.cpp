@@ -2,7 +2,10 @@
 // Three wrong answers in a row rest the keys for a minute (dimmed, deaf to touches) and every
 // further wrong answer rests them again until a right one: a child mashing the keypad is kept
 // out, while a parent's first try is unchanged. The rest is kept in the shared state, so
-// closing and reopening the check does not end it.
+// closing and reopening the check does not end it, and in the stored settings, so restarting
+// the game does not either: a restart takes it up where it was last stored (when it began,
+// whenever the check opens and every few seconds while it shows), never shorter. It counts
+// down in play time.
 #include "screens/PopUpScene.h"
 
 #include "app/GameState.h"
@@ -15,7 +18,10 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/Settings.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -29,6 +35,24 @@ const float kFontSize = 50;
 const int kWrongAnswersBeforeRest = 3;
 const double kRestSeconds = 60;
 const std::uint8_t kRestingKeyOpacity = 110;
+const float kStoreRestEverySeconds = 5;
+// The stored settings' keys: wrong answers since the last right one, and the rest still to
+// serve in milliseconds.
+const char* const kStoredWrongAnswers = "ParentalCheckWrongAnswers";
+const char* const kStoredRestMs = "ParentalCheckRestMs";
+
+double now() {
+    return engine::Director::shared().elapsedSeconds();
+}
+
+// Writes the wrong answers and the rest left when they differ from what is stored.
+void storeRest() {
+    engine::Settings& settings = engine::Settings::shared();
+    const int restMs = static_cast<int>(std::lround(std::max(0.0, CheckRestUntil - now()) * 1000));
+    if (settings.getInt(kStoredWrongAnswers) != CheckWrongAnswers ||
+        settings.getInt(kStoredRestMs) != restMs)
+        settings.setInts({{kStoredWrongAnswers, CheckWrongAnswers}, {kStoredRestMs, restMs}});
+}
 
 const engine::Vec2 kKeyPositions[12] = {
     {346, 248}, {456, 248}, {566, 248}, {346, 357},      {456, 357},      {566, 357},
@@ -91,6 +115,14 @@ void PopUpScene::init(std::function<void(bool rightAnswer)> onClose) {
         showRest();
 }
 
+void PopUpScene::restoreRest() {
+    engine::Settings& settings = engine::Settings::shared();
+    CheckWrongAnswers = std::clamp(settings.getInt(kStoredWrongAnswers), 0, 1000);
+    const int restMs =
+        std::clamp(settings.getInt(kStoredRestMs), 0, static_cast<int>(kRestSeconds * 1000));
+    CheckRestUntil = restMs > 0 ? now() + restMs / 1000.0 : 0;
+}
+
 bool PopUpScene::touchBegan(const engine::Touch& touch) {
     const auto keepAlive = shared_from_this(); // closing removes the layer during the touch
     const engine::Vec2 p = convertToNodeSpace(touch.location);
@@ -126,6 +158,7 @@ bool PopUpScene::touchBegan(const engine::Touch& touch) {
         const int entered = std::atoi(entry_->string().c_str());
         if (entered == answer_) {
             CheckWrongAnswers = 0;
+            storeRest();
             engine::log("parental check: right answer");
             if (onClose_) {
                 onClose_(true);
@@ -148,6 +181,7 @@ bool PopUpScene::touchBegan(const engine::Touch& touch) {
                             CheckWrongAnswers, kRestSeconds);
                 showRest();
             }
+            storeRest();
         }
     } else {
         if (digitCount_ == 2)
@@ -165,18 +199,23 @@ void PopUpScene::bounce(engine::Node& key) const {
 }
 
 bool PopUpScene::resting() const {
-    return engine::Director::shared().elapsedSeconds() < CheckRestUntil;
+    return now() < CheckRestUntil;
 }
 
 void PopUpScene::showRest() {
     for (const auto& key : keys_)
         key->setOpacity(kRestingKeyOpacity);
-    const double left = CheckRestUntil - engine::Director::shared().elapsedSeconds();
+    const double left = CheckRestUntil - now();
+    storeRest();
+    schedule(
+        "storeRest", [](float) { storeRest(); }, kStoreRestEverySeconds);
     scheduleOnce(
         "restOver",
         [this](float) {
             for (const auto& key : keys_)
                 key->setOpacity(255);
+            unschedule("storeRest");
+            storeRest();
         },
         static_cast<float>(left));
 }

@@ -35,12 +35,16 @@ public:
     /// True while the keys rest after too many wrong answers: dimmed, they ignore touches.
     bool resting() const;
 
+    /// Takes up the wrong answers and the rest still to serve from the stored settings, as
+    /// the last run left them (start-up), so that restarting the game does not end a rest.
+    static void restoreRest();
+
 private:
     void init(std::function<void(bool rightAnswer)> onClose);
     bool touchBegan(const engine::Touch& touch);
     void bounce(engine::Node& key) const;
     void clearEntry();
-    /// Dims the keys until the rest is over.
+    /// Dims the keys until the rest is over, storing what is left of it now and then.
     void showRest();
 
     engine::Vec2 scaleFactor; // window width / 1024, window height / 768

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <sstream>
 
@@ -73,15 +74,27 @@ bool parseSize(const std::string& token, int& width, int& height) {
 
 } // namespace
 
+std::int64_t expandedCount(const std::vector<std::pair<int, int>>& ranges) {
+    std::int64_t count = 1;
+    for (const auto& range : ranges) {
+        if (range.first > range.second) {
+            return 0;
+        }
+        // Each range is at most a million wide: the product stays in range while it is capped.
+        count = std::min<std::int64_t>(count * (std::int64_t(range.second) - range.first + 1),
+                                       kMostNamesPerLine + 1);
+    }
+    return count;
+}
+
 std::vector<std::string> expandAssetPattern(const std::string& pattern,
                                             const std::vector<std::pair<int, int>>& ranges) {
     if (countPlaceholders(pattern) != static_cast<int>(ranges.size())) {
         return {};
     }
-    for (const auto& range : ranges) {
-        if (range.first > range.second) {
-            return {};
-        }
+    const std::int64_t count = expandedCount(ranges);
+    if (count == 0 || count > kMostNamesPerLine) {
+        return {};
     }
     std::vector<std::string> names{""};
     std::size_t from = 0;
@@ -169,6 +182,12 @@ void AssetManifest::addLine(const std::string& group, const std::string& rawLine
     if (countPlaceholders(head) != static_cast<int>(ranges.size())) {
         problem(format("\"%s\" has %d %%d but %zu ranges", head.c_str(), countPlaceholders(head),
                        ranges.size()));
+        return;
+    }
+    if (const std::int64_t count = expandedCount(ranges);
+        count > kMostNamesPerLine || std::int64_t(names_.size()) + count > kMostNames) {
+        problem(format("\"%s\" names more than %d files", head.c_str(),
+                       count > kMostNamesPerLine ? kMostNamesPerLine : kMostNames));
         return;
     }
     const std::vector<std::string> names = expandAssetPattern(head, ranges);

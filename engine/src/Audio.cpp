@@ -2,6 +2,8 @@
 // channels, because the mixer reuses channel numbers as soon as a sound ends.
 #include "engine/Audio.h"
 
+#include "AudioFiles.h"
+#include "ReadFile.h"
 #include "engine/Assets.h"
 #include "engine/EventLog.h"
 #include "engine/Log.h"
@@ -11,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <unordered_map>
 #include <vector>
@@ -35,12 +36,15 @@ double loggedVolume(float volume) {
     return std::round(double(volume) * 1e6) / 1e6;
 }
 
-bool fileHasBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    return in && in.tellg() > 0;
-}
-
 } // namespace
+
+Mix_Chunk* loadSoundChunk(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    if (!readWholeFile(path, bytes, FileKind::Sound))
+        return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    return rw ? Mix_LoadWAV_RW(rw, 1) : nullptr; // decoded whole: the bytes may go
+}
 
 struct Audio::Mixer {
     bool open = false;
@@ -53,6 +57,9 @@ struct Audio::Mixer {
     std::vector<double> channelEnds;
     double lastStart = 0.0;
     Mix_Music* music = nullptr;
+    // The file the music streams from, read whole so that the mixer never opens a path itself;
+    // it lives as long as `music`.
+    std::vector<std::uint8_t> musicBytes;
     // Without a device the music's state is only remembered, so isMusicPlaying still answers.
     bool musicStarted = false;
     bool musicPaused = false;
@@ -168,7 +175,7 @@ void Audio::playMusic(const std::string& file, bool loop) {
     Mixer& m = mixer();
     const std::string path = assetPath(file);
     if (!m.open) {
-        const bool found = !file.empty() && fileHasBytes(path);
+        const bool found = !file.empty() && isReadableFile(path, FileKind::Sound);
         reportAssetLoad("sound", file, !found);
         m.musicStarted = found;
         m.musicPaused = false;
@@ -179,11 +186,18 @@ void Audio::playMusic(const std::string& file, bool loop) {
         Mix_FreeMusic(m.music);
         m.music = nullptr;
     }
-    m.music = file.empty() ? nullptr : Mix_LoadMUS(path.c_str());
+    m.musicBytes.clear();
+    if (!file.empty() && readWholeFile(path, m.musicBytes, FileKind::Sound)) {
+        SDL_RWops* rw =
+            SDL_RWFromConstMem(m.musicBytes.data(), static_cast<int>(m.musicBytes.size()));
+        m.music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+    }
     if (m.music && Mix_PlayMusic(m.music, loop ? -1 : 1) != 0) {
         Mix_FreeMusic(m.music);
         m.music = nullptr;
     }
+    if (!m.music)
+        m.musicBytes = {};
     reportAssetLoad("sound", file, m.music == nullptr);
 }
 
@@ -238,7 +252,7 @@ unsigned Audio::playEffect(const std::string& file, bool loop, float /*pitch*/, 
         Mix_Chunk* chunk = nullptr;
         bool missing = true;
         if (m.open && !file.empty()) {
-            chunk = Mix_LoadWAV(path.c_str());
+            chunk = loadSoundChunk(path);
             // A file the decoder accepts but that yields no samples is as good as absent.
             if (chunk && chunk->alen == 0) {
                 Mix_FreeChunk(chunk);
@@ -246,7 +260,7 @@ unsigned Audio::playEffect(const std::string& file, bool loop, float /*pitch*/, 
             }
             missing = chunk == nullptr;
         } else if (!file.empty()) {
-            missing = !fileHasBytes(path);
+            missing = !isReadableFile(path, FileKind::Sound);
         }
         reportAssetLoad("sound", file, missing);
         found = m.chunks.emplace(file, chunk).first;

@@ -248,7 +248,7 @@ std::shared_ptr<const BitmapFontData> loadBitmapFont(const std::string& name) {
     if (const auto found = cache.find(name); found != cache.end())
         return found->second;
     std::optional<BitmapFontData> font;
-    if (std::string text; !name.empty() && readWholeFile(assetPath(name), text))
+    if (std::string text; !name.empty() && readWholeFile(assetPath(name), text, FileKind::Text))
         font = parseBitmapFont(text);
     reportAssetLoad("font", name, !font);
     if (font) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -50,14 +51,16 @@ EventLog& EventLog::shared() {
 bool EventLog::openFile(const std::string& path) {
     closeFile();
     file_ = std::fopen(path.c_str(), "w");
+    fileFailed_ = false;
     return file_ != nullptr;
 }
 
-void EventLog::closeFile() {
-    if (file_) {
-        std::fclose(file_);
-        file_ = nullptr;
-    }
+bool EventLog::closeFile() {
+    if (!file_)
+        return true;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    return closed && !std::exchange(fileFailed_, false);
 }
 
 void EventLog::record(std::string_view ev, std::initializer_list<EventField> fields) {
@@ -81,10 +84,11 @@ void EventLog::setCapturing(bool on) {
 }
 
 void EventLog::write(const std::string& line) {
-    if (file_) {
-        std::fputs(line.c_str(), file_);
-        std::fputc('\n', file_);
-        std::fflush(file_);
+    if (file_ && !fileFailed_) {
+        // A line that does not reach the disk ends the writing: the rest would only be
+        // lines after a hole.
+        fileFailed_ = std::fputs(line.c_str(), file_) < 0 || std::fputc('\n', file_) == EOF ||
+                      std::fflush(file_) != 0;
     }
     if (capturing_)
         captured_.push_back(line);

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_set>
 
@@ -188,36 +189,52 @@ namespace {
 
 // A large picture mostly transparent keeps only its visible box and a texel round it, when
 // every texel outside is transparent black (so that reading them as such changes nothing).
-void keepVisiblePart(Image& image) {
+// Found on the decoder's rows, so that the whole picture is never copied: a 4096 × 4096
+// canvas with a small drawing in it costs the drawing, not 64 MB.
+std::optional<PixelBox> visiblePartToKeep(const std::uint8_t* pixels, int pitch, int width,
+                                          int height) {
     constexpr std::int64_t kLeastArea = 256 * 256;
-    const Coverage* coverage = image.measuredCoverage();
-    const std::int64_t area = std::int64_t(image.width) * image.height;
-    if (!coverage || image.storedBox || area < kLeastArea)
-        return;
-    const PixelBox box = visibleAndATexelRound(*coverage, image.width, image.height);
-    if (std::int64_t(box.width) * box.height * 2 > area)
-        return;
-    const std::size_t rowBytes = static_cast<size_t>(image.width) * 4;
-    const auto zero = [&](std::size_t from, std::size_t to) {
-        return std::all_of(image.rgba.begin() + std::ptrdiff_t(from),
-                           image.rgba.begin() + std::ptrdiff_t(to),
-                           [](std::uint8_t byte) { return byte == 0; });
-    };
-    for (int y = 0; y < image.height; ++y) {
-        const std::size_t row = static_cast<size_t>(y) * rowBytes;
-        const bool inside = y >= box.y && y < box.y + box.height;
-        if (!inside ? !zero(row, row + rowBytes)
-                    : !zero(row, row + static_cast<size_t>(box.x) * 4) ||
-                          !zero(row + static_cast<size_t>(box.x + box.width) * 4, row + rowBytes))
-            return;
+    const std::int64_t area = std::int64_t(width) * height;
+    if (area < kLeastArea)
+        return std::nullopt;
+    const auto row = [&](int y) { return pixels + static_cast<std::ptrdiff_t>(y) * pitch; };
+    int top = -1, bottom = -1, left = width, right = -1;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* texels = row(y);
+        int first = -1, last = -1;
+        for (int x = 0; x < width; ++x)
+            if (texels[x * 4 + 3] != 0) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        if (last < 0)
+            continue;
+        top = top < 0 ? y : top;
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
     }
-    std::vector<std::uint8_t> kept(static_cast<size_t>(box.width) * box.height * 4);
-    for (int y = 0; y < box.height; ++y)
-        std::memcpy(&kept[static_cast<size_t>(y) * box.width * 4],
-                    &image.rgba[static_cast<size_t>(y + box.y) * rowBytes + box.x * 4],
-                    static_cast<size_t>(box.width) * 4);
-    image.rgba.swap(kept);
-    image.storedBox = box;
+    PixelBox box;
+    if (top >= 0) {
+        Coverage visible;
+        visible.visible = {left, top, right - left + 1, bottom - top + 1};
+        box = visibleAndATexelRound(visible, width, height);
+    }
+    if (std::int64_t(box.width) * box.height * 2 > area)
+        return std::nullopt;
+    const auto zero = [](const std::uint8_t* from, const std::uint8_t* to) {
+        return std::all_of(from, to, [](std::uint8_t byte) { return byte == 0; });
+    };
+    const std::size_t rowBytes = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* texels = row(y);
+        const bool inside = y >= box.y && y < box.y + box.height;
+        if (!inside ? !zero(texels, texels + rowBytes)
+                    : !zero(texels, texels + box.x * 4) ||
+                          !zero(texels + (box.x + box.width) * 4, texels + rowBytes))
+            return std::nullopt;
+    }
+    return box;
 }
 
 std::shared_ptr<Image> fromSurface(SDL_Surface* loaded) {
@@ -234,17 +251,64 @@ std::shared_ptr<Image> fromSurface(SDL_Surface* loaded) {
     auto image = std::make_shared<Image>();
     image->width = surface->w;
     image->height = surface->h;
-    image->rgba.resize(static_cast<size_t>(surface->w) * surface->h * 4);
     SDL_LockSurface(surface);
-    for (int row = 0; row < surface->h; ++row)
-        std::memcpy(&image->rgba[static_cast<size_t>(row) * surface->w * 4],
-                    static_cast<const std::uint8_t*>(surface->pixels) + row * surface->pitch,
-                    static_cast<size_t>(surface->w) * 4);
+    const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);
+    image->storedBox = visiblePartToKeep(pixels, surface->pitch, surface->w, surface->h);
+    const PixelBox box = image->stored();
+    image->rgba.resize(static_cast<size_t>(box.width) * box.height * 4);
+    for (int row = 0; row < box.height; ++row)
+        std::memcpy(&image->rgba[static_cast<size_t>(row) * box.width * 4],
+                    pixels + static_cast<std::ptrdiff_t>(row + box.y) * surface->pitch + box.x * 4,
+                    static_cast<size_t>(box.width) * 4);
     SDL_UnlockSurface(surface);
     SDL_FreeSurface(surface);
     measureCoverage(*image);
-    keepVisiblePart(*image);
     return image;
+}
+
+} // namespace
+
+namespace {
+
+// An SDL stream writing into `bytes`, which grow as needed; freed by SDL_RWclose.
+SDL_RWops* growingBuffer(std::vector<std::uint8_t>& bytes) {
+    struct Buffer {
+        std::vector<std::uint8_t>& bytes;
+        std::size_t position = 0;
+    };
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw)
+        return nullptr;
+    rw->hidden.unknown.data1 = new Buffer{bytes};
+    rw->size = [](SDL_RWops* self) -> Sint64 {
+        return Sint64(static_cast<Buffer*>(self->hidden.unknown.data1)->bytes.size());
+    };
+    rw->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
+        Buffer& b = *static_cast<Buffer*>(self->hidden.unknown.data1);
+        const Sint64 base = whence == RW_SEEK_SET   ? 0
+                            : whence == RW_SEEK_CUR ? Sint64(b.position)
+                                                    : Sint64(b.bytes.size());
+        if (base + offset < 0 || base + offset > Sint64(b.bytes.size()))
+            return -1;
+        b.position = std::size_t(base + offset);
+        return Sint64(b.position);
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        Buffer& b = *static_cast<Buffer*>(self->hidden.unknown.data1);
+        const std::size_t length = size * count;
+        if (b.position + length > b.bytes.size())
+            b.bytes.resize(b.position + length);
+        std::memcpy(b.bytes.data() + b.position, data, length);
+        b.position += length;
+        return count;
+    };
+    rw->close = [](SDL_RWops* self) -> int {
+        delete static_cast<Buffer*>(self->hidden.unknown.data1);
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return rw;
 }
 
 } // namespace
@@ -287,6 +351,43 @@ bool fitsLimit(long long width, long long height, const std::string& name) {
     return false;
 }
 
+// Decoding holds a whole picture's texels at once, however little of it is kept: with a
+// decoder on every core, a kit of large canvases held gigabytes. A decode waits until those
+// under way leave room for its picture (one alone always fits).
+class DecodingRoom {
+public:
+    class Stay {
+    public:
+        Stay(DecodingRoom& room, std::int64_t bytes)
+            : room_(room), bytes_(std::min(bytes, kRoomBytes)) {
+            std::unique_lock<std::mutex> lock(room_.mutex_);
+            room_.left_.wait(lock, [&] { return room_.inUse_ + bytes_ <= kRoomBytes; });
+            room_.inUse_ += bytes_;
+        }
+        ~Stay() {
+            {
+                std::lock_guard<std::mutex> lock(room_.mutex_);
+                room_.inUse_ -= bytes_;
+            }
+            room_.left_.notify_all();
+        }
+        Stay(const Stay&) = delete;
+        Stay& operator=(const Stay&) = delete;
+
+    private:
+        DecodingRoom& room_;
+        std::int64_t bytes_;
+    };
+
+private:
+    static constexpr std::int64_t kRoomBytes = std::int64_t(128) << 20;
+    std::mutex mutex_;
+    std::condition_variable left_;
+    std::int64_t inUse_ = 0;
+};
+
+DecodingRoom decodingRoom;
+
 } // namespace
 
 int maxImageSide() {
@@ -304,23 +405,38 @@ std::shared_ptr<Image> decodeImage(const std::vector<std::uint8_t>& bytes,
                                    const std::string& name) {
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX))
         return nullptr;
-    // The header is checked first: a tiny file can claim a picture of gigabytes.
+    // The header is checked first: a tiny file can claim a picture of gigabytes. Only formats
+    // whose header is read here are decoded at all.
     const HeaderSize header = pictureHeaderSize(bytes);
-    if (header.known && !fitsLimit(header.width, header.height, name))
+    if (!header.known) {
+        logOnce("image-format:" + name,
+                "warning: picture \"%s\" is %s, not a PNG, JPEG or TIFF file; it is treated as "
+                "missing",
+                name.c_str(), pictureFormatGuess(bytes));
         return nullptr;
+    }
+    if (header.problem) {
+        logOnce("image-chunks:" + name,
+                "warning: picture \"%s\" is broken (%s); it is treated as missing", name.c_str(),
+                header.problem);
+        return nullptr;
+    }
+    if (!fitsLimit(header.width, header.height, name))
+        return nullptr;
+    const DecodingRoom::Stay stay(decodingRoom, std::int64_t(header.width) * header.height * 4);
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     std::shared_ptr<Image> image = fromSurface(rw ? IMG_Load_RW(rw, 1) : nullptr);
-    // Formats without a header we read are checked once decoded.
+    // A header cut short gave no size: the decoded picture is held to the limit as well.
     if (image && !fitsLimit(image->width, image->height, name))
         return nullptr;
     return image;
 }
 
 std::shared_ptr<Image> loadImageFile(const std::string& path) {
-    std::string text;
-    if (!readWholeFile(path, text))
+    std::vector<std::uint8_t> bytes;
+    if (!readWholeFile(path, bytes, FileKind::Picture))
         return nullptr;
-    return decodeImage(std::vector<std::uint8_t>(text.begin(), text.end()), path);
+    return decodeImage(bytes, path);
 }
 
 bool saveImagePng(const Image& image, const std::string& path) {
@@ -339,9 +455,13 @@ bool saveImagePng(const Image& image, const std::string& path) {
         image.height, 32, image.width * 4, SDL_PIXELFORMAT_ABGR8888);
     if (!surface)
         return false;
-    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    // Encoded in memory, then written with every byte checked: SDL's file writer lets a full
+    // disk pass as a saved picture.
+    std::vector<std::uint8_t> png;
+    SDL_RWops* rw = growingBuffer(png);
+    const bool encoded = rw && IMG_SavePNG_RW(surface, rw, 1) == 0;
     SDL_FreeSurface(surface);
-    return ok;
+    return encoded && writeWholeFile(path, png.data(), png.size());
 }
 
 // Worker threads decoding the pictures a build is going to ask for. Results wait here until
@@ -382,9 +502,12 @@ struct PictureCache::Decoder {
         while (true) {
             work.wait(lock, [this] { return stopping || !queue.empty(); });
             if (stopping)
-                return;
+                break;
             decodeNext(lock);
         }
+        // A decoder that failed left its message in this thread's SDL error state, which
+        // SDL frees only for threads it made itself.
+        SDL_TLSCleanup();
     }
 
     // Decodes the job at the front of the queue with the mutex let go meanwhile; a clear()

@@ -15,7 +15,6 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <map>
@@ -29,7 +28,7 @@ namespace {
 constexpr int kMaxParticlesCap = 10000;
 // Inflated embedded pictures and decoded sizes are bounded for the same reason.
 constexpr std::size_t kMaxInflatedBytes = 32u << 20;
-constexpr std::uintmax_t kMaxPlistBytes = 16u << 20;
+constexpr std::size_t kMaxPlistBytes = 16u << 20;
 
 constexpr int kGlSrcAlphaSaturate = 0x0308;
 
@@ -428,25 +427,20 @@ ParticleData parseParticlePlist(std::string_view text, const std::string& direct
 }
 
 ParticleData loadParticleFile(const std::string& name) {
-    const std::string path = assetPath(name);
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    std::ifstream file(path, std::ios::binary);
+    std::string text;
+    const ReadOutcome outcome = readBoundedFile(assetPath(name), kMaxPlistBytes, text);
     ParticleData data;
-    const bool missing = error || !file || size > kMaxPlistBytes;
+    const bool missing = outcome != ReadOutcome::Read;
     static std::map<std::string, bool> reported;
     const bool first = reported.emplace(name, true).second;
     if (first)
         EventLog::shared().record("asset",
                                   {{"kind", "particles"}, {"file", name}, {"missing", missing}});
     if (missing) {
-        data.warnings.push_back(size > kMaxPlistBytes && !error ? "file is too large"
-                                                                : "file is missing");
+        data.warnings.push_back(outcome == ReadOutcome::TooLarge ? "file is too large"
+                                                                 : "file is missing");
         data.texture = std::make_shared<Image>();
     } else {
-        std::string text(static_cast<std::size_t>(size), '\0');
-        file.read(text.data(), static_cast<std::streamsize>(text.size()));
-        text.resize(static_cast<std::size_t>(file.gcount()));
         const std::size_t slash = name.find_last_of('/');
         data = parseParticlePlist(text, slash == std::string::npos
                                             ? std::string()

@@ -1,23 +1,13 @@
-// Reading a whole asset file into memory, shared by the text readers of the engine.
+// Path helpers shared by the engine's readers; the reading itself is engine/Files.h.
 #pragma once
 
 #include "engine/Assets.h"
+#include "engine/Files.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace engine {
-
-/// The file's bytes; false when it cannot be opened.
-inline bool readWholeFile(const std::string& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 
 /// The folder part of a path including its last slash ("" for a bare file name).
 inline std::string folderOf(const std::string& path) {

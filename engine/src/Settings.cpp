@@ -5,6 +5,7 @@
 // log keeps to the main thread.
 #include "engine/Settings.h"
 
+#include "engine/Files.h"
 #include "engine/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -30,8 +31,11 @@ namespace engine {
 namespace {
 
 const char* const kSharedFileName = "settings.json";
-// A few integers take a few hundred bytes; anything far larger is not ours.
-constexpr off_t kLargestFile = 1 << 20;
+// A few integers take a few hundred bytes; anything far larger is not ours. A store never
+// writes more than it reads back: whatever it read (compact or not) it writes compact, and a
+// file that would grow past the write cap is not written at all.
+constexpr std::size_t kLargestWrite = std::size_t(1) << 20;
+constexpr std::size_t kLargestRead = std::size_t(4) << 20;
 
 std::string homeDirectory() {
     if (const char* home = std::getenv("HOME"); home && *home)
@@ -54,33 +58,6 @@ bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
-// The file's text, or nothing when it cannot be read as a regular file. Opening never waits
-// (a FIFO in its place would block the first read for ever) and nothing here throws: a
-// directory, a device or a link to either reads as no file at all.
-std::optional<std::string> readRegularFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    std::optional<std::string> text;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kLargestFile) {
-        text.emplace();
-        char buffer[4096];
-        for (;;) {
-            const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0 || text->size() + size_t(n) > size_t(kLargestFile))
-                text.reset();
-            if (n <= 0 || !text)
-                break;
-            text->append(buffer, size_t(n));
-        }
-    }
-    ::close(fd);
-    return text;
-}
-
 // Makes the rename itself durable; a failure here is not worth failing the save for.
 void syncDirectory(const std::string& directory) {
     const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY);
@@ -93,14 +70,22 @@ void syncDirectory(const std::string& directory) {
 // Writes `text` as the whole of `path` in `folder`: empty when it is on disk, else why not.
 std::string writeWhole(const std::string& folder, const std::string& path,
                        const std::string& text) {
-    const std::string temporary = path + ".tmp";
+    if (text.size() > kLargestWrite)
+        return "it would be " + std::to_string(text.size()) + " bytes, more than the " +
+               std::to_string(kLargestWrite) + " a store may hold; the file keeps its old values";
+    std::string temporary = path + ".tmp";
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    // The temporary name is ours: whatever stands there (a link, a FIFO) is replaced, never
-    // written through or waited on.
-    ::unlink(temporary.c_str());
-    const int fd = ::open(temporary.c_str(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    // The temporary name is ours: whatever stands there (a link, a FIFO, a directory left
+    // behind) is removed, never written through or waited on; what cannot be removed (a
+    // directory with files in it) is stepped round with a fresh name.
+    std::filesystem::remove(temporary, error);
+    int fd = ::open(temporary.c_str(),
+                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST) {
+        temporary = path + ".tmp.XXXXXX";
+        fd = ::mkstemp(temporary.data());
+    }
     bool ok = fd >= 0 && writeAll(fd, text) && ::fsync(fd) == 0;
     if (fd >= 0)
         ok = ::close(fd) == 0 && ok;
@@ -268,10 +253,11 @@ void Settings::load() {
     std::error_code error;
     if (!std::filesystem::exists(file, error))
         return;
-    const std::optional<std::string> text = readRegularFile(file);
+    std::string text;
+    const bool read = readBoundedFile(file, kLargestRead, text) == ReadOutcome::Read;
     // Parsed from memory with exceptions off, so a read error cannot escape the parser.
     const nlohmann::json root =
-        text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+        read ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
     if (!root.is_object()) {
         logOnce("settings:" + file, "warning: settings \"%s\" are unreadable; using defaults",
                 file.c_str());
@@ -296,7 +282,7 @@ bool Settings::save() {
     nlohmann::json root = nlohmann::json::object();
     for (const auto& [key, value] : values_)
         root[key] = value;
-    std::string text = root.dump(2) + "\n";
+    std::string text = root.dump() + "\n";
     const std::string file = path();
     if (writing_ == Writing::BeforeReturning)
         return reportWrite(file, writeWhole(directory(), file, text));

@@ -1,6 +1,7 @@
 // Sound inspection; see SoundInfo.h.
 #include "engine/SoundInfo.h"
 
+#include "AudioFiles.h"
 #include "engine/Audio.h"
 
 #include <SDL_mixer.h>
@@ -16,9 +17,10 @@ SoundInfo readSoundInfo(const std::string& path) {
     int frequency = 0, channels = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&frequency, &format, &channels);
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+    SDL_ClearError();
+    Mix_Chunk* chunk = loadSoundChunk(path);
     if (!chunk) {
-        info.error = Mix_GetError();
+        info.error = *Mix_GetError() ? Mix_GetError() : "not a readable sound file";
         return info;
     }
     const int bytesPerFrame = SDL_AUDIO_BITSIZE(format) / 8 * channels;

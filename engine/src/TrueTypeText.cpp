@@ -2,6 +2,7 @@
 // rendering, so that shrink-to-fit can measure a size before drawing it.
 #include "engine/TrueTypeText.h"
 
+#include "ReadFile.h"
 #include "engine/Assets.h"
 
 #include <SDL.h>
@@ -23,6 +24,8 @@ constexpr int kLargestSide = 8192;
 struct FontCache {
     std::map<std::pair<std::string, int>, TTF_Font*> fonts;
     std::unordered_set<std::string> missing;
+    // Each file's bytes, read once for all its sizes: a font reads them as long as it is open.
+    std::map<std::string, std::vector<std::uint8_t>> files;
     ~FontCache() {
         for (auto& [key, font] : fonts)
             TTF_CloseFont(font);
@@ -33,14 +36,25 @@ struct FontCache {
 
 TTF_Font* openFont(const std::string& file, int size) {
     static FontCache cache;
-    auto& [fonts, missing] = cache;
+    auto& fonts = cache.fonts;
+    auto& missing = cache.missing;
     if (const auto found = fonts.find({file, size}); found != fonts.end())
         return found->second;
     if (missing.count(file))
         return nullptr;
     if (!TTF_WasInit() && TTF_Init() != 0)
         return nullptr;
-    TTF_Font* font = file.empty() ? nullptr : TTF_OpenFont(assetPath(file).c_str(), size);
+    TTF_Font* font = nullptr;
+    if (!file.empty()) {
+        auto [bytes, fresh] = cache.files.try_emplace(file);
+        if (!fresh || readWholeFile(assetPath(file), bytes->second, FileKind::Font)) {
+            SDL_RWops* rw =
+                SDL_RWFromConstMem(bytes->second.data(), static_cast<int>(bytes->second.size()));
+            font = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
+        }
+        if (!font && fresh)
+            cache.files.erase(bytes);
+    }
     reportAssetLoad("font", file, font == nullptr);
     if (!font) {
         missing.insert(file);

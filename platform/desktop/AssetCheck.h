@@ -14,8 +14,11 @@ std::string defaultAssetRoot();
 std::string manifestDirectory();
 
 /// Compares `assetDir` with the manifest read from `manifestDir`: prints "missing: NAME" and
-/// "extra: NAME" lines and a summary. Returns 1 if any name is missing (or the manifest
-/// cannot be read), else 0. Hidden files (the kit's stamps) are not assets.
+/// "extra: NAME" lines, then reads every listed file as the game would (pictures and sounds
+/// decoded, fonts opened, skeletons, atlases and bitmap fonts parsed) and prints
+/// "unreadable: NAME: why" for each that does not load, and a summary. Returns 1 if any name
+/// is missing or unreadable (or the manifest cannot be read), else 0. Hidden files (the kit's
+/// stamps) are not assets.
 int checkAssets(const std::string& assetDir, std::ostream& out,
                 const std::string& manifestDir = manifestDirectory());
 

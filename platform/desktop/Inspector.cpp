@@ -6,6 +6,7 @@
 #include <engine/Application.h>
 #include <engine/BitmapFont.h>
 #include <engine/Display.h>
+#include <engine/Files.h>
 #include <engine/Image.h>
 #include <engine/Label.h>
 #include <engine/Log.h>
@@ -19,7 +20,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iomanip>
 #include <sstream>
 
@@ -136,11 +136,9 @@ int inspectTrueType(const RunnerOptions& o, InspectStage& stage, std::ostream& o
 
 int inspectBitmapFont(const RunnerOptions& o, InspectStage& stage, std::ostream& out) {
     out << "kind: font\nformat: fnt\n";
-    std::ifstream in(o.target, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    const auto font = engine::parseBitmapFont(text.str(), &error);
+    std::string text, error;
+    engine::readWholeFile(o.target, text, engine::FileKind::Text);
+    const auto font = engine::parseBitmapFont(text, &error);
     if (!font) {
         out << "warning: " << (error.empty() ? "not a text .fnt file" : error) << "\n";
         return 1;

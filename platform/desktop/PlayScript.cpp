@@ -1,10 +1,11 @@
 // Parsing of play scripts into primitive steps; see PlayScript.h.
 #include "PlayScript.h"
 
+#include "engine/Files.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 namespace runner {
@@ -381,17 +382,20 @@ ParsedScript parseScript(const std::string& text) {
 }
 
 ParsedScript parseScriptFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        ParsedScript result;
-        result.error = "cannot read script " + path;
-        return result;
+    std::string text;
+    switch (engine::readBoundedFile(path, kMaxScriptBytes, text)) {
+    case engine::ReadOutcome::Read:
+        return parseScript(text);
+    case engine::ReadOutcome::Missing:
+        return {{}, "cannot read script " + path + ": no such regular file"};
+    case engine::ReadOutcome::TooLarge:
+        return {{},
+                "script " + path + " is larger than " + std::to_string(kMaxScriptBytes >> 20) +
+                    " MiB"};
+    case engine::ReadOutcome::Unreadable:
+        break;
     }
-    // Read no more than the reader takes, plus one byte to tell that there was more.
-    std::string text(kMaxScriptBytes + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(file.gcount()));
-    return parseScript(text);
+    return {{}, "cannot read script " + path};
 }
 
 } // namespace runner

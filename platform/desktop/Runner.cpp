@@ -21,6 +21,7 @@
 #include <engine/Image.h>
 #include <engine/Log.h>
 #include <engine/Random.h>
+#include <engine/Settings.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -198,6 +199,8 @@ int play(const RunnerOptions& o) {
     // A scripted or monkey session replays the same whatever the child did before, and
     // leaves the child's own progress alone.
     Progress::shared().keepOnDevice(o.script.empty() && !o.monkey);
+    if (!o.script.empty() || o.monkey)
+        engine::Settings::shared().setWriting(engine::Settings::Writing::InMemory);
 
     const engine::Size design = designSizeFor(o);
     if (headless) {
@@ -251,12 +254,21 @@ int play(const RunnerOptions& o) {
         }
     }
     engine::Audio::shared().shutdown();
-    engine::EventLog::shared().closeFile();
+    const bool logWritten = engine::EventLog::shared().closeFile();
+    const bool statsWritten = stats.close();
     engine::setLogPrinting(false);
-    if (error.empty())
-        return 0;
-    std::cerr << "ilvora: " << (o.monkey ? "monkey" : o.script) << ": " << error << "\n";
-    return 1;
+    if (!error.empty()) {
+        std::cerr << "ilvora: " << (o.monkey ? "monkey" : o.script) << ": " << error << "\n";
+        return 1;
+    }
+    // What was played is no use to anyone if its record did not reach the disk.
+    if (!logWritten || !statsWritten) {
+        std::cerr << "ilvora: cannot write "
+                  << (logWritten ? "frame statistics to " : "the event log ")
+                  << (logWritten ? o.frameStats : o.events) << "\n";
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace

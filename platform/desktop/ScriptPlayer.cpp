@@ -1,10 +1,10 @@
 // Script playing and frame statistics; see ScriptPlayer.h.
 #include "ScriptPlayer.h"
 
+#include <engine/Files.h>
 #include <engine/Image.h>
 
 #include <filesystem>
-#include <fstream>
 
 namespace runner {
 namespace {
@@ -39,21 +39,28 @@ FrameStatsWriter::FrameStatsWriter(const std::string& path) {
 }
 
 FrameStatsWriter::~FrameStatsWriter() {
-    if (file_)
-        std::fclose(file_);
+    close();
+}
+
+bool FrameStatsWriter::close() {
+    if (file_) {
+        failed_ = std::ferror(file_) != 0 || std::fclose(file_) != 0 || failed_;
+        file_ = nullptr;
+    }
+    return !failed_;
 }
 
 void FrameStatsWriter::write(long long frame, double seconds, double updateMs, double drawMs,
                              double presentMs, const engine::RenderStats& stats) {
-    if (!file_)
+    if (!file_ || failed_)
         return;
     const double wall = std::chrono::duration<double>(Clock::now() - opened_).count();
-    std::fprintf(file_,
-                 "{\"frame\":%lld,\"t\":%.3f,\"update_ms\":%.3f,\"draw_ms\":%.3f,"
-                 "\"present_ms\":%.3f,\"draws\":%d,\"texture_switches\":%d,\"quads\":%d,"
-                 "\"wall\":%.3f}\n",
-                 frame, seconds, updateMs, drawMs, presentMs, stats.draws, stats.textureSwitches,
-                 stats.quads, wall);
+    failed_ = std::fprintf(file_,
+                           "{\"frame\":%lld,\"t\":%.3f,\"update_ms\":%.3f,\"draw_ms\":%.3f,"
+                           "\"present_ms\":%.3f,\"draws\":%d,\"texture_switches\":%d,\"quads\":%d,"
+                           "\"wall\":%.3f}\n",
+                           frame, seconds, updateMs, drawMs, presentMs, stats.draws,
+                           stats.textureSwitches, stats.quads, wall) < 0;
 }
 
 std::string playScript(const ParsedScript& script, engine::Application& app, FramePump& pump,
@@ -103,9 +110,8 @@ std::string playScript(const ParsedScript& script, engine::Application& app, Fra
             const std::string path = outputPath(shots, step, ".json", error);
             if (!error.empty())
                 return error;
-            std::ofstream out(path, std::ios::trunc);
-            out << app.treeJson() << "\n";
-            if (!out)
+            const std::string tree = app.treeJson() + "\n";
+            if (!engine::writeWholeFile(path, tree.data(), tree.size()))
                 return lineError(step, "cannot write " + path);
             break;
         }

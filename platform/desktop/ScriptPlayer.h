@@ -37,7 +37,10 @@ public:
     FrameStatsWriter(const FrameStatsWriter&) = delete;
     FrameStatsWriter& operator=(const FrameStatsWriter&) = delete;
 
+    /// True when the file could not be opened, or a line could not be written since.
     bool failed() const { return failed_; }
+    /// Closes the file; false when it could not be opened or some line was not written.
+    bool close();
     void write(long long frame, double seconds, double updateMs, double drawMs, double presentMs,
                const engine::RenderStats& stats);
 

@@ -78,6 +78,34 @@ TEST(AssetManifest, BadLinesAreReportedAndSkipped) {
     EXPECT_TRUE(manifest.entriesOf("more").empty());
 }
 
+// A kit has thousands of names: a line asking for more (20 bytes once asked for a billion, a
+// 15 TB allocation) is refused before anything is expanded, and so is a manifest whose lines
+// together would list more than the cap.
+TEST(AssetManifest, RangesAskingForTooManyNamesAreRefused) {
+    const struct {
+        const char* line;
+        std::size_t names;
+    } cases[] = {
+        {"a_%d_%d_%d.png 0..999 0..999 0..999", 0},
+        {"b_%d.png 0..999999", 0},
+        {"c_%d_%d.png 1..100 1..101", 0},
+        {"d_%d_%d.png 1..100 1..100", 10000},
+    };
+    for (const auto& c : cases) {
+        AssetManifest manifest;
+        manifest.addGroup("pictures", c.line);
+        EXPECT_EQ(manifest.entries().size(), c.names) << c.line;
+        EXPECT_EQ(manifest.problems().size(), c.names ? 0u : 1u) << c.line;
+    }
+    std::string lines;
+    for (int n = 0; n < 11; ++n)
+        lines += "p" + std::to_string(n) + "_%d.png 1..10000\n";
+    AssetManifest manifest;
+    manifest.addGroup("pictures", lines);
+    EXPECT_EQ(manifest.entries().size(), std::size_t(engine::kMostNames));
+    EXPECT_EQ(manifest.problems().size(), 1u);
+}
+
 TEST(AssetManifest, ComparesWithADirectory) {
     const auto root = std::filesystem::temp_directory_path() /
                       ("ilvora_manifest_test_" + std::to_string(::getpid()));

@@ -2,18 +2,26 @@
 
 #include "engine/Audio.h"
 #include "engine/BitmapFont.h"
+#include "engine/Files.h"
 #include "engine/Image.h"
+#include "engine/ParticleData.h"
+#include "engine/SkeletonData.h"
+#include "engine/TextureAtlas.h"
 #include "engine/TrueTypeText.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+namespace fs = std::filesystem;
 using engine::Audio;
+using engine::FileKind;
 
 struct BrokenAssets : EventCapture {
     void SetUp() override {
@@ -81,7 +89,10 @@ TEST_F(BrokenAssets, LoadEmptyAndWarnOnce) {
                                           quoted + R"(,"missing":true)"),
                   1)
             << c.file;
-        EXPECT_EQ(countLines("log", c.file), 1) << c.file;
+        // One warning that it is missing, and for a picture perhaps one saying why.
+        EXPECT_EQ(countLines("log", std::string(c.file) + R"(\" is missing or unreadable)"), 1)
+            << c.file;
+        EXPECT_LE(countLines("log", c.file), 2) << c.file;
     }
 }
 
@@ -119,6 +130,150 @@ TEST_F(BrokenAssets, PicturesLargerThanTheLimitAreMissing) {
     }
     engine::PictureCache::shared().clear();
     std::filesystem::remove_all(folder);
+}
+
+// Kits made hostile with ordinary file-system and format tricks: every loader must come back
+// at once with nothing, as for a missing file, without waiting on a FIFO, reading a device
+// for ever or taking a file larger than its kind may be.
+struct HostileFiles : BrokenAssets {
+    void SetUp() override {
+        BrokenAssets::SetUp();
+        folder_ = fs::temp_directory_path() / ("ilvora-hostile-" + std::to_string(getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        engine::PictureCache::shared().setAssetRoot(folder_.string());
+    }
+    void TearDown() override {
+        engine::PictureCache::shared().clear();
+        fs::remove_all(folder_);
+        BrokenAssets::TearDown();
+    }
+    fs::path folder_;
+};
+
+// Each loader, told to load `name`, says whether it came back with nothing.
+struct Loader {
+    const char* extension;
+    FileKind kind;
+    std::function<bool(const std::string& name)> loadsNothing;
+};
+
+const Loader kLoaders[] = {
+    {"png", FileKind::Picture,
+     [](const std::string& name) { return engine::PictureCache::shared().get(name)->empty(); }},
+    {"mp3", FileKind::Sound,
+     [](const std::string& name) {
+         return !Audio::shared().isEffectPlaying(Audio::shared().playEffect(name));
+     }},
+    {"ogg", FileKind::Sound,
+     [](const std::string& name) {
+         Audio::shared().playMusic(name, true);
+         return !Audio::shared().isMusicPlaying();
+     }},
+    {"TTF", FileKind::Font,
+     [](const std::string& name) {
+         engine::TrueTypeStyle style;
+         style.fontFile = name;
+         return engine::renderTrueTypeText("Ilvora", style).image->empty();
+     }},
+    {"fnt", FileKind::Text,
+     [](const std::string& name) { return engine::loadBitmapFont(name)->glyphs.empty(); }},
+    {"plist", FileKind::Text,
+     [](const std::string& name) { return engine::loadParticleFile(name).maxParticles == 0; }},
+    {"json", FileKind::Text,
+     [](const std::string& name) {
+         std::string error;
+         return !engine::loadSkeletonData(name, "none.atlas", 1, &error) && !error.empty();
+     }},
+    {"atlas", FileKind::Text,
+     [](const std::string& name) {
+         std::string error;
+         return !engine::loadTextureAtlas(name, &error) && !error.empty();
+     }},
+};
+
+TEST_F(HostileFiles, EveryLoaderTakesThemAsMissing) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&, FileKind)> make;
+    } tricks[] = {
+        {"directory", [](const fs::path& path, FileKind) { fs::create_directory(path); }},
+        {"fifo", [](const fs::path& path, FileKind) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+        {"zero", [](const fs::path& path, FileKind) { fs::create_symlink("/dev/zero", path); }},
+        {"dangling",
+         [](const fs::path& path, FileKind) { fs::create_symlink(path.string() + ".gone", path); }},
+        {"oversized",
+         [](const fs::path& path, FileKind kind) {
+             // Sparse: one byte past the cap costs no disk.
+             std::ofstream(path, std::ios::binary).put('{');
+             fs::resize_file(path, engine::fileCap(kind) + 1);
+         }},
+    };
+    ASSERT_TRUE(Audio::shared().hasDevice());
+    for (const auto& trick : tricks)
+        for (const Loader& loader : kLoaders) {
+            const std::string name = std::string(trick.what) + "." + loader.extension;
+            trick.make(folder_ / name, loader.kind);
+            EXPECT_TRUE(loader.loadsNothing(name)) << name;
+            EXPECT_TRUE(loader.loadsNothing(name)) << name << ", second time";
+        }
+}
+
+TEST(ReadingFiles, NeverMoreThanTheCapWhateverTheFileClaims) {
+    const fs::path folder = fs::temp_directory_path() / ("ilvora-read-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const std::string path = (folder / "text").string();
+    std::ofstream(path, std::ios::binary) << "0123456789";
+    const struct {
+        std::size_t cap;
+        engine::ReadOutcome outcome;
+        std::string bytes;
+    } cases[] = {
+        {10, engine::ReadOutcome::Read, "0123456789"},
+        {100, engine::ReadOutcome::Read, "0123456789"},
+        {9, engine::ReadOutcome::TooLarge, ""},
+        {0, engine::ReadOutcome::TooLarge, ""},
+    };
+    for (const auto& c : cases) {
+        std::string bytes = "left over";
+        EXPECT_EQ(engine::readBoundedFile(path, c.cap, bytes), c.outcome) << c.cap;
+        EXPECT_EQ(bytes, c.bytes) << c.cap;
+    }
+    std::string bytes;
+    EXPECT_EQ(engine::readBoundedFile((folder / "none").string(), 10, bytes),
+              engine::ReadOutcome::Missing);
+    EXPECT_EQ(engine::readBoundedFile("/dev/zero", 10, bytes), engine::ReadOutcome::Missing);
+    std::ofstream(folder / "empty");
+    EXPECT_EQ(engine::readBoundedFile((folder / "empty").string(), 10, bytes),
+              engine::ReadOutcome::Read);
+    EXPECT_FALSE(engine::isReadableFile((folder / "empty").string(), FileKind::Text));
+    EXPECT_TRUE(engine::isReadableFile(path, FileKind::Text));
+    fs::remove_all(folder);
+}
+
+// Only the formats whose headers are read before decoding are decoded at all: a picture in any
+// other (an SVG claiming 23200 × 23200 took gigabytes) is refused, named with what it looks
+// like, and so is a PNG whose chunk claims more bytes than the file holds (the decoder went on
+// reading for ever).
+TEST_F(HostileFiles, PicturesInOtherFormatsOrWithLyingChunksAreRefused) {
+    engine::PictureCache::shared().setAssetRoot(ILVORA_TEST_DATA "/pictures");
+    const struct {
+        const char* file;
+        const char* why;
+    } cases[] = {
+        {"huge.svg", "an SVG"},
+        {"red.gif", "a GIF"},
+        {"red.bmp", "a BMP"},
+        {"red.webp", "a WEBP"},
+        {"huge_chunk.png", "a chunk claims more bytes than the file holds"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(engine::PictureCache::shared().get(c.file)->empty()) << c.file;
+        const auto logged = lines("log");
+        EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [&](const std::string& line) {
+            return line.find(c.file) != std::string::npos && line.find(c.why) != std::string::npos;
+        })) << c.file;
+    }
 }
 
 } // namespace

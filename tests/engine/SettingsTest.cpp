@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sys/stat.h>
 
 namespace {
@@ -25,6 +26,13 @@ struct SettingsTest : ::testing::Test {
     }
     void writeFile(const std::string& text) const {
         std::ofstream(folder + "/settings.json", std::ios::binary) << text;
+    }
+    // `count` keys "key_N" holding N, about 18 bytes each once written.
+    static std::map<std::string, int> manyKeys(int count) {
+        std::map<std::string, int> values;
+        for (int n = 0; n < count; ++n)
+            values["key_" + std::to_string(n)] = n;
+        return values;
     }
     std::string folder;
 };
@@ -46,19 +54,77 @@ TEST_F(SettingsTest, AWriteCutShortBeforeItsRenameLeavesTheOldFileWhole) {
     Settings::shared().reload();
     EXPECT_EQ(Settings::shared().getInt("TotaleLife"), 1);
 
-    // A temporary file that cannot be written stops the save before the rename.
-    fs::remove(folder + "/settings.json.tmp");
-    fs::create_directories(folder + "/settings.json.tmp/blocker");
-    EXPECT_FALSE(Settings::shared().setInt("TotaleLife", 2));
-    EXPECT_EQ(Settings::shared().getInt("TotaleLife"), 2) << "kept in memory";
+    // A write that would grow past what a store may hold is refused before anything is
+    // written: the old file stays whole and the values live on in memory.
+    EXPECT_FALSE(Settings::shared().setInts(manyKeys(70000)));
+    EXPECT_EQ(Settings::shared().getInt("TotaleLife"), 1);
+    EXPECT_EQ(Settings::shared().getInt("key_69999"), 69999) << "kept in memory";
     Settings::shared().reload();
     EXPECT_EQ(Settings::shared().getInt("TotaleLife"), 1);
+    EXPECT_EQ(Settings::shared().getInt("key_1", -1), -1);
 
-    fs::remove_all(folder + "/settings.json.tmp");
     EXPECT_TRUE(Settings::shared().setInt("TotaleLife", 3));
     Settings::shared().reload();
     EXPECT_EQ(Settings::shared().getInt("TotaleLife"), 3);
     EXPECT_FALSE(fs::exists(folder + "/settings.json.tmp"));
+}
+
+// Whatever was left where the temporary file goes never stops a save: it is removed, or,
+// when it cannot be (a folder with files in it), a fresh temporary name is taken.
+TEST_F(SettingsTest, WhateverStandsAtTheTemporaryNameIsSteppedRound) {
+    const std::string temporary = folder + "/settings.json.tmp";
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        bool staysThere;
+    } cases[] = {
+        {"empty directory", [&] { fs::create_directory(temporary); }, false},
+        {"directory with a file", [&] { fs::create_directories(temporary + "/blocker"); }, true},
+        {"fifo", [&] { ASSERT_EQ(mkfifo(temporary.c_str(), 0600), 0); }, false},
+        {"dangling link", [&] { fs::create_symlink(folder + "/nowhere", temporary); }, false},
+    };
+    int value = 0;
+    for (const auto& c : cases) {
+        fs::remove_all(temporary);
+        c.make();
+        EXPECT_TRUE(Settings::shared().setInt("TotaleLife", ++value)) << c.what;
+        EXPECT_TRUE(Settings::shared().setInt("TotaleLife", ++value)) << c.what << ", again";
+        Settings::shared().reload();
+        EXPECT_EQ(Settings::shared().getInt("TotaleLife"), value) << c.what;
+        EXPECT_EQ(fs::exists(fs::symlink_status(temporary)), c.staysThere) << c.what;
+        int files = 0;
+        for (const auto& entry : fs::directory_iterator(folder))
+            files += entry.path() != temporary;
+        EXPECT_EQ(files, 1) << c.what << ": no temporary file is left behind";
+    }
+}
+
+// A store of about 1 MB reads back whole, however it was written: a pretty-printed file a
+// person or an older build wrote is written back compact, so it still reads after the save.
+TEST_F(SettingsTest, AStoreOfAMegabyteReadsBackWhatItWrote) {
+    Settings store("progress.json", Settings::Writing::InBackground);
+    store.setDirectory(folder);
+    const std::map<std::string, int> values = manyKeys(58000);
+    ASSERT_TRUE(store.setInts(values));
+    ASSERT_TRUE(store.flush());
+    EXPECT_GT(fs::file_size(folder + "/progress.json"), 1000000u);
+
+    std::string pretty = "{\n";
+    for (const auto& [key, value] : values)
+        pretty += "    \"" + key + "\" : " + std::to_string(value) + ",\n";
+    pretty += "    \"last\" : 1\n}\n";
+    std::ofstream(folder + "/progress.json", std::ios::binary) << pretty;
+    ASSERT_GT(pretty.size(), std::size_t(1) << 20);
+    store.reload();
+    EXPECT_EQ(store.getInt("last"), 1);
+    EXPECT_TRUE(store.setInt("last", 2));
+    EXPECT_TRUE(store.flush());
+
+    Settings reader("progress.json");
+    reader.setDirectory(folder);
+    EXPECT_EQ(reader.getInt("last"), 2);
+    for (const auto& [key, value] : values)
+        ASSERT_EQ(reader.getInt(key, -1), value) << key;
 }
 
 TEST_F(SettingsTest, CorruptFilesReadAsDefaults) {
@@ -140,14 +206,13 @@ TEST_F(SettingsTest, ABackgroundStoreWritesTheNewestValuesAndOwnsUpToAFailure) {
     EXPECT_EQ(reader.getInt("boards_1"), 7);
     EXPECT_FALSE(fs::exists(folder + "/settings.json")) << "the shared settings are untouched";
 
-    fs::create_directories(folder + "/progress.json.tmp/blocker");
+    store.setInts(manyKeys(70000)); // more than a store may hold
     store.setInt("capital_1", 51);
     EXPECT_FALSE(store.flush());
     EXPECT_EQ(store.getInt("capital_1"), 51) << "kept in memory";
     reader.reload();
     EXPECT_EQ(reader.getInt("capital_1"), 50) << "the old file stays whole";
 
-    fs::remove_all(folder + "/progress.json.tmp");
     EXPECT_TRUE(store.clear());
     EXPECT_TRUE(store.flush());
     reader.reload();

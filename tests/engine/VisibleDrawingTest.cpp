@@ -146,6 +146,33 @@ TEST(Coverage, ALargeSparsePictureKeepsOnlyItsVisiblePart) {
     std::filesystem::remove(path);
 }
 
+// A 4096 × 4096 canvas with a 512 × 512 drawing in its middle, or none, stores the drawing and a
+// texel round it, or nothing: never the 64 MB of the whole canvas.
+TEST(Coverage, ACanvasStoresOnlyWhatIsDrawnOnIt) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("ilvora-canvas-" + std::to_string(::getpid()) + ".png"))
+                                 .string();
+    const struct {
+        int drawn;
+        std::size_t storedBytes;
+    } cases[] = {{512, 514u * 514u * 4u}, {0, 0}};
+    for (const auto& c : cases) {
+        auto canvas = engine::blankImage(4096, 4096);
+        const int from = (4096 - c.drawn) / 2;
+        for (int y = from; y < from + c.drawn; ++y)
+            for (int x = from; x < from + c.drawn; ++x)
+                canvas->rgba[(std::size_t(y) * 4096 + x) * 4 + 3] = 255;
+        ASSERT_TRUE(engine::saveImagePng(*canvas, path));
+        const auto stored = engine::loadImageFile(path);
+        ASSERT_TRUE(stored && !stored->empty()) << c.drawn;
+        EXPECT_EQ(stored->width, 4096);
+        EXPECT_EQ(stored->rgba.size(), c.storedBytes) << c.drawn;
+        EXPECT_EQ(stored->alpha(from, from), c.drawn ? 255 : 0) << c.drawn;
+        EXPECT_EQ(stored->alpha(from - 1, from), 0) << c.drawn;
+    }
+    std::filesystem::remove(path);
+}
+
 struct VisibleDrawing : EventCapture {
     RecordingRenderer renderer;
 

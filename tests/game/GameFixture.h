@@ -16,6 +16,7 @@
 #include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,9 @@ struct RunningLayer : ::testing::Test, EventsMixin {
     void SetUp() override {
         resetGameState();
         Progress::shared().keepOnDevice(false);
+        // The settings too start empty in memory: what one test stores (a parental rest)
+        // must not reach the next, nor the disk of whoever runs them.
+        engine::Settings::shared().setWriting(engine::Settings::Writing::InMemory);
         engine::PictureCache::shared().setAssetRoot(ILVORA_TEST_DATA);
         startCapture();
         scene->addChild(layer);

@@ -13,6 +13,7 @@
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/Random.h"
+#include "engine/Settings.h"
 #include "engine/SkeletonNode.h"
 
 #include <memory>
@@ -37,6 +38,9 @@ struct GameScreens : ::testing::Test, EventsMixin {
     void SetUp() override {
         resetGameState();
         Progress::shared().keepOnDevice(false);
+        // The settings too start empty in memory: what one test stores (a parental rest)
+        // must not reach the next, nor the disk of whoever runs them.
+        engine::Settings::shared().setWriting(engine::Settings::Writing::InMemory);
         engine::PictureCache::shared().setAssetRoot(screenAssets());
         startCapture();
         setCurrentHost(host);

@@ -10,10 +10,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
+#include <sys/stat.h>
 
 namespace {
 
@@ -116,6 +119,50 @@ TEST_F(HeadlessRunTest, ShotWithoutShotsDirectoryFails) {
     const std::vector<std::string> args{"--headless", "--demo", "--script",
                                         write("s.txt", "wait 0.1\nshot x\n")};
     EXPECT_EQ(runner::runMain(args), 1);
+}
+
+// A run that could not write what it was asked for, or read its script, exits 1 with one line
+// naming the file, never 0 with a cut-short record. /dev/full stands in for a full disk.
+TEST_F(HeadlessRunTest, EveryFileItCannotWriteOrReadFailsTheRun) {
+    const std::string wait = write("wait.txt", "wait 0.1\n");
+    const std::string script = write("s.txt", "wait 0.1\nshot first\ntree first\n");
+    fs::create_directories(dir_ / "full");
+    ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::string named;
+        std::function<void()> make;
+    } cases[] = {
+        {"event log", {"--script", wait, "--events", "/dev/full"}, "/dev/full", {}},
+        {"frame stats", {"--script", wait, "--frame-stats", "/dev/full"}, "/dev/full", {}},
+        {"shot",
+         {"--script", script, "--shots", (dir_ / "full").string()},
+         "first.png",
+         [&] { fs::create_symlink("/dev/full", dir_ / "full" / "first.png"); }},
+        {"tree",
+         {"--script", script, "--shots", (dir_ / "full").string()},
+         "first.json",
+         [&] {
+             fs::remove(dir_ / "full" / "first.png");
+             fs::create_symlink("/dev/full", dir_ / "full" / "first.json");
+         }},
+        {"script is a directory", {"--script", dir_.string()}, dir_.string(), {}},
+        {"script is a fifo", {"--script", (dir_ / "fifo").string()}, "fifo", {}},
+        {"no script", {"--script", (dir_ / "none.txt").string()}, "none.txt", {}},
+    };
+    for (const auto& c : cases) {
+        if (c.make)
+            c.make();
+        std::vector<std::string> args{"--headless", "--demo"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        testing::internal::CaptureStderr();
+        const int status = runner::runMain(args);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 1) << c.what;
+        EXPECT_NE(said.find(c.named), std::string::npos) << c.what << ": " << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.what << ": " << said;
+    }
 }
 
 TEST_F(HeadlessRunTest, ASquareWindowShowsTheGameEdgeToEdge) {

@@ -12,6 +12,7 @@
 #include <engine/Director.h>
 #include <engine/Image.h>
 #include <engine/Random.h>
+#include <engine/Settings.h>
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,9 @@ TEST_P(MonkeyTest, OpensTheParentsPage) {
     engine::PictureCache::shared().setAssetRoot(runner::defaultAssetRoot());
     engine::seedRandom(run.gameSeed);
     resetGameState();
-    Progress::shared().keepOnDevice(false); // as the runner's monkey, leaving the device alone
+    // As the runner's monkey, leaving the device alone.
+    Progress::shared().keepOnDevice(false);
+    engine::Settings::shared().setWriting(engine::Settings::Writing::InMemory);
     runner::MonkeyReport report;
     {
         engine::Application app({1024, 768});

@@ -4,6 +4,7 @@
 //     pictures_%d_ (%d).png 1..26 1..5<TAB>250x250 word picture
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <utility>
@@ -33,9 +34,20 @@ struct AssetComparison {
     std::vector<std::string> extra;
 };
 
+/// The most names one manifest line may expand to, and a whole manifest may list: a kit has
+/// thousands of files, so a line asking for more is a mistake (or an attack on the memory of
+/// whoever reads it). Such a line is skipped and reported.
+constexpr int kMostNamesPerLine = 10000;
+constexpr int kMostNames = 100000;
+
+/// How many names `ranges` expand to (0 when one runs backwards), counted up to
+/// kMostNamesPerLine + 1.
+std::int64_t expandedCount(const std::vector<std::pair<int, int>>& ranges);
+
 /// Replaces the "%d" placeholders of `pattern` left to right with every combination of
 /// the inclusive ranges (the first range outermost). Returns nothing when the number of
-/// ranges differs from the number of placeholders or a range runs backwards.
+/// ranges differs from the number of placeholders, a range runs backwards or they expand to
+/// more than kMostNamesPerLine names.
 std::vector<std::string> expandAssetPattern(const std::string& pattern,
                                             const std::vector<std::pair<int, int>>& ranges);
 

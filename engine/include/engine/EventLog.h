@@ -51,8 +51,9 @@ public:
 
     /// Starts writing JSON Lines to `path` (truncated). Returns false if it cannot be opened.
     bool openFile(const std::string& path);
-    /// Flushes and closes the file, if any.
-    void closeFile();
+    /// Flushes and closes the file, if any. False when some line could not be written (a
+    /// full disk): the log on disk is cut short.
+    bool closeFile();
 
     /// Simulated seconds since start; the tick loop advances it, every line carries it.
     void setTime(double seconds) { time_ = seconds; }
@@ -77,6 +78,7 @@ private:
 
     double time_ = 0.0;
     std::FILE* file_ = nullptr;
+    bool fileFailed_ = false;
     bool capturing_ = false;
     std::vector<std::string> captured_;
     std::function<void(const std::string&)> listener_;

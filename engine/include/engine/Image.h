@@ -162,11 +162,13 @@ int maxImageSide();
 /// Lowers the limit to `side` (a renderer's largest texture); a larger value changes nothing.
 void limitImageSide(int side);
 
-/// Decodes PNG (or any format SDL2_image reads) bytes; nullptr when they cannot be read or
-/// the picture is larger than maxImageSide() (with one warning naming `name` and the size).
+/// Decodes PNG, JPEG or TIFF bytes; nullptr when they cannot be read, are another format
+/// (GIF, BMP, WEBP, SVG, …), are a PNG whose chunks run past its end, or the picture is larger
+/// than maxImageSide() (each with one warning naming `name`).
 std::shared_ptr<Image> decodeImage(const std::vector<std::uint8_t>& bytes,
                                    const std::string& name = "embedded picture");
-/// Reads and decodes a file; nullptr when missing, unreadable or too large (as decodeImage).
+/// Reads and decodes a file; nullptr when missing, not a regular file, larger than a picture
+/// file may be, or not decodable (as decodeImage).
 std::shared_ptr<Image> loadImageFile(const std::string& path);
 /// Writes an image as PNG; false on failure.
 bool saveImagePng(const Image& image, const std::string& path);

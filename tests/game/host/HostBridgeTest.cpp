@@ -134,12 +134,16 @@ TEST_F(Bridge, CountersAreStoredOnDiskByDefault) {
     const auto dir = std::filesystem::temp_directory_path() /
                      ("ilvora-counters-" + std::to_string(static_cast<long>(getpid())));
     engine::Settings::shared().setDirectory(dir.string());
+    // As a process starts (screen tests keep the store in memory).
+    const auto writing = engine::Settings::shared().writing();
+    engine::Settings::shared().setWriting(engine::Settings::Writing::BeforeReturning);
     setCurrentIntegerSettings(nullptr);
     NativeInterface::AddCoin(4);
     NativeInterface::DeductCoin(1);
     engine::Settings::shared().reload(); // read back from the file
     EXPECT_EQ(NativeInterface::GetCoin(), 3);
     EXPECT_EQ(NativeInterface::GetLife(), 0);
+    engine::Settings::shared().setWriting(writing);
     engine::Settings::shared().setDirectory("");
     std::filesystem::remove_all(dir);
 }

@@ -189,6 +189,7 @@ TEST(StrayTouches, NeverUpsetTheGameWithOrWithoutItsPictures) {
     for (const bool withPictures : {false, true}) {
         SCOPED_TRACE(withPictures ? "with pictures" : "without pictures");
         resetGameState();
+        engine::Settings::shared().setWriting(engine::Settings::Writing::InMemory);
         engine::PictureCache::shared().setAssetRoot(withPictures ? gametest::screenAssets()
                                                                  : "/nonexistent-ilvora-assets");
         engine::seedRandom(11);

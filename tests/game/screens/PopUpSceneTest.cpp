@@ -3,6 +3,10 @@
 #include "ScreenFixture.h"
 
 #include "engine/Random.h"
+#include "engine/Settings.h"
+
+#include <cstdlib>
+#include <filesystem>
 
 #include <iostream>
 #include <random>
@@ -219,6 +223,57 @@ TEST_F(Check, ThreeWrongAnswersInARowRestTheKeysForAMinute) {
     type(check->expectedAnswer());
     press(PopUpScene::kCheckKey);
     EXPECT_EQ(CheckWrongAnswers, 0);
+}
+
+// The rest outlives a restart of the game: the next run takes it up where it was last stored
+// (when it began and every few seconds while the check shows), with the wrong answers so far,
+// and counts it down in play time; a right answer clears what was stored.
+TEST_F(Check, TheRestOutlivesARestart) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "ilvora-rest-XXXXXX").string();
+    const std::string folder = mkdtemp(pattern.data());
+    engine::Settings::shared().setDirectory(folder);
+    engine::Settings::shared().setWriting(engine::Settings::Writing::BeforeReturning);
+    auto keysDimmed = [&] { return check->childByTag(5)->opacity() < 255; };
+    auto answer = [&](bool right) {
+        const int wrong = check->expectedAnswer() == 81 ? 80 : check->expectedAnswer() + 1;
+        type(right ? check->expectedAnswer() : wrong);
+        press(PopUpScene::kCheckKey);
+    };
+    auto restart = [&] {
+        app.reset();
+        engine::Settings::shared().reload(); // as a new process reads it
+        app = std::make_unique<engine::Application>();
+        startGame(*app);
+        app->tick();
+        tap("btn_for_parents.png");
+        check = dynamic_cast<PopUpScene*>(screen().children().back().get());
+        ASSERT_NE(check, nullptr);
+    };
+    answer(false);
+    restart();
+    answer(false);
+    answer(false);
+    EXPECT_TRUE(keysDimmed()) << "the first wrong answer counted across the restart";
+    seconds(20);
+    restart();
+    EXPECT_TRUE(keysDimmed());
+    seconds(39);
+    EXPECT_TRUE(keysDimmed()) << "the rest goes on from 40 to 45 s left";
+    seconds(7);
+    EXPECT_FALSE(keysDimmed());
+    answer(false);
+    restart();
+    EXPECT_TRUE(keysDimmed()) << "no right answer came between";
+    seconds(60.1);
+    EXPECT_FALSE(keysDimmed());
+    answer(true);
+    restart();
+    EXPECT_FALSE(keysDimmed());
+    EXPECT_EQ(CheckWrongAnswers, 0);
+
+    engine::Settings::shared().setWriting(engine::Settings::Writing::InMemory);
+    engine::Settings::shared().setDirectory("");
+    std::filesystem::remove_all(folder);
 }
 
 // A child hammering the keypad (one of the twelve keys at random every quarter second, the
