@@ -3,6 +3,7 @@
 
 #include "ImageHeader.h"
 #include "ReadFile.h"
+#include "Threads.h"
 #include "engine/Assets.h"
 #include "engine/Log.h"
 
@@ -424,6 +425,8 @@ void PictureCache::setAssetRoot(std::string root) {
 }
 
 void PictureCache::preload(const std::vector<std::string>& names) {
+    if (!kHaveThreads)
+        return; // each picture is decoded when it is asked for
     if (!decoder_)
         decoder_ = std::make_unique<Decoder>();
     {

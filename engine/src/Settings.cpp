@@ -5,6 +5,7 @@
 // log keeps to the main thread.
 #include "engine/Settings.h"
 
+#include "Threads.h"
 #include "engine/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -298,7 +299,7 @@ bool Settings::save() {
         root[key] = value;
     std::string text = root.dump(2) + "\n";
     const std::string file = path();
-    if (writing_ == Writing::BeforeReturning)
+    if (writing_ == Writing::BeforeReturning || !kHaveThreads)
         return reportWrite(file, writeWhole(directory(), file, text));
     if (!writer_)
         writer_ = std::make_unique<Writer>();
