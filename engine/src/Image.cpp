@@ -364,7 +364,8 @@ struct PictureCache::Decoder {
         // SDL_image loads its PNG reader on first use: do that here, not in two threads at once.
         IMG_Init(IMG_INIT_PNG);
         const unsigned cores = std::thread::hardware_concurrency();
-        const unsigned count = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 8u);
+        // Without threads the queue only names what is coming; each is decoded when asked.
+        const unsigned count = kHaveThreads ? std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 8u) : 0;
         for (unsigned n = 0; n < count; ++n)
             threads.emplace_back([this] { run(); });
     }
@@ -425,8 +426,6 @@ void PictureCache::setAssetRoot(std::string root) {
 }
 
 void PictureCache::preload(const std::vector<std::string>& names) {
-    if (!kHaveThreads)
-        return; // each picture is decoded when it is asked for
     if (!decoder_)
         decoder_ = std::make_unique<Decoder>();
     {

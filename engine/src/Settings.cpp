@@ -130,17 +130,27 @@ bool reportWrite(const std::string& path, const std::string& failure) {
 // still waiting is dropped when a newer one comes.
 class Settings::Writer {
 public:
-    Writer() : thread_([this] { run(); }) {}
+    Writer() {
+        if (kHaveThreads)
+            thread_ = std::thread([this] { run(); });
+    }
     ~Writer() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             stopping_ = true;
         }
         changed_.notify_all();
-        thread_.join(); // the text still waiting is written first
+        if (thread_.joinable())
+            thread_.join(); // the text still waiting is written first
     }
 
     void hand(std::string folder, std::string path, std::string text) {
+        if (!kHaveThreads) {
+            // Written now; a failure is owned up to later, as the thread's would be.
+            if (std::string failure = writeWhole(folder, path, text); !failure.empty())
+                failure_ = std::move(failure);
+            return;
+        }
         {
             std::lock_guard<std::mutex> lock(mutex_);
             waiting_ = Job{std::move(folder), std::move(path), std::move(text)};
@@ -189,7 +199,7 @@ private:
     bool busy_ = false;
     bool stopping_ = false;
     std::string failure_;
-    std::thread thread_; // last: it starts once everything above exists
+    std::thread thread_; // started once everything above exists
 };
 
 Settings& Settings::shared() {
@@ -299,7 +309,7 @@ bool Settings::save() {
         root[key] = value;
     std::string text = root.dump(2) + "\n";
     const std::string file = path();
-    if (writing_ == Writing::BeforeReturning || !kHaveThreads)
+    if (writing_ == Writing::BeforeReturning)
         return reportWrite(file, writeWhole(directory(), file, text));
     if (!writer_)
         writer_ = std::make_unique<Writer>();

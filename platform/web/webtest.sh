@@ -18,13 +18,23 @@ build/platform/desktop/ilvora --headless --seed 1 --script scripts/tour.txt \
   --events "$OUT/tour-wasm.jsonl" --shots "$OUT/tour-wasm" >/dev/null
 python3 platform/web/compare_events.py "$OUT/tour-native.jsonl" "$OUT/tour-wasm.jsonl"
 
+# What this build cannot do, and so does not test: an audio device (every SDL audio driver
+# but the browser's own plays on a thread of its own), TIFF pictures inside particle files
+# (SDL_image is built without libtiff; the kit's own are PNG), and the desktop's SIMD blending
+# (SDL's plain C blitter rounds a soft pixel's colour a few steps further from exact).
+NOT_HERE=AudioTest.StaleEffectIdsNeverStopANewerSound:AudioTest.ManyEffectsSoundAtOnce
+NOT_HERE+=:AudioTest.WithSimulatedTimeEffectsLastTheirLengthOnTheClock:AudioTest.VolumesReachTheMixer
+NOT_HERE+=:AudioTest.InspectionMeasuresWhatAFileDecodesTo:BrokenAssets.LoadEmptyAndWarnOnce
+NOT_HERE+=:BrokenAssets.AGoodFileIsReportedOnceAndNotMissing
+NOT_HERE+=:ParticleData.PublicSamplesParseWithTheirTextures
+NOT_HERE+=:JigsawCut.APieceHoldsThePicturesPixelsWithTheMasksSoftEdge
 echo "webtest: the engine and game tests under node, $JOBS shards each"
 failed=0
 for suite in engine_tests game_tests; do
   pids=()
   for ((shard = 0; shard < JOBS; shard++)); do
     XDG_CONFIG_HOME=$OUT/test-config GTEST_TOTAL_SHARDS=$JOBS GTEST_SHARD_INDEX=$shard \
-      "${NODE[@]}" "build-web/game/tests/$suite.js" --gtest_brief=1 \
+      "${NODE[@]}" "build-web/game/tests/$suite.js" --gtest_brief=1 --gtest_color=no --gtest_filter="-$NOT_HERE" \
       >"$OUT/$suite-$shard.log" 2>&1 &
     pids+=($!)
   done
@@ -34,7 +44,7 @@ for suite in engine_tests game_tests; do
       grep -E '^\[  FAILED  \]|Failure$' "$OUT/$suite-$shard.log" | sort -u | head -40
     fi
   done
-  passed=$(grep -ho '\[  PASSED  \] [0-9]*' "$OUT/$suite"-*.log | awk '{s += $4} END {print s + 0}')
+  passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' "$OUT/$suite"-*.log | awk '{s += $1} END {print s + 0}')
   echo "webtest: $suite under node: $passed passed"
 done
 [ $failed -eq 0 ] || { echo "webtest: tests failed under node (logs in $OUT)"; exit 1; }
