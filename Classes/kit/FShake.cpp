@@ -1,11 +1,10 @@
 #include "kit/FShake.h"
 
 #include "engine/Node.h"
-
-#include <cstdlib>
+#include "engine/Random.h"
 
 float fgRangeRand(float a, float b) {
-    return a + (b - a) * static_cast<float>(static_cast<double>(std::rand()) / 2147483648.0);
+    return b > a ? engine::separateRandomReal(a, b) : engine::separateRandomReal(b, a);
 }
 
 std::shared_ptr<FShake> FShake::actionWithDuration(float durationSeconds, float strength) {

@@ -8,7 +8,8 @@
 
 #include <memory>
 
-/// a + (b − a) × rand() / 2^31: uniform in [a, b) from the C library's rand().
+/// Uniform between a and b from the separate random stream: a seed replays the shake, and a
+/// shake never changes what the game draws next.
 float fgRangeRand(float a, float b);
 
 class FShake final : public engine::Action {

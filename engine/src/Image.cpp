@@ -3,6 +3,7 @@
 
 #include "ImageHeader.h"
 #include "ReadFile.h"
+#include "Threads.h"
 #include "engine/Assets.h"
 #include "engine/Log.h"
 
@@ -483,7 +484,8 @@ struct PictureCache::Decoder {
         // SDL_image loads its PNG reader on first use: do that here, not in two threads at once.
         IMG_Init(IMG_INIT_PNG);
         const unsigned cores = std::thread::hardware_concurrency();
-        const unsigned count = std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 8u);
+        // Without threads the queue only names what is coming; each is decoded when asked.
+        const unsigned count = kHaveThreads ? std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 8u) : 0;
         for (unsigned n = 0; n < count; ++n)
             threads.emplace_back([this] { run(); });
     }

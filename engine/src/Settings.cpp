@@ -5,6 +5,7 @@
 // log keeps to the main thread.
 #include "engine/Settings.h"
 
+#include "Threads.h"
 #include "engine/Files.h"
 #include "engine/Log.h"
 
@@ -114,17 +115,27 @@ bool reportWrite(const std::string& path, const std::string& failure) {
 // still waiting is dropped when a newer one comes.
 class Settings::Writer {
 public:
-    Writer() : thread_([this] { run(); }) {}
+    Writer() {
+        if (kHaveThreads)
+            thread_ = std::thread([this] { run(); });
+    }
     ~Writer() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             stopping_ = true;
         }
         changed_.notify_all();
-        thread_.join(); // the text still waiting is written first
+        if (thread_.joinable())
+            thread_.join(); // the text still waiting is written first
     }
 
     void hand(std::string folder, std::string path, std::string text) {
+        if (!kHaveThreads) {
+            // Written now; a failure is owned up to later, as the thread's would be.
+            if (std::string failure = writeWhole(folder, path, text); !failure.empty())
+                failure_ = std::move(failure);
+            return;
+        }
         {
             std::lock_guard<std::mutex> lock(mutex_);
             waiting_ = Job{std::move(folder), std::move(path), std::move(text)};
@@ -173,7 +184,7 @@ private:
     bool busy_ = false;
     bool stopping_ = false;
     std::string failure_;
-    std::thread thread_; // last: it starts once everything above exists
+    std::thread thread_; // started once everything above exists
 };
 
 Settings& Settings::shared() {

@@ -13,11 +13,11 @@
 #include "screens/SelectLetterSmall.h"
 
 #include <engine/Director.h>
+#include <engine/Random.h>
 #include <engine/Scene.h>
 #include <engine/Sprite.h>
 
 #include <algorithm>
-#include <random>
 #include <sstream>
 
 namespace runner {
@@ -123,13 +123,9 @@ public:
     }
 
 private:
-    int uniform(int low, int high) {
-        return std::uniform_int_distribution<int>(low, high)(random_);
-    }
-    float real(float low, float high) {
-        return std::uniform_real_distribution<float>(low, high)(random_);
-    }
-    bool chance(double p) { return std::bernoulli_distribution(p)(random_); }
+    int uniform(int low, int high) { return random_.uniformInt(low, high); }
+    float real(float low, float high) { return random_.uniformReal(low, high); }
+    bool chance(double p) { return random_.chance(p); }
 
     void frames(int count) {
         for (int ticks = 0; ticks < count;)
@@ -212,7 +208,7 @@ private:
         std::vector<int> order;
         for (int id = 1; id <= count; ++id)
             order.push_back(id);
-        std::shuffle(order.begin(), order.end(), random_);
+        random_.shuffle(order);
         for (int id : order)
             phase(chance(0.2) ? TouchPhase::Cancelled : TouchPhase::Ended, last_[id], id);
     }
@@ -303,7 +299,7 @@ private:
 
     engine::Application& app_;
     FramePump& pump_;
-    std::mt19937 random_;
+    engine::RandomStream random_;
     long long budget_;
     long long stuckLimit_;
     long long stuck_ = 0;

@@ -1,4 +1,5 @@
 #include "engine/AssetManifest.h"
+#include "UniqueName.h"
 
 #include <gtest/gtest.h>
 
@@ -107,8 +108,8 @@ TEST(AssetManifest, RangesAskingForTooManyNamesAreRefused) {
 }
 
 TEST(AssetManifest, ComparesWithADirectory) {
-    const auto root = std::filesystem::temp_directory_path() /
-                      ("ilvora_manifest_test_" + std::to_string(::getpid()));
+    const auto root =
+        std::filesystem::temp_directory_path() / uniqueTestName("ilvora_manifest_test");
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "manifest");
     std::filesystem::create_directories(root / "assets" / "sub");

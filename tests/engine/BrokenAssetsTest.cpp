@@ -1,4 +1,5 @@
 #include "EventCapture.h"
+#include "UniqueName.h"
 
 #include "engine/Audio.h"
 #include "engine/BitmapFont.h"
@@ -110,7 +111,7 @@ TEST_F(BrokenAssets, AGoodFileIsReportedOnceAndNotMissing) {
 // as missing; one at the limit loads. (A real 20000 x 20000 background took gigabytes.)
 TEST_F(BrokenAssets, PicturesLargerThanTheLimitAreMissing) {
     const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("ilvora-big-" + std::to_string(getpid()));
+        std::filesystem::temp_directory_path() / uniqueTestName("ilvora-big");
     std::filesystem::create_directories(folder);
     engine::PictureCache::shared().setAssetRoot(folder.string());
     const int side = engine::maxImageSide();

@@ -1,5 +1,6 @@
 // Pictures decoded ahead on worker threads: handed over whole, and let go by a clear.
 #include "EventCapture.h"
+#include "UniqueName.h"
 
 #include "engine/Image.h"
 
@@ -13,7 +14,7 @@ using engine::PictureCache;
 
 struct PictureCachePreload : EventCapture {
     std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("ilvora-preload-" + std::to_string(::getpid()));
+        std::filesystem::temp_directory_path() / uniqueTestName("ilvora-preload");
     std::string oldRoot = PictureCache::shared().assetRoot();
 
     void SetUp() override {

@@ -3,6 +3,7 @@
 #include "EventCapture.h"
 #include "SdlRenderer.h"
 #include "TestImages.h"
+#include "UniqueName.h"
 
 #include "engine/Display.h"
 #include "engine/ImageTarget.h"
@@ -101,9 +102,9 @@ TEST(Coverage, FindsTheVisibleBoxAndOpacityOfThePixelsAsTheyAre) {
 // draws and is drawn on the CPU as the whole picture did; one whose clear texels carry colour
 // keeps all of them.
 TEST(Coverage, ALargeSparsePictureKeepsOnlyItsVisiblePart) {
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("ilvora-sparse-" + std::to_string(::getpid()) + ".png"))
-                                 .string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / (uniqueTestName("ilvora-sparse") + ".png"))
+            .string();
     auto whole = blockPicture(300, 280, {100, 120, 40, 30}, 200);
     ASSERT_TRUE(engine::saveImagePng(*whole, path));
     auto kept = engine::loadImageFile(path);

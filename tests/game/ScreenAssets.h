@@ -3,6 +3,7 @@
 // have real boxes to tap. Solid colours; only the sizes matter.
 #pragma once
 
+#include "UniqueName.h"
 #include "engine/Image.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +37,7 @@ inline const PictureSize kScreenPictures[] = {
 inline const std::string& screenAssets() {
     static const std::string folder = [] {
         namespace fs = std::filesystem;
-        const fs::path dir = fs::temp_directory_path() /
-                             ("ilvora-screens-" + std::to_string(static_cast<long>(getpid())));
+        const fs::path dir = fs::temp_directory_path() / uniqueTestName("ilvora-screens");
         fs::create_directories(dir);
         static const struct RemoveAtExit {
             fs::path dir;

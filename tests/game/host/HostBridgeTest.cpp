@@ -1,4 +1,5 @@
 #include "host/HostBridge.h"
+#include "UniqueName.h"
 #include "host/DesktopHost.h"
 #include "host/IntegerSettings.h"
 #include "host/NativeAlert.h"
@@ -131,8 +132,7 @@ TEST_F(Bridge, CountersStartAtZeroGoBelowItAndStopAtTheIntLimits) {
 }
 
 TEST_F(Bridge, CountersAreStoredOnDiskByDefault) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("ilvora-counters-" + std::to_string(static_cast<long>(getpid())));
+    const auto dir = std::filesystem::temp_directory_path() / uniqueTestName("ilvora-counters");
     engine::Settings::shared().setDirectory(dir.string());
     // As a process starts (screen tests keep the store in memory).
     const auto writing = engine::Settings::shared().writing();

@@ -1,0 +1,171 @@
+// The game in a web page: the canvas is the window, the browser's animation frames drive the
+// frame loop, and the page (shell.html) mounts the browser's storage and the asset kit before
+// main() runs. Events are logged to the page's console, one JSON line each.
+#include "app/StartUp.h"
+
+#include <engine/Application.h>
+#include <engine/Audio.h>
+#include <engine/Display.h>
+#include <engine/EventLog.h>
+#include <engine/FrameClock.h>
+#include <engine/Image.h>
+#include <engine/Random.h>
+#include <engine/Settings.h>
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <random>
+
+namespace {
+
+double secondsNow() {
+    return emscripten_get_now() / 1000.0;
+}
+
+struct Page {
+    explicit Page(engine::Size design) : app(design), clock(secondsNow()) {}
+    engine::Application app;
+    std::unique_ptr<engine::Window> window;
+    engine::FrameClock clock;
+    bool firstFrameShown = false;
+};
+
+Page* page = nullptr;
+
+// A page is closed and opened again far more often than an app: the volumes a parent set are
+// kept in the page's settings, so a reload does not bring the music back at full volume.
+constexpr const char* kMusicVolumeKey = "pageMusicVolume";
+constexpr const char* kEffectsVolumeKey = "pageEffectsVolume";
+
+int keptMusic = -1, keptEffects = -1; // as stored, in percent
+
+int percent(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * 100));
+}
+
+void restoreVolumes() {
+    engine::Settings& settings = engine::Settings::shared();
+    if (const int music = settings.getInt(kMusicVolumeKey, -1); music >= 0 && music <= 100)
+        engine::Audio::shared().setMusicVolume(music / 100.0f);
+    if (const int effects = settings.getInt(kEffectsVolumeKey, -1); effects >= 0 && effects <= 100)
+        engine::Audio::shared().setEffectsVolume(effects / 100.0f);
+    keptMusic = percent(engine::Audio::shared().musicVolume());
+    keptEffects = percent(engine::Audio::shared().effectsVolume());
+}
+
+void keepVolumes() {
+    const int music = percent(engine::Audio::shared().musicVolume());
+    const int effects = percent(engine::Audio::shared().effectsVolume());
+    if (music == keptMusic && effects == keptEffects)
+        return;
+    keptMusic = music;
+    keptEffects = effects;
+    engine::Settings::shared().setInts({{kMusicVolumeKey, music}, {kEffectsVolumeKey, effects}});
+}
+
+void frame() {
+    for (const engine::WindowEvent& event : page->window->pollEvents()) {
+        switch (event.kind) {
+        case engine::WindowEvent::Kind::Touch:
+            page->app.injectTouch(event.phase, event.location, event.touchId);
+            break;
+        case engine::WindowEvent::Kind::BackKey:
+            page->app.injectBackKey();
+            break;
+        case engine::WindowEvent::Kind::Background:
+            if (!page->app.isInBackground())
+                page->app.enterBackground();
+            break;
+        case engine::WindowEvent::Kind::Foreground:
+            if (page->app.isInBackground())
+                page->app.enterForeground();
+            break;
+        case engine::WindowEvent::Kind::Quit:
+            break; // a page is closed by the browser, not by the game
+        }
+    }
+    const int ticks = page->clock.take(secondsNow());
+    if (ticks == 0)
+        return;
+    const double start = emscripten_get_now();
+    page->app.advanceFrames(ticks);
+    keepVolumes();
+    page->app.drawFrame();
+    page->window->present();
+    // The last few hundred frames' cost in milliseconds, for the page's measurements.
+    EM_ASM(
+        {
+            var times = Module.frameMs || (Module.frameMs = []);
+            times.push($0);
+            if (times.length > 600)
+                times.shift();
+        },
+        emscripten_get_now() - start);
+    if (!page->firstFrameShown) {
+        page->firstFrameShown = true;
+        EM_ASM({
+            if (Module.onFirstFrame)
+                Module.onFirstFrame();
+        });
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+/// The page's tab was hidden (1) or shown again (0): the game goes to the background and
+/// back, as an app does when its tablet's home button is pressed.
+EMSCRIPTEN_KEEPALIVE void ilvoraPageHidden(int hidden) {
+    if (!page)
+        return;
+    if (hidden && !page->app.isInBackground())
+        page->app.enterBackground();
+    else if (!hidden && page->app.isInBackground())
+        page->app.enterForeground();
+}
+}
+
+int main() {
+    if (EM_ASM_INT({ return Module.storageMissing ? 1 : 0; })) {
+        EM_ASM({ Module.cannotStart("storage"); });
+        return 1;
+    }
+    // Every scene, music, effect and log line goes to the console, where a test or a parent's
+    // developer tools can read what the game did; touches are left out.
+    engine::EventLog::shared().setListener([](const std::string& line) {
+        if (line.find("\"ev\":\"touch\"") == std::string::npos)
+            std::printf("%s\n", line.c_str());
+    });
+    // ?seed=N replays the draws of a headless run with --seed N (the browser test's parental
+    // check); a visit gets a seed of its own.
+    const int seed = EM_ASM_INT({
+        var seed = new URLSearchParams(location.search).get('seed');
+        return seed && seed.length < 10 && !isNaN(seed) ? parseInt(seed) : -1;
+    });
+    engine::seedRandom(seed >= 0 ? static_cast<std::uint32_t>(seed)
+                                 : static_cast<std::uint32_t>(std::random_device{}()));
+    engine::PictureCache::shared().setAssetRoot("/assets");
+
+    double cssWidth = 1280, cssHeight = 800;
+    emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
+    const int width = std::max(1, static_cast<int>(cssWidth));
+    const int height = std::max(1, static_cast<int>(cssHeight));
+    const engine::Size design = width > height ? engine::Size{1024, 768} : engine::Size{768, 1024};
+    page = new Page(design); // lives as long as the page
+    page->window = engine::Window::open("Ilvora ABC", width, height, design);
+    if (!page->window) {
+        EM_ASM({ Module.cannotStart("webgl"); });
+        return 1;
+    }
+    page->app.setRenderer(&page->window->renderer(), false);
+    restoreVolumes();
+    startGame(page->app, {float(width), float(height)});
+    emscripten_set_main_loop(frame, 0, 0);
+    return 0;
+}
