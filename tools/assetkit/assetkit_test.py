@@ -227,6 +227,23 @@ class WordPicturesTest(unittest.TestCase):
                 self.assertEqual([(n, k) for n, k in enumerate(picks, 1)
                                   if (n, k) not in self.ctx.art], [])
 
+    def test_every_word_begins_with_its_letter_and_the_game_knows_its_other_names(self):
+        # The word a picture teaches starts with its letter; every other plain name a child
+        # may give the picture is known to the game by its first letter, so find the pictures
+        # never offers it as a wrong answer for that letter.
+        names = kitmanifest.read_plain_names(KIT["words"])
+        self.assertEqual([(chr(64 + n), w) for (n, k), w in sorted(self.ctx.words.items())
+                          if w[0].upper() != chr(64 + n)], [])
+        told = self.ctx.game["alsoNamedWith"]
+        for (n, k), plain in sorted(names.items()):
+            with self.subTest(word=plain[0]):
+                initials = "".join(sorted({p[0].upper() for p in plain} - {chr(64 + n)}))
+                self.assertEqual(told[n - 1][k - 1], initials)
+        # Every letter keeps, for every other letter, a picture that letter cannot name.
+        stuck = [(chr(64 + n), chr(64 + t)) for n in range(1, 27) for t in range(1, 27)
+                 if t != n and all(chr(64 + t) in told[n - 1][k] for k in range(5))]
+        self.assertEqual(stuck, [])
+
     def test_the_pictures_show_the_thing_and_text_only_where_the_game_wants_it(self):
         # Word k of letter n drawn alone, at the find game's size: the alphabet picture adds
         # its word beneath and the memory card its capital, the find picture adds nothing.
@@ -248,7 +265,8 @@ class WordPicturesTest(unittest.TestCase):
             self.assertIn("MIT License", f.read())
         with open(os.path.join(folder, kitart.ORIGINS), encoding="utf-8") as f:
             origins = f.read().splitlines()
-        self.assertEqual(len(origins) - 1, len(set(self.ctx.art.values())))
+        from_the_set = {a for a in self.ctx.art.values() if not kitart.is_drawn(a)}
+        self.assertEqual(len(origins) - 1, len(from_the_set))
 
 
 @needs_kit
