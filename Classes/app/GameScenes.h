@@ -43,7 +43,8 @@ struct GameRow {
     /// Leaving keeps OneTimeSoundCall, so the introduction is not said again on the next letter
     /// (the tracing games); every other game clears it.
     bool leaveKeepsIntroduction;
-    /// Leaving first stops every action of the game's layer and its car sounds (the car ride).
+    /// Leaving also stops the game's car sounds (the car ride); every game's timers and
+    /// actions end as it is left.
     bool leaveStopsTheGame;
 
     /// WhichGameMiniGame's value for this game.

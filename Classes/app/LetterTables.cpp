@@ -19,6 +19,37 @@ const int arrSound[kLetterTableSize] =          {0, 5, 1, 4, 1, 4, 4, 3, 3, 4, 2
                                                     2, 3, 1, 3, 4, 5, 4, 1, 4, 5, 2, 2, 1, 0, 0, 0};
 const int Sound[kLetterTableSize] =             {0, 5, 5, 1, 5, 1, 4, 4, 5, 5, 2, 2, 5, 5,
                                                     2, 3, 4, 3, 2, 1, 5, 4, 1, 3, 5, 2, 1, 0, 0, 0};
+
+// Written from the kit's word list (tools/assetkit/words.txt), whose tests hold the two equal.
+const char* const kAlsoNamedWith[kLetterTableSize][kWordsPerLetter + 1] = {
+    {},
+    /* A */ {"", "", "", "", "", ""},
+    /* B */ {"", "F", "", "", "", ""},
+    /* C */ {"", "", "", "", "", "B"},
+    /* D */ {"", "", "", "", "", ""},
+    /* E */ {"", "", "", "", "LM", "A"},
+    /* F */ {"", "", "", "", "", "B"},
+    /* G */ {"", "", "", "BP", "", "BD"},
+    /* H */ {"", "", "", "P", "", ""},
+    /* I */ {"", "", "BL", "B", "L", "S"},
+    /* J */ {"", "", "", "PT", "BD", "G"},
+    /* K */ {"", "", "B", "", "", ""},
+    /* L */ {"", "", "CS", "", "", ""},
+    /* M */ {"", "", "", "G", "", ""},
+    /* N */ {"", "E", "G", "", "BS", "B"},
+    /* O */ {"", "", "B", "", "", "T"},
+    /* P */ {"", "", "", "", "B", ""},
+    /* Q */ {"", "P", "S", "D", "", "M"},
+    /* R */ {"", "B", "", "F", "", "S"},
+    /* S */ {"", "", "", "", "", ""},
+    /* T */ {"", "", "", "", "", ""},
+    /* U */ {"", "", "H", "A", "FS", "FS"},
+    /* V */ {"", "B", "", "M", "", "B"},
+    /* W */ {"", "", "", "C", "", ""},
+    /* X */ {"", "CT", "", "F", "C", ""},
+    /* Y */ {"", "", "F", "W", "BC", "F"},
+    /* Z */ {"", "H", "N", "F", "L", "C"},
+    {}, {}, {}};
 // clang-format on
 
 const float sounddur[kCarIntroTableSize] = {0.0f, 2.04f, 2.45f, 0.0f, 0.0f};
@@ -30,3 +61,14 @@ const int (&arr)[kLetterTableSize] = kEndPanelWordClip;
 const float (&soundAlpha)[kLetterTableSize] = kLetterClipSeconds;
 const int (&arr1)[kLetterTableSize] = kEndPanelWordClip;
 const float (&SoundDurAlpha)[kLetterTableSize] = kLetterClipSeconds;
+
+bool mayBeNamedWith(int n, int k, int initial) {
+    if (n < 1 || n > 26 || k < 1 || k > kWordsPerLetter || initial < 1 || initial > 26)
+        return false;
+    if (initial == n)
+        return true;
+    for (const char* c = kAlsoNamedWith[n][k]; *c; ++c)
+        if (*c - 'A' + 1 == initial)
+            return true;
+    return false;
+}

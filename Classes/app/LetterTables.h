@@ -30,6 +30,15 @@ extern const int (&arr1)[kLetterTableSize];
 extern const int arrSound[kLetterTableSize];
 /// Jigsaw: word clip (1..5) naming the object in "jigsaw_%d.png".
 extern const int Sound[kLetterTableSize];
+/// Word pictures per letter, numbered 1 … 5.
+inline constexpr int kWordsPerLetter = 5;
+/// The capitals (other than its own letter's) that begin another plain name a child may give
+/// word picture k of letter n, as the kit's word list names them: "D" for the goose, also a
+/// duck. Empty strings past Z.
+extern const char* const kAlsoNamedWith[kLetterTableSize][kWordsPerLetter + 1];
+/// Whether a child may name word picture k of letter n with a word that begins with letter
+/// `initial` (1 … 26): its own letter, or one of kAlsoNamedWith. False out of range.
+bool mayBeNamedWith(int n, int k, int initial);
 /// Car ride: length in seconds of intro clip 1 or 2 (0 = no intro; 3 and 4 unused).
 extern const float sounddur[kCarIntroTableSize];
 /// Alphabet letter picker: letter clip length in seconds.

@@ -102,18 +102,19 @@ void CloseClass::touchCancelled(const engine::Touch&) {
         snapBack();
 }
 
-// The table of games says where each game's way back leads.
+// The table of games says where each game's way back leads. The game ends here, not at its
+// scene's exit half a second later: a timer firing in the fade would speak over the next screen.
 void CloseClass::leave() {
-    engine::Audio::shared().stopAllEffects();
     const GameRow* game = gameRowNumbered(WhichGameMiniGame);
     if (!game || !game->leaveKeepsIntroduction)
         OneTimeSoundCall = false;
-    if (game && game->leaveStopsTheGame)
-        if (engine::Node* layer = parent()) {
-            layer->stopAllActions();
+    if (engine::Node* layer = parent()) {
+        if (game && game->leaveStopsTheGame)
             if (auto* ride = dynamic_cast<CarSoundOwner*>(layer))
                 ride->CarSoundStopAll();
-        }
+        endScreen(*layer);
+    }
+    engine::Audio::shared().stopAllEffects();
     engine::Director::shared().replaceSceneWith(
         [game] { return game && game->picker ? game->picker() : LavelScreen::createScene(); },
         kLeaveFadeSeconds);

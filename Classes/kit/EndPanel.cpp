@@ -39,19 +39,21 @@ void EndPanel::init(EndPanelSetup setup) {
     button_ = createSprite(*this, setup_.buttonPicture, setup_.buttonPosition, -1, kChildZ);
     button_->setScale(setup_.buttonScale);
     button_->setVisible(!setup_.buttonHidden);
-    if (setup_.particlesZ >= 0)
-        AddParticle(*this, kFullScreenParticles, kParticlesPosition, false, true,
-                    setup_.particlesZ);
     wireTouches(*this, &EndPanel::touchBegan);
 }
 
+// The particles last 2 s: started with the parked panel they would be long gone by now.
 void EndPanel::arriveAfter(float delaySeconds) {
     runAction(engine::Sequence::create(
-        {engine::Delay::create(delaySeconds), engine::Place::create({0, 0})}));
+        {engine::Delay::create(delaySeconds), engine::Place::create({0, 0}),
+         engine::CallFunction::create([this] {
+             if (setup_.particlesZ >= 0)
+                 AddParticle(*this, kFullScreenParticles, kParticlesPosition, false, true,
+                             setup_.particlesZ);
+         })}));
 }
 
-// The wait runs on the panel: a button running an action counts as busy, and this one must
-// answer while it waits to show.
+// The wait runs on the panel, not on the button, which would count as busy while it waits.
 void EndPanel::showButtonAfter(float delaySeconds) {
     runAction(engine::Sequence::create(
         {engine::Delay::create(delaySeconds),
@@ -59,7 +61,7 @@ void EndPanel::showButtonAfter(float delaySeconds) {
 }
 
 bool EndPanel::touchBegan(const engine::Touch& touch) {
-    if (!isIn() || button_->numberOfRunningActions() != 0 ||
+    if (!isIn() || !button_->isVisible() || button_->numberOfRunningActions() != 0 ||
         engine::Director::shared().isLeaving(*this) ||
         !button_->boundingBox().contains(convertToNodeSpace(touch.location)))
         return false;
@@ -81,6 +83,8 @@ void EndPanel::leave() {
 }
 
 void EndPanel::clearForLeaving() {
+    if (engine::Node* game = parent())
+        endScreen(*game);
     engine::PictureCache::shared().clear();
     if (setup_.stopsEffects)
         engine::Audio::shared().stopAllEffects();

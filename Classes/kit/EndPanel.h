@@ -1,8 +1,9 @@
 // The panel that comes in when a board is done: built with the scene and parked out of
 // sight at x = 11111, it dims the board behind one button (next board, or back to the world
-// map) with the full-screen particles, and arrives at (0, 0) once the celebration is under
-// way. Its button answers only while the panel is in, the button runs no action and the scene
-// is not already leaving, so a second tap within the 1 s busy move does nothing.
+// map) and arrives at (0, 0) once the celebration is under way, its full-screen particles
+// starting as it comes in. Its button answers only while the panel is in, the button shows
+// and runs no action and the scene is not already leaving, so a second tap within the 1 s
+// busy move does nothing. Leaving by it ends the game's timers and actions at once.
 #pragma once
 
 #include "engine/Scene.h"
@@ -25,11 +26,11 @@ struct EndPanelSetup {
     /// Usually (931 + 2 × I5Width, 73 × sy).
     engine::Vec2 buttonPosition;
     float buttonScale = 1;
-    /// The button stays hidden until showButtonAfter() (touch the letter, balloon pop). It
-    /// answers taps by the same rules while hidden.
+    /// The button stays hidden until showButtonAfter() (touch the letter, balloon pop), and
+    /// a hidden button takes no tap: a child cannot skip what it has not seen.
     bool buttonHidden = false;
-    /// "FullScreen.plist" at (512, 768) inside the panel, at this z-order (it starts at once
-    /// and removes itself when done); negative: no particles (the car ride).
+    /// "FullScreen.plist" at (512, 768) inside the panel, at this z-order (it starts as the
+    /// panel arrives and removes itself when done); negative: no particles (the car ride).
     int particlesZ = 9999;
     /// The button stops every sound effect as the panel leaves (all but balloon pop).
     bool stopsEffects = true;
@@ -58,9 +59,10 @@ public:
 
     std::string className() const override { return "EndPanel"; }
 
-    /// The board is done: the panel moves to (0, 0) at once after `delaySeconds`.
+    /// The board is done: the panel moves to (0, 0) at once after `delaySeconds`, and its
+    /// particles start there.
     void arriveAfter(float delaySeconds);
-    /// Shows the hidden button after `delaySeconds`; meanwhile it answers as usual.
+    /// Shows the hidden button after `delaySeconds`; until then it takes no tap.
     void showButtonAfter(float delaySeconds);
     /// True while the panel stands at x = 0; until then the game's board takes taps.
     bool isIn() const { return position().x == 0; }
@@ -71,7 +73,8 @@ private:
     bool touchBegan(const engine::Touch& touch);
     /// The delayed way out: clearForLeaving(), then replaceScene().
     void leave();
-    /// Empties the picture cache, stops the effects and clears the introduction flag as set up.
+    /// Ends the game's timers and actions, empties the picture cache, stops the effects and
+    /// clears the introduction flag as set up.
     void clearForLeaving();
     /// The destination replaces the running scene (after the current tick).
     void replaceScene();

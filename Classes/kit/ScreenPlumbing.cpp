@@ -21,3 +21,7 @@ physicsSceneHolding(const std::function<engine::NodePtr(engine::ScenePhysics& wo
     scene->addChild(build(*world));
     return scene;
 }
+
+void endScreen(engine::Node& layer) {
+    layer.cleanup();
+}

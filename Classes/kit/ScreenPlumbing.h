@@ -42,6 +42,12 @@ engine::ScenePtr
 physicsSceneHolding(const std::function<engine::NodePtr(engine::ScenePhysics& world)>& build,
                     engine::Vec2 gravity = {0, 0});
 
+/// A screen on its way out: every action, timer, update and touch listener of `layer` and of
+/// everything on it ends now, so nothing it had scheduled speaks or moves over the next screen
+/// while the fade runs (the director lets a leaving scene play on until it exits). What it
+/// shows stays as it is until then; sounds already playing are the caller's to stop.
+void endScreen(engine::Node& layer);
+
 /// A layer's handler of a touch's later phases (its type is taken from the layer, so null fits).
 template <class T>
 using TouchPhaseHandler = void (std::enable_if_t<true, T>::*)(const engine::Touch&);

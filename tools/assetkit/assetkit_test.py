@@ -148,27 +148,72 @@ class BuiltPicturesTest(unittest.TestCase):
             mask = picture("jigsaw_piece_%d.png" % k).getchannel("A")
             front = picture("jigsaw_piece_%d_front.png" % k)
             self.assertEqual(front.size, mask.size)
-            x0 = round(tx - mask.width / 2 - left)
-            y0 = round((768 - ty) - mask.height / 2 - top)
+            x0 = tx - mask.width / 2 - left
+            y0 = (768 - ty) - mask.height / 2 - top
+            self.assertEqual((x0 % 1, y0 % 1), (0, 0), "piece %d off the pixel grid" % k)
+            x0, y0 = int(x0), int(y0)
             data = mask.load()
             for y in range(mask.height):
                 for x in range(mask.width):
                     if data[x, y] > 127:
                         cover[y0 + y][x0 + x] += 1
-        outside, seams, holes = 0, 0, []
+        # The targets are whole points, so each mask lands on whole pixels: the placed pieces
+        # cover every pixel of the picture exactly once, tab tips included, and nothing else.
+        self.assertEqual([tx % 1 or ty % 1 for tx, ty in kit_context().game["jigsawTargets"]],
+                         [0] * 6)
+        outside, holes, overlaps = 0, [], []
         for y, row in enumerate(cover):
             for x, count in enumerate(row):
                 if not (margin <= x < margin + w and margin <= y < margin + h):
                     outside += count != 0
-                elif count != 1:
-                    # Rounding the fractional targets may open or double a seam one pixel
-                    # wide; anything wider is a hole or an overlap.
-                    seams += 1
-                    if all(cover[y + dy][x + dx] != 1 for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))):
-                        holes.append((x, y))
+                elif count == 0:
+                    holes.append((x - margin, y - margin))
+                elif count > 1:
+                    overlaps.append((x - margin, y - margin))
         self.assertEqual(outside, 0)
         self.assertEqual(holes[:5], [])
-        self.assertLess(seams, 3 * h + 2 * w)
+        self.assertEqual(overlaps[:5], [])
+
+    def test_touch_the_letters_banner_shows_round_its_letter_inside_the_screen(self):
+        # The banner hangs at (512, 755.5) with the letter at (611, 713): what shows of it,
+        # the rows below the screen's top, is painted round the letter with the letter in
+        # its middle, and its edge never cuts through the letter.
+        img = picture("touch_letter_top_panel.png")
+        w, h = img.size
+        left, top = 512 - w / 2, 755.537 + h / 2
+        screen_top = round(top - 768)
+        shown = img.crop((0, screen_top, w, h)).getchannel("A").getbbox()
+        self.assertIsNotNone(shown)
+        x0, y0, x1, y1 = shown
+        letter_x, letter_y = 611 - left, top - 713 - screen_top
+        self.assertAlmostEqual((x0 + x1) / 2, letter_x, delta=3)
+        self.assertEqual(y0, 0, "it reaches up out of the screen")
+        self.assertAlmostEqual((y0 + y1) / 2, letter_y, delta=3)
+        self.assertGreater(y1 - letter_y, 45 + 5, "the letter's lower half is on the banner")
+
+    def test_every_piece_of_every_jigsaw_picture_shows_something_to_place_it_by(self):
+        # A piece that is mostly bare sky or grass cannot be placed by looking: at least a
+        # third of each piece's pixels differ from the bare land under the picture.
+        (cx, cy), (w, h) = kitpictures.JIGSAW_CENTRE, kitpictures.JIGSAW_SIZE
+        left, top = cx - w / 2, (768 - cy) - h / 2
+        masks = [picture("jigsaw_piece_%d.png" % k).getchannel("A") for k in range(1, 7)]
+        bare = []
+        for n in range(1, 27):
+            shown = picture("jigsaw_%d.png" % n).load()
+            ground = kitpictures.jigsaw_ground(w, h, n)[0].load()
+            for k, ((tx, ty), mask) in enumerate(zip(kit_context().game["jigsawTargets"], masks), 1):
+                x0, y0 = int(tx - mask.width / 2 - left), int((768 - ty) - mask.height / 2 - top)
+                inside = away = 0
+                data = mask.load()
+                for y in range(mask.height):
+                    for x in range(mask.width):
+                        if data[x, y] > 127:
+                            a, g = shown[x0 + x, y0 + y], ground[x0 + x, y0 + y]
+                            inside += 1
+                            away += sum(abs(a[i] - g[i]) for i in range(3)) > 40
+                if away * 3 < inside:
+                    bare.append((n, k, round(away / inside, 2)))
+        self.assertEqual(bare, [])
 
     def test_the_parental_check_is_dark_where_its_white_sum_and_answer_are_written(self):
         panel = picture("bg_check.png")
@@ -229,6 +274,23 @@ class WordPicturesTest(unittest.TestCase):
                 self.assertEqual([(n, k) for n, k in enumerate(picks, 1)
                                   if (n, k) not in self.ctx.art], [])
 
+    def test_every_word_begins_with_its_letter_and_the_game_knows_its_other_names(self):
+        # The word a picture teaches starts with its letter; every other plain name a child
+        # may give the picture is known to the game by its first letter, so find the pictures
+        # never offers it as a wrong answer for that letter.
+        names = kitmanifest.read_plain_names(KIT["words"])
+        self.assertEqual([(chr(64 + n), w) for (n, k), w in sorted(self.ctx.words.items())
+                          if w[0].upper() != chr(64 + n)], [])
+        told = self.ctx.game["alsoNamedWith"]
+        for (n, k), plain in sorted(names.items()):
+            with self.subTest(word=plain[0]):
+                initials = "".join(sorted({p[0].upper() for p in plain} - {chr(64 + n)}))
+                self.assertEqual(told[n - 1][k - 1], initials)
+        # Every letter keeps, for every other letter, a picture that letter cannot name.
+        stuck = [(chr(64 + n), chr(64 + t)) for n in range(1, 27) for t in range(1, 27)
+                 if t != n and all(chr(64 + t) in told[n - 1][k] for k in range(5))]
+        self.assertEqual(stuck, [])
+
     def test_the_pictures_show_the_thing_and_text_only_where_the_game_wants_it(self):
         # Word k of letter n drawn alone, at the find game's size: the alphabet picture adds
         # its word beneath and the memory card its capital, the find picture adds nothing.
@@ -265,7 +327,8 @@ class WordPicturesTest(unittest.TestCase):
                 self.assertIn(owner, f.read())
         with open(os.path.join(emoji, kitart.ORIGINS), encoding="utf-8") as f:
             origins = f.read().splitlines()
-        self.assertEqual(len(origins) - 1, len(set(self.ctx.art.values())))
+        from_the_set = {a for a in self.ctx.art.values() if not kitart.is_drawn(a)}
+        self.assertEqual(len(origins) - 1, len(from_the_set))
         with open(os.path.join(folder, "dejavu-fonts", "copyright"), encoding="utf-8") as f:
             self.assertIn("Bitstream Vera", f.read())
         with open(os.path.join(KIT["out"], "ARLRDBD.TTF"), "rb") as shipped, \

@@ -92,30 +92,39 @@ def read_manifest(manifest_dir, groups=None):
 
 
 def parse_word_lines(text):
-    """{(letter number, word number): (word, picture name)} from the lines of words.txt
-    ("A 1 apple<TAB>red-apple"); the picture name is empty when the line has no tab."""
+    """{(letter number, word number): (word, picture name, other plain names)} from the lines
+    of words.txt ("A 1 apple<TAB>red-apple", "Q 3 quack<TAB>duck<TAB>duck"); the picture name is
+    empty when the line has no tab, the other names an empty list without a second tab."""
     rows = {}
     for number, raw in enumerate(text.splitlines(), 1):
-        line, _, art = raw.partition("\t")
+        line, _, rest = raw.partition("\t")
+        art, _, names = rest.partition("\t")
         line = line.strip()
         if not line or line.startswith("#"):
             continue
         parts = line.split(None, 2)
         if len(parts) < 3 or len(parts[0]) != 1 or not parts[0].isalpha() or not parts[1].isdigit():
             raise ManifestError("word list line %d: expected 'A 1 word'" % number)
-        rows[(ord(parts[0].upper()) - 64, int(parts[1]))] = (parts[2].strip(), art.strip())
+        others = [name.strip() for name in names.split(",") if name.strip()]
+        rows[(ord(parts[0].upper()) - 64, int(parts[1]))] = (parts[2].strip(), art.strip(), others)
     return rows
 
 
 def parse_words(text):
     """{(letter number, word number): word} from the lines of words.txt."""
-    return {key: word for key, (word, _) in parse_word_lines(text).items()}
+    return {key: row[0] for key, row in parse_word_lines(text).items()}
 
 
 def read_word_art(path):
     """{(letter number, word number): name of the word's picture in wordart/}."""
     with open(path, encoding="utf-8") as f:
-        return {key: art for key, (_, art) in parse_word_lines(f.read()).items() if art}
+        return {key: row[1] for key, row in parse_word_lines(f.read()).items() if row[1]}
+
+
+def read_plain_names(path):
+    """{(letter number, word number): every plain name of the word's picture, the word first}."""
+    with open(path, encoding="utf-8") as f:
+        return {key: [row[0]] + row[2] for key, row in parse_word_lines(f.read()).items()}
 
 
 def read_words(path):

@@ -510,15 +510,46 @@ def memory_card(entry, m, ctx):
     return img
 
 
+def jigsaw_ground(w, h, n):
+    """The bare land under a jigsaw picture: sky over a green hill, tinted by the letter."""
+    sky = K.gradient(w, h, K.lighter(K.hsv(0.55 + (n % 5) * 0.02, 0.45, 1.0), 0.2),
+                     K.lighter(K.hsv(0.55, 0.2, 1.0), 0.3))
+    d = ImageDraw.Draw(sky)
+    d.ellipse((-w * 0.4, h * 0.62, w * 1.4, h * 1.9), fill=(120, 200, 90, 255))
+    return sky, d
+
+
 @rule(r"jigsaw_(\d+)\.png")
 def jigsaw_picture(entry, m, ctx):
-    # Filled to its edges, since the pieces are cut from the whole of it.
+    # A scene to its edges, since the pieces are cut from the whole of it: the sun and clouds
+    # in the sky, flowers in the grass and the thing itself, cropped to fill the middle, so
+    # every piece shows something a child can place it by.
     n = int(m.group(1))
     k, _ = ctx.word_of("jigsawWord", n)
     w, h = size(entry)
-    img, _ = word_card(w, h, n, k, frame=False)
-    img = img.convert("RGBA")
-    word_art(img, ctx, n, k, (w / 2, h / 2), min(w, h) * 0.9)
+    img, d = jigsaw_ground(w, h, n)
+    # A rainbow over the whole sky, the sun at its left foot and clouds at its right.
+    for band, colour in enumerate([(230, 70, 60), (245, 150, 50), (250, 220, 70), (90, 190, 90),
+                                   (70, 140, 230), (140, 90, 200)]):
+        r = w * 0.62 - band * 22
+        d.ellipse((w / 2 - r, h * 0.95 - r, w / 2 + r, h * 0.95 + r), fill=colour + (255,))
+    r = w * 0.62 - 6 * 22
+    d.ellipse((w / 2 - r, h * 0.95 - r, w / 2 + r, h * 0.95 + r), fill=K.lighter(K.hsv(0.55, 0.35, 1.0), 0.3))
+    d.ellipse((-w * 0.4, h * 0.62, w * 1.4, h * 1.9), fill=(120, 200, 90, 255))
+    K.ellipse(d, w * 0.1, h * 0.14, h * 0.13, h * 0.13, (255, 215, 70, 255), (240, 160, 40, 255), 4)
+    for cx, cy, r in ((w * 0.86, h * 0.12, h * 0.07), (w * 0.93, h * 0.2, h * 0.06),
+                      (w * 0.8, h * 0.2, h * 0.06)):
+        K.ellipse(d, cx, cy, r * 1.4, r, WHITE)
+    # A row of flowers along the bottom.
+    for i in range(12):
+        fx, fy = w * (0.04 + i * 0.084), h * (0.8 + 0.09 * (i % 2))
+        d.line((fx, fy, fx, fy + h * 0.12), fill=(60, 140, 50, 255), width=5)
+        for a in range(5):
+            ang = a * 2 * math.pi / 5
+            K.ellipse(d, fx + math.cos(ang) * 15, fy + math.sin(ang) * 15, 11, 11,
+                      K.hsv((n * 0.13 + i * 0.17) % 1, 0.6, 1.0))
+        K.ellipse(d, fx, fy, 8, 8, (255, 220, 60, 255))
+    word_art(img, ctx, n, k, (w / 2, h / 2), h * 1.12)
     return img
 
 
@@ -640,9 +671,34 @@ def finish_board(entry, m, ctx):
     return img
 
 
+# Where touch the letter hangs its banner and puts the letter asked for (the game layer's
+# points); the banner stands mostly above the screen.
+TOUCH_BANNER_CENTRE = (512, 755.537)
+TOUCH_LETTER_CENTRE = (611, 713)
+TOUCH_LETTER_SIDE = 90  # "Top_balloon_capital_%d.png", 100 points, at scale 0.9
+
+
+def touch_banner_box(w, h):
+    """The part of the banner that shows, in the picture's pixels: from above the screen's top
+    down to as far below the letter's centre as the screen's top is above it, and as wide
+    round the letter, so the letter stands in its middle."""
+    left = TOUCH_BANNER_CENTRE[0] - w / 2
+    top = TOUCH_BANNER_CENTRE[1] + h / 2
+    cx, cy = TOUCH_LETTER_CENTRE[0] - left, top - TOUCH_LETTER_CENTRE[1]
+    screen_top = top - 768
+    return (cx - 150, screen_top - 40, cx + 150, 2 * cy - screen_top)
+
+
 @rule(r"touch_letter_top_panel\.png")
 def top_panel(entry, m, ctx):
-    return panel(entry, (255, 240, 160, 255), None, (560, 130))[0]
+    w, h = size(entry, (560, 260))
+    img, d = K.canvas(w, h)
+    box = touch_banner_box(w, h)
+    colour = (255, 240, 160, 255)
+    K.rounded(d, box, 24, colour, INK, 5)
+    x0, y0, x1, y1 = box
+    K.rounded(d, (x0 + 13, y0 + 13, x1 - 13, y1 - 13), 20, None, K.lighter(colour, 0.5), 3)
+    return img
 
 
 @rule(r"board\.png")

@@ -1,5 +1,6 @@
 // Writes the game's own data that the asset kit draws from, as JSON: the stroke data of the
-// tracing pictures (paths, piece splits and names), the per-letter word tables, where the
+// tracing pictures (paths, piece splits and names), the per-letter word tables (and which
+// letters begin another name of each picture), where the
 // world map hangs its fountain jets and places its train and wheels, and the jigsaw targets. The
 // kit reads them from here and keeps no copies, so its pictures fit the game as it plays. Usage:
 // letterdump OUT.json (left untouched when it already holds the same data, so the pictures drawn
@@ -65,7 +66,12 @@ nlohmann::json gameTables() {
     nlohmann::json targets = nlohmann::json::array();
     for (const engine::Vec2& target : kJigsawTargets)
         targets.push_back(point(target));
+    nlohmann::json alsoNamed = nlohmann::json::array();
+    for (int n = 1; n <= 26; ++n)
+        alsoNamed.push_back(std::vector<std::string>(std::begin(kAlsoNamedWith[n]) + 1,
+                                                     std::end(kAlsoNamedWith[n])));
     return {{"endPanelWord", letterTable(arr)},
+            {"alsoNamedWith", alsoNamed},
             {"memoryWord", letterTable(arrSound)},
             {"jigsawWord", letterTable(Sound)},
             {"fountainJets", jets},

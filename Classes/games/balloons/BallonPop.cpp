@@ -37,6 +37,8 @@ constexpr engine::PhysicsMaterial kWithoutLoss{0, 1, 0};
 constexpr float kWallWidth = 3;
 
 constexpr float kBoardY = 672;
+// Above the balloons, which drift up over the board: the letter asked for stays readable.
+constexpr int kBoardLetterZ = 1;
 constexpr Vec2 kGuidePosition{130, 80};
 constexpr float kGuideScale = 0.4f;
 constexpr Vec2 kObstaclePosition{130, 90};
@@ -114,7 +116,7 @@ void BallonPop::buildBoardLetter() {
     letter->setScale(0);
     letter->runAction(engine::Sequence::create(
         {engine::ScaleTo::create(0.5f, 1.05f), engine::ScaleTo::create(0.5f, 1.0f)}));
-    addChild(letter);
+    addChild(letter, kBoardLetterZ);
 }
 
 void BallonPop::buildBalloons() {
@@ -167,12 +169,13 @@ void BallonPop::buildObstacle() {
 bool BallonPop::touchBegan(const engine::Touch& touch) {
     touchPoint = convertToNodeSpace(touch.location);
     engine::Sprite* answer =
-        finished || endPanel->isIn() ? nullptr : balloonAt(balloons, touchPoint, 0);
+        finished || endPanel->isIn() ? nullptr : balloonAt(balloons, touch.location, 0);
     if (!answer)
         return true;
     engine::log("%d", balloonLetter(*answer));
     if (balloonLetter(*answer) != targetLetter) {
-        Progress::shared().wrongAnswer(targetLetter);
+        if (wrongTaps.isNewAnswer(*answer, engine::Director::shared().elapsedSeconds()))
+            Progress::shared().wrongAnswer(targetLetter);
         GrumbleSetup setup;
         setup.stopsEffects = true;
         grumble(*guide, *this, setup);

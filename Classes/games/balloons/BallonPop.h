@@ -4,6 +4,7 @@
 // as the end panel comes in. The game's letter is its own: AlphabetNo is left alone.
 #pragma once
 
+#include "games/balloons/Balloon.h"
 #include "kit/GuideCharacter.h"
 
 #include "engine/Physics.h"
@@ -78,4 +79,5 @@ private:
     IdleVariety idleAnimations;
     std::shared_ptr<EndPanel> endPanel;
     engine::Vec2 touchPoint;
+    WrongTaps wrongTaps;
 };

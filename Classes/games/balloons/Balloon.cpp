@@ -1,6 +1,7 @@
 #include "games/balloons/Balloon.h"
 
 #include "app/GameState.h"
+#include "kit/HitDetectHelper.h"
 #include "kit/SceneHelpers.h"
 #include "kit/VoiceClips.h"
 
@@ -8,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -48,6 +50,34 @@ void setBalloonLetter(engine::Sprite& balloon, int letter) {
     balloon.setName(std::to_string(letter));
     if (auto letterOnIt = std::dynamic_pointer_cast<engine::Sprite>(balloon.childByTag(kLetterTag)))
         letterOnIt->setPicture(letterPicture(letter));
+}
+
+engine::Sprite* balloonAt(const std::vector<engine::Sprite*>& balloons, engine::Vec2 location,
+                          std::size_t restingActions) {
+    if (balloons.empty() || !balloons.front()->parent())
+        return nullptr;
+    engine::Touch touch;
+    touch.location = touch.startLocation = touch.previousLocation = location;
+    const std::vector<engine::NodePtr> drawn = balloons.front()->parent()->children();
+    for (auto child = drawn.rbegin(); child != drawn.rend(); ++child) {
+        const auto balloon = std::find(balloons.begin(), balloons.end(), child->get());
+        if (balloon == balloons.end())
+            continue;
+        engine::Sprite& b = **balloon;
+        if (!b.isVisible() || b.scaleX() == 0 || b.scaleY() == 0 ||
+            !HitDetectHelper::hitTest(b, touch, 0, 0))
+            continue;
+        const bool answers = b.opacity() == 255 && b.numberOfRunningActions() == restingActions;
+        return answers ? &b : nullptr;
+    }
+    return nullptr;
+}
+
+bool WrongTaps::isNewAnswer(const engine::Node& balloon, double nowSeconds) {
+    const bool sameBurst = last == &balloon && nowSeconds - lastSeconds < kBurstSeconds;
+    last = &balloon;
+    lastSeconds = nowSeconds;
+    return !sameBurst;
 }
 
 int popBalloon(engine::Node& layer, engine::Sprite& balloon) {

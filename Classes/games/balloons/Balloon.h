@@ -8,7 +8,9 @@
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 inline constexpr int kBalloonColours = 6;
 /// Frames of a balloon's picture: 1 whole, 2 … 6 bursting.
@@ -25,18 +27,35 @@ std::shared_ptr<engine::Sprite> createBalloon(engine::Node& layer, int colour, i
 int balloonLetter(const engine::Node& balloon);
 /// Gives the balloon another letter: its name and the picture it carries.
 void setBalloonLetter(engine::Sprite& balloon, int letter);
-/// The balloon a tap at `point` (the balloons' parent's space) answers: the first whose box
-/// holds it, that still shows opacity 255 and runs exactly `restingActions` actions (what it
-/// runs while nothing happens to it); null when none does.
+/// The balloon a touch at `location` (design points, on screen) lands on: the top one in
+/// drawing order, of those shown, whose painted pixels hold it, as the child sees it. It
+/// answers only while it shows opacity 255 and runs exactly `restingActions` actions (what it
+/// runs while nothing happens to it), so a tap on a bursting balloon reaches none below it.
+/// Null when none answers.
+engine::Sprite* balloonAt(const std::vector<engine::Sprite*>& balloons, engine::Vec2 location,
+                          std::size_t restingActions);
 template <class Balloons>
-engine::Sprite* balloonAt(const Balloons& balloons, engine::Vec2 point,
+engine::Sprite* balloonAt(const Balloons& balloons, engine::Vec2 location,
                           std::size_t restingActions) {
+    std::vector<engine::Sprite*> all;
     for (const auto& balloon : balloons)
-        if (balloon->boundingBox().contains(point) &&
-            balloon->numberOfRunningActions() == restingActions && balloon->opacity() == 255)
-            return balloon.get();
-    return nullptr;
+        all.push_back(balloon.get());
+    return balloonAt(all, location, restingActions);
 }
+/// Wrong taps noted as the child makes them: a burst of taps on one wrong balloon, each less
+/// than kBurstSeconds after the one before, is one wrong answer, not ten.
+class WrongTaps final {
+public:
+    static constexpr double kBurstSeconds = 1.5;
+    /// Whether a wrong tap on `balloon` at `nowSeconds` (the director's clock) is a new wrong
+    /// answer.
+    bool isNewAnswer(const engine::Node& balloon, double nowSeconds);
+
+private:
+    const engine::Node* last = nullptr;
+    double lastSeconds = 0;
+};
+
 /// The burst: the letter goes, the balloon plays its bursting frames (0.1 s each), then
 /// hides and shrinks to nothing; a burst sound drawn from "Ballonblast (1..3).mp3" plays and
 /// coloured bits fly from where it was (on `layer`, z-order 20). Returns the sound's number.

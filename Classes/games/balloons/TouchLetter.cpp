@@ -120,15 +120,19 @@ void TouchLetter::buildGuide() {
 bool TouchLetter::touchBegan(const engine::Touch& touch) {
     touchPoint = convertToNodeSpace(touch.location);
     engine::Sprite* answer =
-        popped || endPanel->isIn() ? nullptr : balloonAt(balloons, touchPoint, /*its float*/ 1);
+        popped || endPanel->isIn() ? nullptr : balloonAt(balloons, touch.location, /*its float*/ 1);
     if (!answer)
         return true;
     engine::log("%d", balloonLetter(*answer));
     if (balloonLetter(*answer) == AlphabetNo) {
         popRight(*answer);
     } else {
-        Progress::shared().wrongAnswer(AlphabetNo);
-        grumble(*guide, *this);
+        if (wrongTaps.isNewAnswer(*answer, engine::Director::shared().elapsedSeconds()))
+            Progress::shared().wrongAnswer(AlphabetNo);
+        // A new grumble cuts the one before short: fast taps must not pile up ten lines.
+        GrumbleSetup setup;
+        setup.stopsEffects = true;
+        grumble(*guide, *this, setup);
     }
     return true;
 }

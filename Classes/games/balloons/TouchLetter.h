@@ -4,6 +4,7 @@
 // starts a new question with a freshly drawn letter.
 #pragma once
 
+#include "games/balloons/Balloon.h"
 #include "kit/GuideCharacter.h"
 
 #include "engine/Scene.h"
@@ -61,4 +62,5 @@ private:
     IdleVariety idleAnimations;
     std::shared_ptr<EndPanel> endPanel;
     engine::Vec2 touchPoint;
+    WrongTaps wrongTaps;
 };

@@ -2,9 +2,10 @@
 // handlers, then the timer callbacks.
 //
 // Locks: a card at opacity 255 may be picked or named as a drag's end; 254 marks the card a
-// drag started on (and the one it was released on), and every release that joins nothing puts
-// all cards back to 255. Joined pairs are kept out of play by pairConnected, not by opacity.
-// A pick locks further picks for 0.3 s (pickLocked, cleared by StartTouch).
+// drag started on (and the one it was released on), and every release puts all cards back to
+// 255 at once. Joined pairs are kept out of play by pairConnected, not by opacity. A pick locks
+// further picks for 0.3 s (pickLocked, cleared by StartTouch). One finger draws at a time
+// (dragFinger): the others neither bend its line nor end it.
 #include "games/connect/ConnectLetters.h"
 
 #include "app/GameState.h"
@@ -171,17 +172,27 @@ void ConnectLetters::buildEndPanel() {
 
 // --- Touches ---------------------------------------------------------------------------------
 
+// A second down of the drawing finger (its up was lost) starts afresh; another finger picking
+// a card once the pick lock is over takes the line over.
 bool ConnectLetters::touchBegan(const engine::Touch& touch) {
-    touchPoint = convertToNodeSpace(touch.location);
+    if (drawing && touch.id == dragFinger)
+        resetDrag();
+    const Vec2 at = convertToNodeSpace(touch.location);
+    engine::Sprite* picked = nullptr;
     for (int i = 0; i < kPairs; ++i)
         for (engine::Sprite* card : {capitalCard[i].get(), smallCard[i].get()})
-            if (card->boundingBox().contains(touchPoint) && card->opacity() == kFree &&
-                !pairConnected[i] && !pickLocked)
-                pick(*card);
+            if (card->boundingBox().contains(at) && card->opacity() == kFree && !pairConnected[i])
+                picked = card;
+    if (!picked || pickLocked)
+        return true;
+    if (drawing)
+        resetDrag();
+    touchPoint = at;
+    pick(*picked, touch.id);
     return true;
 }
 
-void ConnectLetters::pick(engine::Sprite& card) {
+void ConnectLetters::pick(engine::Sprite& card, int finger) {
     talk(guide, 0.3f);
     pickLocked = true;
     SCHEDULE_ONCE(StartTouch, kPickLockSeconds);
@@ -189,6 +200,7 @@ void ConnectLetters::pick(engine::Sprite& card) {
     card.setOpacity(kMarked);
     lineStart = touchPoint;
     startTag = card.tag();
+    dragFinger = finger;
     dragLine->setPosition(touchPoint);
     dragLine->setVisible(true);
     orientLine();
@@ -202,13 +214,21 @@ void ConnectLetters::orientLine() {
 }
 
 void ConnectLetters::touchMoved(const engine::Touch& touch) {
+    if (!drawing || touch.id != dragFinger)
+        return; // a second finger does not bend the line
     touchPoint = convertToNodeSpace(touch.location);
-    if (drawing)
-        orientLine();
+    orientLine();
 }
 
+// Only the finger that draws ends its line; while it draws, other fingers' releases do nothing.
+// A release on a card by a finger that picked none (a drag from empty space) still gets its
+// grumble, but names no letter to note.
 void ConnectLetters::touchEnded(const engine::Touch& touch) {
+    if (drawing && touch.id != dragFinger)
+        return;
     touchPoint = convertToNodeSpace(touch.location);
+    if (drawing)
+        orientLine(); // the line ends where the finger lifts
     for (int i = 0; i < kPairs; ++i)
         for (engine::Sprite* card : {capitalCard[i].get(), smallCard[i].get()}) {
             if (!card->boundingBox().contains(touchPoint) || card->opacity() != kFree ||
@@ -216,12 +236,13 @@ void ConnectLetters::touchEnded(const engine::Touch& touch) {
                 continue;
             endTag = card->tag();
             card->setOpacity(kMarked);
-            if (startTag == endTag) {
+            if (drawing && startTag == endTag) {
                 join(i);
+                resetDrag();
                 return;
             }
             playClip(kWrongTapClip);
-            if (startTag > 0) // a drag from empty space names no letter to note
+            if (drawing)
                 Progress::shared().wrongAnswer(pairLetter[startTag - 1]);
             GrumbleSetup grumbling;
             grumbling.stopsGuide = true;
@@ -233,6 +254,8 @@ void ConnectLetters::touchEnded(const engine::Touch& touch) {
 // A touch the system takes away joins nothing and blames no one: the line goes and the
 // cards are free again, as after a release on empty space.
 void ConnectLetters::touchCancelled(const engine::Touch& touch) {
+    if (drawing && touch.id != dragFinger)
+        return;
     touchPoint = convertToNodeSpace(touch.location);
     resetDrag();
 }
@@ -262,12 +285,15 @@ void ConnectLetters::join(int pair) {
         complete();
 }
 
+// The cards are freed at once: a card picked later in the same frame must stay marked, or its
+// own release would count as reaching its partner.
 void ConnectLetters::resetDrag() {
     startTag = endTag = 0;
     for (int i = 0; i < kPairs; ++i)
         for (engine::Sprite* card : {capitalCard[i].get(), smallCard[i].get()})
-            card->runAction(engine::FadeTo::create(0, kFree));
+            card->setOpacity(kFree);
     drawing = false;
+    dragFinger = -1;
     dragLine->setVisible(false);
     dragLine->setRotation(0);
     dragLine->setScaleX(1);

@@ -57,7 +57,7 @@ private:
     void touchMoved(const engine::Touch& touch);
     void touchEnded(const engine::Touch& touch);
     void touchCancelled(const engine::Touch& touch);
-    void pick(engine::Sprite& card);
+    void pick(engine::Sprite& card, int finger);
     /// Stretches and turns the line from its start to the finger.
     void orientLine();
     void join(int pair);
@@ -80,6 +80,7 @@ private:
     int connectedCount = 0;
     bool pickLocked = false;
     bool drawing = false;
+    int dragFinger = -1; // the touch id drawing the line while `drawing`
     std::shared_ptr<engine::SkeletonNode> guide;
     std::shared_ptr<EndPanel> endPanel;
 };

@@ -165,9 +165,19 @@ void FindPictures::drawQuestion() {
     slotLetter[engine::randomInt(1, kSlots)] = targetLetter;
 }
 
+// A wrong picture is never one a child may name with the letter asked for (a goose, also a
+// duck, is no wrong answer for D): it is drawn again, or else the first that cannot be.
 void FindPictures::buildDrawers() {
     for (int j = 1; j <= kSlots; ++j) {
-        pictureNumber[j] = engine::randomInt(1, 5);
+        pictureNumber[j] = engine::randomInt(1, kWordsPerLetter);
+        const int letter = slotLetter[j];
+        auto misleads = [this, letter](int k) {
+            return letter != targetLetter && mayBeNamedWith(letter, k, targetLetter);
+        };
+        for (int redraw = 0; redraw < 4 && misleads(pictureNumber[j]); ++redraw)
+            pictureNumber[j] = engine::randomInt(1, kWordsPerLetter);
+        for (int k = 1; k <= kWordsPerLetter && misleads(pictureNumber[j]); ++k)
+            pictureNumber[j] = k;
         slotPicture[j] =
             createSprite(*this, engine::format("pic_%d_ (%d).png", slotLetter[j], pictureNumber[j]),
                          kPicturePositions[j - 1], targetLetter, 0);

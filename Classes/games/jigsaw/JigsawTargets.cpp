@@ -1,6 +1,8 @@
 #include "games/jigsaw/JigsawTargets.h"
 
+// Whole points: the kit cuts each mask an even number of pixels wide and high around its
+// target, so the placed pieces' pixels fall on the picture's own and tile it with no seam.
+
 const engine::Vec2 kJigsawTargets[kJigsawPieces] = {
-    {425.095f, 554.496f}, {612.011f, 557.549f}, {800.3f, 583.673f},
-    {399.023f, 356.01f},  {614.226f, 355.818f}, {824.935f, 382.299f},
+    {425, 554}, {612, 558}, {800, 584}, {399, 356}, {614, 356}, {825, 382},
 };

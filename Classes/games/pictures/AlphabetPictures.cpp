@@ -276,13 +276,16 @@ void AlphabetPictures::StartTouch() {
     speechLocked = false;
 }
 
+// Built only once the director takes it: a screen left by its leave control in the meantime
+// must not clear the cache, stop the picker's sounds or say the introduction again.
 void AlphabetPictures::RedirectLevel() {
-    engine::PictureCache::shared().clear();
-    engine::Audio::shared().stopAllEffects();
-    if (AlphabetNo > 26)
-        engine::Director::shared().replaceScene(SelectLetter::createScene(), 0);
-    else
-        engine::Director::shared().replaceScene(createScene(), 0);
+    engine::Director::shared().replaceSceneWith(
+        [] {
+            engine::PictureCache::shared().clear();
+            engine::Audio::shared().stopAllEffects();
+            return AlphabetNo > 26 ? SelectLetter::createScene() : createScene();
+        },
+        0);
 }
 
 // --- Helpers ---------------------------------------------------------------------------------

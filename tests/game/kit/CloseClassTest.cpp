@@ -2,6 +2,7 @@
 
 #include "app/GameState.h"
 #include "kit/CloseClass.h"
+#include "kit/SceneHelpers.h"
 
 #include "engine/Actions.h"
 
@@ -104,15 +105,26 @@ TEST_F(Overlay, LeavesByTheRunningGame) {
         SetUp();
         WhichGameMiniGame = c.game;
         OneTimeSoundCall = true;
+        // What the game still had to do: a clip in 0.3 s, a move, and a sound from a
+        // picture's own action, none of which may sound over the next screen in the fade.
         game->runAction(engine::MoveBy::create(10, {0, 0}));
+        game->scheduleOnce(
+            "later", [](float) { playClip("later.mp3"); }, 0.3f);
+        auto picture = engine::Node::create();
+        game->addChild(picture);
+        picture->runAction(engine::Sequence::create(
+            {engine::Delay::create(0.2f),
+             engine::CallFunction::create([] { playClip("from_a_picture.mp3"); })}));
         down(at(-18));
         move(1000);
         up(at(1000));
         EXPECT_EQ(events("effect", "stopAll").size(), 1u);
         EXPECT_EQ(OneTimeSoundCall, !c.introductionSaidAgain);
         EXPECT_EQ(game->carSoundsStopped, c.game == 10 ? 1 : 0);
-        EXPECT_EQ(game->numberOfRunningActions(), c.game == 10 ? 0u : 1u);
+        EXPECT_EQ(game->numberOfRunningActions(), 0u);
         seconds(0.6);
+        EXPECT_EQ(plays("later.mp3"), 0u);
+        EXPECT_EQ(plays("from_a_picture.mp3"), 0u);
         EXPECT_EQ(screenName(), c.destination);
     }
 }

@@ -49,7 +49,7 @@ TEST_F(Panel, WaitsParkedThenLeavesOnceWithTheCacheEmptiedAndEffectsStopped) {
     EXPECT_EQ(panel->localZOrder(), 11);
     EXPECT_TRUE(has("overlay.png"));
     EXPECT_EQ(gametest::findByFile(*panel, "overlay.png")->scaleX(), 1.25f);
-    ASSERT_EQ(panel->children().size(), 3u) << "dimmer, button and particles";
+    ASSERT_EQ(panel->children().size(), 2u) << "dimmer and button; no particles yet";
 
     // Where the button will stand once the panel is in: taps there do nothing while parked.
     const Vec2 there = game->convertToWorldSpace(panel->button().position());
@@ -62,6 +62,9 @@ TEST_F(Panel, WaitsParkedThenLeavesOnceWithTheCacheEmptiedAndEffectsStopped) {
     seconds(0.2);
     ASSERT_TRUE(panel->isIn());
     EXPECT_EQ(buttonOnScreen(), there);
+    // The confetti starts as the panel comes in, so the child sees it.
+    ASSERT_EQ(panel->children().size(), 3u);
+    EXPECT_TRUE(gametest::findByFile(*panel, "FullScreen.plist"));
 
     engine::PictureCache::shared().insert("marker.png", engine::blankImage(1, 1));
     engine::EventLog::shared().clearCaptured();
@@ -91,7 +94,11 @@ TEST_F(Panel, VariantsLeaveAsTheirGameAsks) {
     panel->showButtonAfter(3.0f);
     seconds(1.2);
     EXPECT_FALSE(panel->button().isVisible());
-    tap(buttonOnScreen()); // the panel is in: its button answers before it shows
+    tap(buttonOnScreen()); // the panel is in, but a button not yet shown takes no tap
+    EXPECT_EQ(plays("btn.mp3"), 0u);
+    seconds(1.9);
+    ASSERT_TRUE(panel->button().isVisible());
+    tap(buttonOnScreen());
     EXPECT_EQ(plays("btn.mp3"), 1u);
     EXPECT_EQ(events("effect", "stopAll").size(), 0u) << "not before the 0.6 s";
     seconds(0.5);

@@ -11,13 +11,16 @@
 #include "games/balloons/Balloon.h"
 #include "kit/CloseClass.h"
 #include "kit/EndPanel.h"
+#include "kit/HitDetectHelper.h"
 #include "kit/VoiceClips.h"
 
 #include "engine/Director.h"
+#include "engine/Label.h"
 #include "engine/ScenePhysics.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,15 +41,20 @@ struct Popping : gametest::BalloonGames {
         const engine::Sprite& b = game().balloon(j);
         return b.opacity() == 255 && b.numberOfRunningActions() == 0;
     }
-    /// Taps balloon j once no balloon that would take the tap instead covers its centre:
-    /// one before it, or with `alone` any other.
+    /// Whether balloon i shows over `layerPoint` by its box (drawn or not there).
+    bool boxHolds(int i, Vec2 layerPoint) const {
+        const engine::Sprite& b = game().balloon(i);
+        return b.isVisible() && b.scale() != 0 && b.boundingBox().contains(layerPoint);
+    }
+    /// Taps balloon j once no balloon that could take the tap instead covers its centre:
+    /// one drawn after it, or with `alone` any other that would answer.
     void tapBalloon(int j, bool alone = false) {
         for (int frame = 0; frame < 600; ++frame) {
             const Vec2 layerPoint = game().balloon(j).position();
             bool covered = false;
-            for (int i = 0; i < (alone ? BallonPop::kBalloonCount : j); ++i)
-                covered = covered || (i != j && answers(i) &&
-                                      game().balloon(i).boundingBox().contains(layerPoint));
+            for (int i = 0; i < BallonPop::kBalloonCount; ++i)
+                covered = covered ||
+                          (i != j && (i > j || (alone && answers(i))) && boxHolds(i, layerPoint));
             if (!covered) {
                 tap(game().convertToWorldSpace(layerPoint));
                 return;
@@ -256,6 +264,159 @@ TEST_F(Popping, FourPraisedPopsThenTheCompletionAndTheRestFlyOff) {
     EXPECT_EQ(AlphabetNo, 7);
 }
 
+// A tap is judged on the balloon the child sees under the finger: the top one in drawing order
+// (later balloons are drawn over earlier ones) whose painted pixels hold it. Each layout puts
+// balloon 1 over balloon 0 and moves the rest out of the way; the tap lands where it says.
+TEST_F(Popping, TheTopBalloonPaintedUnderTheFingerIsTheOneJudged) {
+    enum class Judged { Target, Wrong, None };
+    struct Layout {
+        const char* name;
+        bool bottomIsTarget, topIsTarget;
+        Vec2 topOffset; // from the bottom balloon
+        // Where the tap lands, found on the placed balloons.
+        std::function<Vec2(const engine::Sprite& bottom, const engine::Sprite& top)> where;
+        Judged judged;
+    };
+    auto centre = [](const engine::Sprite&, const engine::Sprite& top) { return top.position(); };
+    auto clearOfTopOnBottom = [](const engine::Sprite& bottom, const engine::Sprite& top) {
+        // A point of the top balloon's box that it leaves clear, on the bottom one's paint.
+        const engine::Rect box = top.boundingBox();
+        for (float y = box.minY() + 2; y < box.maxY(); y += 4)
+            for (float x = box.minX() + 2; x < box.maxX(); x += 4) {
+                engine::Touch t;
+                t.location = top.parent()->convertToWorldSpace({x, y});
+                if (!HitDetectHelper::hitTestJustPixels(const_cast<engine::Sprite&>(top), t) &&
+                    HitDetectHelper::hitTestJustPixels(const_cast<engine::Sprite&>(bottom), t) &&
+                    bottom.boundingBox().contains({x, y}))
+                    return Vec2{x, y};
+            }
+        return Vec2{-1000, -1000};
+    };
+    const Layout layouts[] = {
+        {"the top target's letter over a wrong one's box",
+         false,
+         true,
+         {100, 0},
+         centre,
+         Judged::Target},
+        {"a wrong balloon's letter over a hidden target's box",
+         true,
+         false,
+         {100, 0},
+         centre,
+         Judged::Wrong},
+        {"the top one's letter straight over the one below",
+         false,
+         true,
+         {20, 30},
+         centre,
+         Judged::Target},
+        {"a wrong one drawn straight over the target",
+         true,
+         false,
+         {-20, -30},
+         centre,
+         Judged::Wrong},
+        {"a clear corner of the top box over the target's paint",
+         true,
+         false,
+         {90, 90},
+         clearOfTopOnBottom,
+         Judged::Target},
+        {"a clear corner of the top box over a wrong one's paint",
+         false,
+         true,
+         {-90, 90},
+         clearOfTopOnBottom,
+         Judged::Wrong},
+        {"a clear corner of a box over the sky",
+         false,
+         true,
+         {300, 0},
+         [](const engine::Sprite&, const engine::Sprite& top) {
+             const engine::Rect box = top.boundingBox();
+             return Vec2{box.minX() + 4, box.maxY() - 4};
+         },
+         Judged::None},
+    };
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(l.name);
+        BallonPop& p = question(3);
+        seconds(6.5);
+        const int target = p.targetLetterNumber();
+        const int other = target % 26 + 1;
+        for (int j = 2; j < BallonPop::kBalloonCount; ++j) {
+            p.balloon(j).setPosition(100.0f + 100 * (j - 2), 700);
+            p.body(j).setVelocity({0, 0});
+        }
+        const Vec2 at{400, 330};
+        for (int j : {0, 1}) {
+            const bool isTarget = j == 0 ? l.bottomIsTarget : l.topIsTarget;
+            setBalloonLetter(p.balloon(j), isTarget ? target : other);
+            p.balloon(j).setPosition(j == 0 ? at : at + l.topOffset);
+            p.body(j).setVelocity({0, 0});
+        }
+        const Vec2 point = l.where(p.balloon(0), p.balloon(1));
+        ASSERT_GT(point.x, 0) << "no such point in this layout";
+        const size_t grumbles = negatives();
+        tap(p.convertToWorldSpace(point));
+        EXPECT_EQ(p.popped(), l.judged == Judged::Target ? 1 : 0);
+        EXPECT_EQ(negatives() - grumbles, l.judged == Judged::Wrong ? 1u : 0u);
+        EXPECT_EQ(praises(), l.judged == Judged::Target ? 1u : 0u);
+    }
+}
+
+// Taps at the centre of every letter no balloon drawn over it covers, four a second while the
+// balloons drift and bounce, seed after seed: each is judged on that balloon.
+TEST_F(Popping, TapsOnUncoveredLettersAreNeverJudgedOnAnotherBalloon) {
+    int taps = 0, misjudged = 0;
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        BallonPop& p = question(seed);
+        seconds(0.5);
+        for (int step = 0; step < 4 * 60 && !p.isFinished(); ++step) {
+            seconds(0.25);
+            for (int j = 0; j < BallonPop::kBalloonCount; ++j) {
+                const Vec2 centre = p.balloon(j).position();
+                bool covered = !answers(j);
+                for (int i = j + 1; i < BallonPop::kBalloonCount; ++i)
+                    covered = covered || boxHolds(i, centre);
+                // The targets are tapped now and then only, so the board lasts.
+                if (covered || (isTarget(j) && step % 12 != 0))
+                    continue;
+                const int popped = p.popped();
+                const size_t grumbles = negatives();
+                tap(p.convertToWorldSpace(centre));
+                ++taps;
+                const bool right = isTarget(j)
+                                       ? p.popped() == popped + 1 && negatives() == grumbles
+                                       : p.popped() == popped && negatives() == grumbles + 1;
+                misjudged += !right;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(taps, 2000);
+    EXPECT_EQ(misjudged, 0);
+}
+
+// The letter on the board stays in front of the balloons drifting over it.
+TEST_F(Popping, TheBoardsLetterIsDrawnOverTheBalloons) {
+    BallonPop& p = question(5);
+    const engine::Node* letter = nullptr;
+    for (const engine::NodePtr& child : p.children())
+        if (auto* label = dynamic_cast<const engine::Label*>(child.get()))
+            letter = label;
+    ASSERT_TRUE(letter);
+    const auto& drawn = p.children();
+    auto order = [&drawn](const engine::Node* n) {
+        return std::find_if(drawn.begin(), drawn.end(),
+                            [n](const engine::NodePtr& c) { return c.get() == n; }) -
+               drawn.begin();
+    };
+    for (int j = 0; j < BallonPop::kBalloonCount; ++j)
+        EXPECT_GT(order(letter), order(&p.balloon(j)));
+}
+
 TEST_F(Popping, NextAnswersOnceThePanelIsInAndFadesToANewQuestion) {
     BallonPop& p = question(10);
     seconds(6.5);
@@ -265,8 +426,12 @@ TEST_F(Popping, NextAnswersOnceThePanelIsInAndFadesToANewQuestion) {
     seconds(0.5);
     tap(nextPlace()); // the panel is not in yet
     EXPECT_EQ(plays("btn.mp3"), 0u);
-    seconds(0.7); // in, the button still hidden
+    seconds(0.7); // in, the button still hidden: a hand resting there skips nothing
     EXPECT_FALSE(p.panel().button().isVisible());
+    tap(nextPlace());
+    EXPECT_EQ(plays("btn.mp3"), 0u);
+    seconds(1.9);
+    ASSERT_TRUE(p.panel().button().isVisible());
     const size_t stopsBefore = events("effect", "stopAll").size();
     tap(nextPlace());
     tap(nextPlace());

@@ -6,6 +6,7 @@
 #include "app/GameScenes.h"
 #include "app/GameState.h"
 #include "app/LetterTables.h"
+#include "app/Progress.h"
 #include "games/balloons/Balloon.h"
 #include "games/balloons/TouchLetter.h"
 #include "kit/CloseClass.h"
@@ -102,6 +103,33 @@ TEST_F(Touching, WrongBalloonsGrumbleEveryTimeAndStayInPlay) {
     EXPECT_EQ(events("anim", "\"name\":\"no\"").size(), 3u);
 }
 
+// Ten fast taps on one wrong balloon: each new grumble cuts the one before short, so the lines
+// never pile up, and the burst is one wrong answer. A tap on the clear corner of a balloon's
+// box, where nothing is drawn, is no answer at all.
+TEST_F(Touching, ABurstOfWrongTapsIsOneWrongAnswerAndOneLineAtATime) {
+    TouchLetter& t = question(3);
+    seconds(3);
+    const int wrong = wrongBalloon();
+    const engine::Rect box = t.balloon(wrong).boundingBox();
+    tap(t.convertToWorldSpace({box.minX() + 3, box.maxY() - 3}));
+    EXPECT_EQ(negatives(), 0u);
+    EXPECT_EQ(Progress::shared().wrongAnswers(AlphabetNo), 0);
+
+    for (int time = 1; time <= 10; ++time) {
+        tapBalloon(wrong);
+        seconds(0.1);
+    }
+    EXPECT_EQ(negatives(), 10u);
+    EXPECT_EQ(events("effect", "stopAll").size(), 10u) << "each grumble stops the one before";
+    EXPECT_EQ(Progress::shared().wrongAnswers(AlphabetNo), 1);
+    seconds(2);
+    tapBalloon(wrong); // a new burst
+    EXPECT_EQ(Progress::shared().wrongAnswers(AlphabetNo), 2);
+    tapBalloon((wrong + 1) % TouchLetter::kBalloonCount == targetBalloon() ? (wrong + 2) % 6
+                                                                           : (wrong + 1) % 6);
+    EXPECT_EQ(Progress::shared().wrongAnswers(AlphabetNo), 3) << "another balloon";
+}
+
 TEST_F(Touching, TheRightBalloonBurstsAndTheGuideSaysTheLetterAndItsWord) {
     TouchLetter& t = questionFor(1); // A: word clip 4
     seconds(3);
@@ -138,7 +166,7 @@ TEST_F(Touching, TheRightBalloonBurstsAndTheGuideSaysTheLetterAndItsWord) {
     EXPECT_NEAR(playedAt("Alphabet_write_completion.mp3") - popAt, 10.1, 0.05);
 }
 
-TEST_F(Touching, NextAnswersFromThePanelsArrivalAlthoughItShowsOnlyLater) {
+TEST_F(Touching, NextAnswersOnlyOnceItShows) {
     TouchLetter& t = question(7);
     seconds(3);
     tapBalloon(targetBalloon());
@@ -148,6 +176,10 @@ TEST_F(Touching, NextAnswersFromThePanelsArrivalAlthoughItShowsOnlyLater) {
 
     seconds(0.6); // 1.5 s after the pop: in, but the button hidden
     EXPECT_FALSE(t.panel().button().isVisible());
+    tap(nextPlace());
+    EXPECT_EQ(plays("btn.mp3"), 0u) << "V is for violin is not skipped by a resting hand";
+    seconds(1.6);
+    ASSERT_TRUE(t.panel().button().isVisible());
     tap(nextPlace());
     tap(nextPlace()); // busy
     EXPECT_EQ(plays("btn.mp3"), 1u);

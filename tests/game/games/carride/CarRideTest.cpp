@@ -250,15 +250,21 @@ TEST_F(CarRideTest, TheBackButtonActsOnlyOnceTheFinishIsUp) {
     EXPECT_EQ(screenName(), "LavelScreen");
 }
 
-// Leaving through the overlay, just before the engine loop's first call or while the loop
-// runs, stops every sound and leaves no engine sound to come during the fade or after it.
-TEST_F(CarRideTest, LeavingMidRideSilencesTheEngineForGood) {
-    for (bool beforeTheLoop : {true, false}) {
-        SCOPED_TRACE(beforeTheLoop);
+// Leaving through the overlay, just before the engine loop's first call, while the loop runs,
+// or just before the run-out ends, stops every sound and leaves none of the ride's sounds to
+// come during the fade or after it (the run-out's fireworks and engine stop once played over
+// the world map).
+TEST_F(CarRideTest, LeavingMidRideSilencesTheRideForGood) {
+    enum class When { BeforeTheLoop, InTheLoop, BeforeTheRunOutEnds };
+    for (When when : {When::BeforeTheLoop, When::InTheLoop, When::BeforeTheRunOutEnds}) {
+        SCOPED_TRACE(static_cast<int>(when));
         openRide(false);
         const double loopStart = playedAt("Hooray Here we go.mp3") >= 0 ? 2.04 + 1.26 : 2.45 + 1.26;
-        // The knob's drag takes half a second; the release comes 0.2 s before the loop.
-        until(beforeTheLoop ? loopStart - 0.75 : 20);
+        // The knob's drag takes half a second; the release comes 0.2 s before what it races.
+        const double runOutEnds = kFinishBoard - 1.5;
+        until(when == When::BeforeTheLoop         ? loopStart - 0.75
+              : when == When::BeforeTheRunOutEnds ? runOutEnds - 0.75
+                                                  : 20);
         const Vec2 knob = onScreen({70 - 2 * I5Width, 693});
         const Vec2 target = onScreen({954 + 2 * I5Width, 693});
         app->injectTouch(TouchPhase::Began, knob);
@@ -273,10 +279,9 @@ TEST_F(CarRideTest, LeavingMidRideSilencesTheEngineForGood) {
         ASSERT_FALSE(events("effect", "\"op\":\"stopAll\"").empty());
         seconds(10);
         EXPECT_EQ(screenName(), "LavelScreen");
-        for (const char* engineSound :
-             {"car_1_start.mp3", "car_2_start_loop.mp3", "car_2_stop.mp3"})
-            EXPECT_LT(timeOfLast("\"file\":\"" + std::string(engineSound) + "\""), left)
-                << engineSound;
+        for (const char* rideSound : {"car_1_start.mp3", "car_2_start_loop.mp3", "car_2_stop.mp3",
+                                      "particle.mp3", "task_complete.mp3"})
+            EXPECT_LT(timeOfLast("\"file\":\"" + std::string(rideSound) + "\""), left) << rideSound;
     }
 }
 

@@ -253,4 +253,93 @@ TEST_F(Connect, TheFourthJoinEndsTheBoardAndOnlyNextActsThenANewBoardWithoutTheI
     EXPECT_EQ(fresh.joinedCount(), 0);
 }
 
+// A join takes a drag from one card that ends on its partner. A tap on one card, or a card
+// picked in the frame its drag was reset (a finger's cancel and new down together; one finger
+// lifting as another lands), once let the card's own release count as reaching its partner;
+// a second finger's release on the partner ended the first finger's drag.
+TEST_F(Connect, OnlyADragFromACardToItsPartnerJoins) {
+    struct Case {
+        const char* name;
+        std::function<void(Connect&, ConnectLetters&)> play;
+    };
+    auto together = [](Connect& t, std::initializer_list<std::pair<TouchPhase, int>> phases,
+                       Vec2 at) {
+        for (const auto& [phase, id] : phases)
+            t.app->injectTouch(phase, at, id);
+        t.app->tick();
+    };
+    const Case cases[] = {
+        {"a tap on one card", [](Connect& t, ConnectLetters& c) { t.tap(on(c.capital(0))); }},
+        {"one finger cancelled and down again in one frame",
+         [&](Connect& t, ConnectLetters& c) {
+             t.down(on(c.capital(0)));
+             t.seconds(0.4);
+             together(t, {{TouchPhase::Cancelled, 0}, {TouchPhase::Began, 0}}, on(c.capital(0)));
+             t.up(on(c.capital(0)));
+         }},
+        {"one finger lifts off empty space as another lands on a card",
+         [&](Connect& t, ConnectLetters& c) {
+             t.down({512, 384}, 1);
+             t.seconds(0.4);
+             t.app->injectTouch(TouchPhase::Ended, {512, 384}, 1);
+             together(t, {{TouchPhase::Began, 0}}, on(c.capital(0)));
+             t.up(on(c.capital(0)));
+         }},
+        {"another finger taps the partner during a drag",
+         [](Connect& t, ConnectLetters& c) {
+             t.down(on(c.capital(0)), 0);
+             t.move(on(c.capital(0)) + Vec2{0, -40}, 0);
+             t.down(on(c.small(0)), 1);
+             t.up(on(c.small(0)), 1);
+             t.up(on(c.capital(0)) + Vec2{0, -40}, 0);
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ConnectLetters& c = openBoard();
+        k.play(*this, c);
+        seconds(0.5);
+        EXPECT_EQ(c.joinedCount(), 0);
+        EXPECT_EQ(plays("right_tap.mp3"), 0u);
+        EXPECT_TRUE(allFree());
+    }
+}
+
+// The joined line runs from where the drag began to where it ended on the partner, whatever
+// a second finger did meanwhile; a drag from empty space after the join blames no letter.
+TEST_F(Connect, TheJoinedLineRunsBetweenTheTwoCardsAndASecondFingerCannotBendIt) {
+    ConnectLetters& c = openBoard();
+    const Vec2 from = on(c.capital(2)), to = on(c.small(2));
+    down(from, 0);
+    move((from + to) * 0.5f, 0);
+    down({20, 20}, 1);
+    move({1000, 20}, 1);
+    const float rotation = c.line().rotation(), length = c.line().scaleX();
+    move({20, 700}, 1);
+    EXPECT_EQ(c.line().rotation(), rotation) << "the second finger bent the line";
+    EXPECT_EQ(c.line().scaleX(), length);
+    up({20, 700}, 1);
+    EXPECT_TRUE(c.line().isVisible()) << "the second finger ended the drag";
+    move(to, 0);
+    move({from.x, 100}, 0); // the last move is off the card; the release comes back onto it
+    up(to, 0);
+    ASSERT_TRUE(c.isJoined(2));
+
+    const engine::Sprite* joined = nullptr;
+    for (const engine::NodePtr& child : c.children())
+        if (child->fileName() == "connect_lines_1.png" && child.get() != &c.line())
+            joined = dynamic_cast<const engine::Sprite*>(child.get());
+    ASSERT_TRUE(joined);
+    const engine::Size size = joined->contentSize();
+    const Vec2 start = joined->convertToWorldSpace({0, size.height / 2});
+    const Vec2 end = joined->convertToWorldSpace({size.width, size.height / 2});
+    EXPECT_LT(start.distance(from), 2);
+    EXPECT_LT(end.distance(to), 2);
+
+    seconds(0.4);
+    const int noted = Progress::shared().wrongAnswers(c.letterOf(2));
+    drag({512, 384}, on(c.capital(0)));
+    EXPECT_EQ(Progress::shared().wrongAnswers(c.letterOf(2)), noted);
+}
+
 } // namespace

@@ -10,8 +10,14 @@
 
 #include "engine/Random.h"
 
+#include <cctype>
+#include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -54,6 +60,59 @@ TEST_F(Find, TheTargetIsInExactlyOneSlotAndAnyOfTheThreeMayHoldIt) {
         rightSlots.insert(rightSlot(f));
     }
     EXPECT_EQ(rightSlots, (std::set<int>{1, 2, 3}));
+}
+
+// The plain names of every word picture, as the kit's word list gives them: the word, then
+// after its picture's name the other names a child may use ("Q 3 quack<TAB>duck<TAB>duck").
+std::map<std::pair<int, int>, std::vector<std::string>> plainNames() {
+    std::ifstream in(std::string(ILVORA_TEST_DATA) + "/../../tools/assetkit/words.txt");
+    std::map<std::pair<int, int>, std::vector<std::string>> names;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        std::string head, art, others;
+        std::getline(fields, head, '\t');
+        std::getline(fields, art, '\t');
+        std::getline(fields, others);
+        const int n = head[0] - 'A' + 1, k = head[2] - '0';
+        names[{n, k}].push_back(head.substr(4));
+        std::istringstream list(others);
+        for (std::string name; std::getline(list, name, ',');)
+            names[{n, k}].push_back(name.substr(name.find_first_not_of(' ')));
+    }
+    return names;
+}
+
+// "Touch the picture that starts with D" with a duck among the wrong pictures (or a bus for B,
+// an ox for O, a moon for M) would tell the child wrong when the child was right.
+TEST_F(Find, NoWrongPictureHasANameThatStartsWithTheLetterAsked) {
+    const auto names = plainNames();
+    ASSERT_EQ(names.size(), 26u * 5);
+    int questions = 0, misleading = 0;
+    std::set<int> targets;
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        engine::seedRandom(seed);
+        FindPictures& f = openQuestion();
+        const char asked = static_cast<char>('A' + f.target() - 1);
+        targets.insert(f.target());
+        ++questions;
+        for (int j = 1; j <= FindPictures::kSlots; ++j) {
+            if (f.letterIn(j) == f.target())
+                continue;
+            for (const std::string& name : names.at({f.letterIn(j), f.pictureNumberIn(j)}))
+                if (std::toupper(static_cast<unsigned char>(name[0])) == asked) {
+                    ++misleading;
+                    ADD_FAILURE() << "asked " << asked << ", shown " << name;
+                }
+        }
+        // The right picture's own word starts with the letter.
+        const auto& right = names.at({f.target(), f.pictureNumberIn(rightSlot(f))});
+        EXPECT_EQ(std::toupper(static_cast<unsigned char>(right.front()[0])), asked)
+            << right.front();
+    }
+    EXPECT_EQ(targets.size(), 26u);
+    EXPECT_EQ(misleading, 0) << "of " << questions << " questions";
 }
 
 TEST_F(Find, EveryQuestionIsIntroducedAndItsDrawersOpenAfterASecond) {

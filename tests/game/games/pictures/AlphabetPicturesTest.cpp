@@ -5,6 +5,7 @@
 #include "app/GameState.h"
 #include "games/pictures/AlphabetPictures.h"
 
+#include "engine/Image.h"
 #include "engine/Random.h"
 
 #include <set>
@@ -26,7 +27,45 @@ struct Pictures : gametest::KitScreens {
         return screenOf();
     }
     void tapOn(const engine::Node& n) { tap(centreOf(n)); }
+    /// A swipe across the leave control, half a second long.
+    void leaveByTheControl() {
+        const Vec2 knob = screen().convertToWorldSpace({70 - 88, 693});
+        const Vec2 target = screen().convertToWorldSpace({954 + 88, 693});
+        down(knob);
+        for (int step = 1; step <= 28; ++step)
+            move(knob + (target - knob) * (step / 28.0f));
+        up(target);
+    }
 };
+
+// Next, then the leave control before the next letter comes: the next letter's screen is never
+// built, so it neither marks the introduction as said, nor empties the picture cache, nor
+// stops the picker's sounds; and a word under way when the child leaves says no more.
+TEST_F(Pictures, LeavingAfterNextOrMidWordBuildsNothingAndSaysNothingMore) {
+    WhichGameMiniGame = 4;
+    for (bool midWord : {false, true}) {
+        SCOPED_TRACE(midWord);
+        AlphabetPictures& p = openLetter(kB);
+        seconds(1.5);
+        if (midWord)
+            tapOn(p.picture(1));
+        else
+            tapOn(p.next());
+        engine::PictureCache::shared().insert("marker.png", engine::blankImage(1, 1));
+        leaveByTheControl(); // within the 0.6 s before the next letter
+        const double left = now();
+        seconds(1.5);
+        EXPECT_EQ(screenName(), "SelectLetter");
+        EXPECT_EQ(events("scene", "AlphabetPictures").size(), 1u) << "its own entry alone";
+        EXPECT_FALSE(OneTimeSoundCall) << "the next visit says its introduction";
+        EXPECT_TRUE(engine::PictureCache::shared().contains("marker.png"));
+        for (const char* clip : {"Is_For.mp3", "Lets learn new words.mp3"})
+            EXPECT_LT(timeOfLast("\"file\":\"" + std::string(clip) + "\""), left) << clip;
+        // The word stops what played before it; then the leave control stops everything.
+        EXPECT_EQ(events("effect", "stopAll").size(), midWord ? 2u : 1u);
+        EXPECT_EQ(events("music", "\"op\":\"play\"").size(), 1u) << "the picker's, once";
+    }
+}
 
 TEST_F(Pictures, ALetterShowsThreeOfItsFivePicturesInRandomPlaces) {
     std::set<int> firstPlace;
