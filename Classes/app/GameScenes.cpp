@@ -1,7 +1,6 @@
 // The table of games and the stand-in that opens for a game still to come.
 #include "app/GameScenes.h"
 
-#include "app/GameState.h"
 #include "games/balloons/BallonPop.h"
 #include "games/balloons/TouchLetter.h"
 #include "games/carride/CarRide.h"
@@ -18,6 +17,7 @@
 #include "screens/SelectLetter.h"
 #include "screens/SelectLetterCapital.h"
 #include "screens/SelectLetterSmall.h"
+#include "state/GameState.h"
 
 #include <string>
 

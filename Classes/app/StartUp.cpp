@@ -1,8 +1,8 @@
 #include "app/StartUp.h"
 
-#include "app/GameState.h"
 #include "host/NativeInterface.h"
 #include "screens/MainScene.h"
+#include "state/GameState.h"
 
 #include "engine/Director.h"
 

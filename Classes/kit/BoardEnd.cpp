@@ -1,6 +1,6 @@
 #include "kit/BoardEnd.h"
 
-#include "app/Progress.h"
+#include "state/Progress.h"
 
 #include "kit/CloseClass.h"
 #include "kit/GuideCharacter.h"

@@ -2,11 +2,11 @@
 // so the game below still gets the same touches.
 #include "kit/CloseClass.h"
 
-#include "app/GameState.h"
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
 #include "screens/LavelScreen.h"
+#include "state/GameState.h"
 
 #include "engine/Audio.h"
 #include "engine/Director.h"

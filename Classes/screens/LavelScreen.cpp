@@ -6,7 +6,6 @@
 #include "screens/LavelScreen.h"
 
 #include "app/GameScenes.h"
-#include "app/GameState.h"
 #include "kit/GuideCharacter.h"
 #include "kit/HitDetectHelper.h"
 #include "kit/ImageChangeAction.h"
@@ -15,6 +14,7 @@
 #include "kit/VoiceClips.h"
 #include "screens/MainScene.h"
 #include "screens/WorldMapLayout.h"
+#include "state/GameState.h"
 
 #include "engine/Actions.h"
 #include "engine/Audio.h"

@@ -2,7 +2,6 @@
 // use the running-action count as their lock: a button that runs an action is busy.
 #include "screens/MainScene.h"
 
-#include "app/GameState.h"
 #include "host/NativeInterface.h"
 #include "kit/GuideCharacter.h"
 #include "kit/SceneHelpers.h"
@@ -11,6 +10,7 @@
 #include "screens/LavelScreen.h"
 #include "screens/PopUpScene.h"
 #include "screens/SoundSetting.h"
+#include "state/GameState.h"
 
 #include "engine/Actions.h"
 #include "engine/Audio.h"

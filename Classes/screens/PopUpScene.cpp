@@ -5,11 +5,11 @@
 // closing and reopening the check does not end it.
 #include "screens/PopUpScene.h"
 
-#include "app/GameState.h"
 #include "kit/FShake.h"
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
+#include "state/GameState.h"
 
 #include "engine/Actions.h"
 #include "engine/Director.h"

@@ -5,13 +5,13 @@
 // never moves a slider.
 #include "screens/SoundSetting.h"
 
-#include "app/GameState.h"
-#include "app/Progress.h"
 #include "host/NativeInterface.h"
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
 #include "screens/PopUpScene.h"
+#include "state/GameState.h"
+#include "state/Progress.h"
 
 #include "engine/Actions.h"
 #include "engine/Audio.h"

@@ -4,13 +4,13 @@
 #include "Monkey.h"
 
 #include "app/GameScenes.h"
-#include "app/GameState.h"
 #include "screens/LavelScreen.h"
 #include "screens/MainScene.h"
 #include "screens/PopUpScene.h"
 #include "screens/SelectLetter.h"
 #include "screens/SelectLetterCapital.h"
 #include "screens/SelectLetterSmall.h"
+#include "state/GameState.h"
 
 #include <engine/Director.h>
 #include <engine/Scene.h>

@@ -10,7 +10,7 @@
 #include "ScriptPlayer.h"
 #include "StartScene.h"
 
-#include "app/Progress.h"
+#include "state/Progress.h"
 
 #include <engine/Application.h>
 #include <engine/Audio.h>

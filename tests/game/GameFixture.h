@@ -5,9 +5,9 @@
 
 #include "EventCapture.h"
 
-#include "app/GameState.h"
-#include "app/Progress.h"
 #include "kit/VoiceClips.h"
+#include "state/GameState.h"
+#include "state/Progress.h"
 
 #include "engine/Application.h"
 #include "engine/Audio.h"

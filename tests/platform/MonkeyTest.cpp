@@ -4,8 +4,8 @@
 #include "StartScene.h"
 #include "TickPump.h"
 
-#include "app/GameState.h"
-#include "app/Progress.h"
+#include "state/GameState.h"
+#include "state/Progress.h"
 
 #include <engine/Application.h>
 #include <engine/Audio.h>

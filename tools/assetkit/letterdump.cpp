@@ -4,10 +4,10 @@
 // kit reads them from here and keeps no copies, so its pictures fit the game as it plays. Usage:
 // letterdump OUT.json (left untouched when it already holds the same data, so the pictures drawn
 // from it are not drawn again after a relink that changed nothing here)
-#include "app/LetterTables.h"
 #include "games/jigsaw/JigsawTargets.h"
 #include "games/tracing/LetterStrokes.h"
 #include "screens/WorldMapLayout.h"
+#include "state/LetterTables.h"
 
 #include <nlohmann/json.hpp>
 

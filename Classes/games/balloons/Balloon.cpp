@@ -1,8 +1,8 @@
 #include "games/balloons/Balloon.h"
 
-#include "app/GameState.h"
 #include "kit/SceneHelpers.h"
 #include "kit/VoiceClips.h"
+#include "state/GameState.h"
 
 #include "engine/Actions.h"
 #include "engine/Log.h"

@@ -5,9 +5,6 @@
 // the end panel is in.
 #include "games/balloons/TouchLetter.h"
 
-#include "app/GameState.h"
-#include "app/LetterTables.h"
-#include "app/Progress.h"
 #include "games/balloons/Balloon.h"
 #include "kit/BoardEnd.h"
 #include "kit/CloseClass.h"
@@ -16,6 +13,9 @@
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
+#include "state/GameState.h"
+#include "state/LetterTables.h"
+#include "state/Progress.h"
 
 #include "engine/Actions.h"
 #include "engine/Audio.h"

@@ -7,8 +7,6 @@
 // the finish; once it stands at x = 0 the car no longer steers.
 #include "games/carride/CarRide.h"
 
-#include "app/GameState.h"
-#include "app/LetterTables.h"
 #include "kit/CloseClass.h"
 #include "kit/EndPanel.h"
 #include "kit/GuideCharacter.h"
@@ -16,6 +14,8 @@
 #include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
 #include "screens/LavelScreen.h"
+#include "state/GameState.h"
+#include "state/LetterTables.h"
 
 #include "engine/Actions.h"
 #include "engine/Audio.h"

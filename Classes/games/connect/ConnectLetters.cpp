@@ -7,8 +7,6 @@
 // A pick locks further picks for 0.3 s (pickLocked, cleared by StartTouch).
 #include "games/connect/ConnectLetters.h"
 
-#include "app/GameState.h"
-#include "app/Progress.h"
 #include "kit/BoardEnd.h"
 #include "kit/CloseClass.h"
 #include "kit/EndPanel.h"
@@ -17,6 +15,8 @@
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
+#include "state/GameState.h"
+#include "state/Progress.h"
 
 #include "engine/Actions.h"
 #include "engine/Audio.h"

@@ -7,9 +7,6 @@
 #include "games/find/FindPictures.h"
 
 #include "app/GameScenes.h"
-#include "app/GameState.h"
-#include "app/LetterTables.h"
-#include "app/Progress.h"
 #include "kit/BoardEnd.h"
 #include "kit/CloseClass.h"
 #include "kit/EndPanel.h"
@@ -18,6 +15,9 @@
 #include "kit/ScreenPlumbing.h"
 #include "kit/SetCharacterAnimation.h"
 #include "kit/VoiceClips.h"
+#include "state/GameState.h"
+#include "state/LetterTables.h"
+#include "state/Progress.h"
 
 #include "engine/Actions.h"
 #include "engine/Audio.h"

@@ -6,8 +6,6 @@
 #include "games/jigsaw/JIgShowPuzzle.h"
 
 #include "app/GameScenes.h"
-#include "app/GameState.h"
-#include "app/LetterTables.h"
 #include "games/jigsaw/JigsawTargets.h"
 #include "kit/BoardEnd.h"
 #include "kit/CloseClass.h"
@@ -17,6 +15,8 @@
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
+#include "state/GameState.h"
+#include "state/LetterTables.h"
 
 #include "engine/Actions.h"
 #include "engine/Audio.h"

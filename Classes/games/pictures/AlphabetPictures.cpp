@@ -6,8 +6,6 @@
 #include "games/pictures/AlphabetPictures.h"
 
 #include "app/GameScenes.h"
-#include "app/GameState.h"
-#include "app/LetterTables.h"
 #include "kit/CloseClass.h"
 #include "kit/GuideCharacter.h"
 #include "kit/RandomDraws.h"
@@ -16,6 +14,8 @@
 #include "kit/Toy.h"
 #include "kit/VoiceClips.h"
 #include "screens/SelectLetter.h"
+#include "state/GameState.h"
+#include "state/LetterTables.h"
 
 #include "engine/Actions.h"
 #include "engine/Audio.h"

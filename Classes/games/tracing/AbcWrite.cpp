@@ -6,8 +6,6 @@
 // 250 and stops the update, so a second press is refused).
 #include "games/tracing/AbcWrite.h"
 
-#include "app/GameState.h"
-#include "app/Progress.h"
 #include "kit/CloseClass.h"
 #include "kit/GuideCharacter.h"
 #include "kit/HitDetectHelper.h"
@@ -15,6 +13,8 @@
 #include "kit/ScreenPlumbing.h"
 #include "kit/SetCharacterAnimation.h"
 #include "kit/VoiceClips.h"
+#include "state/GameState.h"
+#include "state/Progress.h"
 
 #include "engine/Actions.h"
 #include "engine/Audio.h"

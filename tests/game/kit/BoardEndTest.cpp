@@ -1,10 +1,10 @@
 #include "KitScreens.h"
 
 #include "app/GameScenes.h"
-#include "app/GameState.h"
-#include "app/Progress.h"
 #include "kit/BoardEnd.h"
 #include "kit/CloseClass.h"
+#include "state/GameState.h"
+#include "state/Progress.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "KitScreens.h"
 
-#include "app/GameState.h"
 #include "kit/CloseClass.h"
+#include "state/GameState.h"
 
 #include "engine/Actions.h"
 

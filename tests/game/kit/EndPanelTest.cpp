@@ -1,8 +1,8 @@
 #include "KitScreens.h"
 
-#include "app/GameState.h"
 #include "kit/EndPanel.h"
 #include "kit/ScreenPlumbing.h"
+#include "state/GameState.h"
 
 #include "engine/Audio.h"
 #include "engine/Image.h"

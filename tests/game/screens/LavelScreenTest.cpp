@@ -1,7 +1,7 @@
 #include "KitScreens.h"
 
-#include "app/GameState.h"
 #include "screens/LavelScreen.h"
+#include "state/GameState.h"
 
 #include "engine/ProgressBar.h"
 #include "engine/SkeletonNode.h"

@@ -1,10 +1,10 @@
 #include "KitScreens.h"
 
-#include "app/GameState.h"
-#include "app/Progress.h"
 #include "screens/SelectLetter.h"
 #include "screens/SelectLetterCapital.h"
 #include "screens/SelectLetterSmall.h"
+#include "state/GameState.h"
+#include "state/Progress.h"
 
 #include "engine/Audio.h"
 

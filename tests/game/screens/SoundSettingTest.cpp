@@ -2,7 +2,7 @@
 #include "screens/MainScene.h"
 #include "screens/PopUpScene.h"
 
-#include "app/Progress.h"
+#include "state/Progress.h"
 
 #include "ScreenFixture.h"
 

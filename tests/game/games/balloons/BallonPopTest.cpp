@@ -5,13 +5,13 @@
 #include "BalloonGames.h"
 
 #include "app/GameScenes.h"
-#include "app/GameState.h"
-#include "app/LetterTables.h"
 #include "games/balloons/BallonPop.h"
 #include "games/balloons/Balloon.h"
 #include "kit/CloseClass.h"
 #include "kit/EndPanel.h"
 #include "kit/VoiceClips.h"
+#include "state/GameState.h"
+#include "state/LetterTables.h"
 
 #include "engine/Director.h"
 #include "engine/ScenePhysics.h"

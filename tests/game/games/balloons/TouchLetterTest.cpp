@@ -4,13 +4,13 @@
 #include "BalloonGames.h"
 
 #include "app/GameScenes.h"
-#include "app/GameState.h"
-#include "app/LetterTables.h"
 #include "games/balloons/Balloon.h"
 #include "games/balloons/TouchLetter.h"
 #include "kit/CloseClass.h"
 #include "kit/EndPanel.h"
 #include "kit/VoiceClips.h"
+#include "state/GameState.h"
+#include "state/LetterTables.h"
 
 #include "engine/Director.h"
 #include "engine/Random.h"

@@ -3,10 +3,10 @@
 // mid-ride with nothing left sounding.
 #include "KitScreens.h"
 
-#include "app/GameState.h"
-#include "app/LetterTables.h"
 #include "games/carride/CarRide.h"
 #include "screens/MainScene.h"
+#include "state/GameState.h"
+#include "state/LetterTables.h"
 
 #include "engine/Director.h"
 #include "engine/EventLog.h"

@@ -2,11 +2,11 @@
 // both directions, the wrong releases, the pick lock, and the end of a board.
 #include "KitScreens.h"
 
-#include "app/GameState.h"
-#include "app/Progress.h"
 #include "games/connect/ConnectLetters.h"
 #include "kit/CloseClass.h"
 #include "kit/EndPanel.h"
+#include "state/GameState.h"
+#include "state/Progress.h"
 
 #include "engine/Random.h"
 

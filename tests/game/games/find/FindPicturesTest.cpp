@@ -2,11 +2,11 @@
 // pictures with their lock, the end of a question and the room around the drawers.
 #include "KitScreens.h"
 
-#include "app/GameState.h"
-#include "app/LetterTables.h"
 #include "games/find/FindPictures.h"
 #include "kit/CloseClass.h"
 #include "kit/EndPanel.h"
+#include "state/GameState.h"
+#include "state/LetterTables.h"
 
 #include "engine/Random.h"
 

@@ -2,11 +2,11 @@
 // target deciding, the fly-back, completion and the reveal, and a seed that replays the game.
 #include "KitScreens.h"
 
-#include "app/GameState.h"
-#include "app/LetterTables.h"
 #include "games/jigsaw/JIgShowPuzzle.h"
 #include "kit/CloseClass.h"
 #include "kit/EndPanel.h"
+#include "state/GameState.h"
+#include "state/LetterTables.h"
 
 #include "engine/Display.h"
 #include "engine/Random.h"

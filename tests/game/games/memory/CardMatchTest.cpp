@@ -3,11 +3,11 @@
 // next deal, and a seed that replays the same game.
 #include "KitScreens.h"
 
-#include "app/GameState.h"
-#include "app/LetterTables.h"
 #include "games/memory/CardMatch.h"
 #include "kit/CloseClass.h"
 #include "kit/EndPanel.h"
+#include "state/GameState.h"
+#include "state/LetterTables.h"
 
 #include "engine/EventLog.h"
 #include "engine/Random.h"

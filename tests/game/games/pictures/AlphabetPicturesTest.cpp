@@ -2,8 +2,8 @@
 // and its lock, the introduction, the toys, and stepping through the letters.
 #include "KitScreens.h"
 
-#include "app/GameState.h"
 #include "games/pictures/AlphabetPictures.h"
+#include "state/GameState.h"
 
 #include "engine/Random.h"
 

@@ -4,10 +4,10 @@
 #include "GameFixture.h"
 #include "LetterSetParam.h"
 #include "ProgressFolder.h"
-#include "app/GameState.h"
 #include "games/tracing/AbcWrite.h"
 #include "games/tracing/AbcWriteCapital.h"
 #include "games/tracing/AbcWriteSmall.h"
+#include "state/GameState.h"
 
 #include "engine/Application.h"
 #include "engine/Director.h"

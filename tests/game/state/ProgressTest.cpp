@@ -3,8 +3,8 @@
 #include "KitScreens.h"
 #include "ProgressFolder.h"
 
-#include "app/Progress.h"
 #include "screens/SelectLetterCapital.h"
+#include "state/Progress.h"
 
 #include <filesystem>
 #include <fstream>

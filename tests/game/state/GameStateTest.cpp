@@ -1,5 +1,5 @@
-#include "app/GameState.h"
-#include "app/LetterTables.h"
+#include "state/GameState.h"
+#include "state/LetterTables.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Keys in the store: "capital_N" and "small_N" (times letter N was traced to its end),
 // "boards_G" (boards finished in game number G) and "wrong_N" (wrong answers about letter N).
-#include "app/Progress.h"
+#include "state/Progress.h"
 
 #include "engine/Log.h"
 
