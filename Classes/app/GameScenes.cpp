@@ -1,6 +1,5 @@
-// The table of games and the stand-in that opens for a game still to come.
-#include "app/GameScenes.h"
-
+// The table of games, and the routes between the screens: app/ is the one room that names
+// every screen, so the kit's routes are answered here.
 #include "games/balloons/BallonPop.h"
 #include "games/balloons/TouchLetter.h"
 #include "games/carride/CarRide.h"
@@ -12,22 +11,22 @@
 #include "games/tracing/AbcWriteCapital.h"
 #include "games/tracing/AbcWriteSmall.h"
 #include "kit/CloseClass.h"
-#include "kit/SceneHelpers.h"
-#include "kit/ScreenPlumbing.h"
+#include "kit/GameTable.h"
+#include "kit/Routes.h"
+#include "screens/LavelScreen.h"
+#include "screens/MainScene.h"
 #include "screens/SelectLetter.h"
 #include "screens/SelectLetterCapital.h"
 #include "screens/SelectLetterSmall.h"
 #include "state/GameState.h"
 
-#include <string>
-
 namespace {
 
 // Adding a game: give its folder under games/ a screen class with a static createScene(),
-// include its header above and put `&TheGame::createScene` in place of the nullptr in its row.
-// Its build then installs its leave control with CloseClass::install(*this, Game::TheGame),
-// which fills the row's slot; the world map, the leave control and the touch storm test find
-// it through this table. Rows stay in WhichGameMiniGame order, one field per line.
+// include its header above and add its row. Its build then installs its leave control with
+// CloseClass::install(*this, Game::TheGame), which fills the row's slot; the world map, the
+// leave control and the touch storm test find it through this table. Rows stay in WhichGameMiniGame
+// order, one field per line.
 const GameRow kGames[kGameCount] = {
     {
         Game::AbcWriteCapital,
@@ -36,7 +35,6 @@ const GameRow kGames[kGameCount] = {
         &Close8,
         &SelectLetterCapital::createScene,
         /*leaveKeepsIntroduction=*/true,
-        /*leaveStopsTheGame=*/false,
     },
     {
         Game::AbcWriteSmall,
@@ -45,7 +43,6 @@ const GameRow kGames[kGameCount] = {
         &Close9,
         &SelectLetterSmall::createScene,
         /*leaveKeepsIntroduction=*/true,
-        /*leaveStopsTheGame=*/false,
     },
     {
         Game::ConnectLetters,
@@ -54,7 +51,6 @@ const GameRow kGames[kGameCount] = {
         &Close5,
         nullptr,
         /*leaveKeepsIntroduction=*/false,
-        /*leaveStopsTheGame=*/false,
     },
     {
         Game::AlphabetPictures,
@@ -63,7 +59,6 @@ const GameRow kGames[kGameCount] = {
         &Close2,
         &SelectLetter::createScene,
         /*leaveKeepsIntroduction=*/false,
-        /*leaveStopsTheGame=*/false,
     },
     {
         Game::FindPictures,
@@ -72,7 +67,6 @@ const GameRow kGames[kGameCount] = {
         &Close3,
         nullptr,
         /*leaveKeepsIntroduction=*/false,
-        /*leaveStopsTheGame=*/false,
     },
     {
         Game::TouchLetter,
@@ -81,7 +75,6 @@ const GameRow kGames[kGameCount] = {
         &Close6,
         nullptr,
         /*leaveKeepsIntroduction=*/false,
-        /*leaveStopsTheGame=*/false,
     },
     {
         Game::BallonPop,
@@ -90,7 +83,6 @@ const GameRow kGames[kGameCount] = {
         &Close7,
         nullptr,
         /*leaveKeepsIntroduction=*/false,
-        /*leaveStopsTheGame=*/false,
     },
     {
         Game::CardMatch,
@@ -99,7 +91,6 @@ const GameRow kGames[kGameCount] = {
         &Close1,
         nullptr,
         /*leaveKeepsIntroduction=*/false,
-        /*leaveStopsTheGame=*/false,
     },
     {
         Game::JIgShowPuzzle,
@@ -108,7 +99,6 @@ const GameRow kGames[kGameCount] = {
         &Close,
         nullptr,
         /*leaveKeepsIntroduction=*/false,
-        /*leaveStopsTheGame=*/false,
     },
     {
         Game::CarRide,
@@ -117,19 +107,7 @@ const GameRow kGames[kGameCount] = {
         &Close4,
         nullptr,
         /*leaveKeepsIntroduction=*/false,
-        /*leaveStopsTheGame=*/true,
     },
-};
-
-// An empty screen in place of a game still to come; like every game it is squeezed for the
-// wide screen and carries the leave control, so the way back can be walked too.
-class PendingGameLayer final : public engine::Layer {
-public:
-    explicit PendingGameLayer(const char* className) : className_(className) {}
-    std::string className() const override { return className_; }
-
-private:
-    const char* className_;
 };
 
 } // namespace
@@ -148,21 +126,28 @@ const GameRow* gameRowNumbered(int number) {
     return &kGames[number - 1];
 }
 
-const char* gameClassName(Game game) {
-    return gameRow(game).className;
+engine::ScenePtr titleScene() {
+    return MainScene::createScene();
+}
+
+engine::ScenePtr worldMapScene() {
+    return LavelScreen::createScene();
 }
 
 engine::ScenePtr createGameScene(Game game) {
-    const GameRow& row = gameRow(game);
-    if (row.createScene)
-        return row.createScene();
-    auto layer = std::make_shared<PendingGameLayer>(row.className);
-    squeezeForWideScreen(*layer);
-    CloseClass::install(*layer, game);
-    return sceneHolding(layer);
+    return gameRow(game).createScene();
 }
 
 engine::ScenePtr createStationScene(Game game) {
     const GameRow& row = gameRow(game);
-    return row.picker ? row.picker() : createGameScene(game);
+    return row.picker ? row.picker() : row.createScene();
+}
+
+bool hasLetterPicker(Game game) {
+    return gameRow(game).picker != nullptr;
+}
+
+engine::ScenePtr wayBackFrom(Game game) {
+    const GameRow& row = gameRow(game);
+    return row.picker ? row.picker() : worldMapScene();
 }

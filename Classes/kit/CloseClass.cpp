@@ -2,10 +2,11 @@
 // so the game below still gets the same touches.
 #include "kit/CloseClass.h"
 
+#include "kit/GameTable.h"
+#include "kit/Routes.h"
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
-#include "screens/LavelScreen.h"
 #include "state/GameState.h"
 
 #include "engine/Audio.h"
@@ -108,15 +109,10 @@ void CloseClass::leave() {
     const GameRow* game = gameRowNumbered(WhichGameMiniGame);
     if (!game || !game->leaveKeepsIntroduction)
         OneTimeSoundCall = false;
-    if (game && game->leaveStopsTheGame)
-        if (engine::Node* layer = parent()) {
-            layer->stopAllActions();
-            if (auto* ride = dynamic_cast<CarSoundOwner*>(layer))
-                ride->CarSoundStopAll();
-        }
+    if (stopOnLeave)
+        stopOnLeave();
     engine::Director::shared().replaceSceneWith(
-        [game] { return game && game->picker ? game->picker() : LavelScreen::createScene(); },
-        kLeaveFadeSeconds);
+        [game] { return game ? wayBackFrom(game->game) : worldMapScene(); }, kLeaveFadeSeconds);
 }
 
 void CloseClass::snapBack() {

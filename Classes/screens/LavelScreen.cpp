@@ -5,14 +5,14 @@
 // started a ride is still down.
 #include "screens/LavelScreen.h"
 
-#include "app/GameScenes.h"
+#include "kit/GameTable.h"
 #include "kit/GuideCharacter.h"
 #include "kit/HitDetectHelper.h"
 #include "kit/ImageChangeAction.h"
+#include "kit/Routes.h"
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
-#include "screens/MainScene.h"
 #include "screens/WorldMapLayout.h"
 #include "state/GameState.h"
 
@@ -736,7 +736,7 @@ void LavelScreen::OpenMoreApp() {
     engine::Audio::shared().stopAllEffects();
     titleButton->runAction(engine::ScaleTo::create(0.3f, 1));
     titleButton->setOpacity(kUsed);
-    engine::Director::shared().replaceSceneWith(&MainScene::createScene, 0.5f);
+    engine::Director::shared().replaceSceneWith(&titleScene, 0.5f);
 }
 
 void LavelScreen::RocketSound() {

@@ -3,11 +3,10 @@
 // key keeps the first letter); the alphabet picker locks each tapped letter by its opacity.
 #include "screens/LetterPicker.h"
 
-#include "app/GameScenes.h"
+#include "kit/Routes.h"
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
-#include "screens/LavelScreen.h"
 #include "state/GameState.h"
 #include "state/LetterTables.h"
 #include "state/Progress.h"
@@ -143,7 +142,7 @@ void LetterPicker::tapBack() {
     } else {
         pickerBackButton->setOpacity(kUsed);
     }
-    engine::Director::shared().replaceSceneWith(&LavelScreen::createScene, kToWorldFadeSeconds);
+    engine::Director::shared().replaceSceneWith(&worldMapScene, kToWorldFadeSeconds);
 }
 
 void LetterPicker::tapLetter(int n) {

@@ -158,7 +158,7 @@ Progress::Summary Progress::summary() {
 
     std::string games;
     for (int g = 0; g < kGameCount; ++g)
-        if (const int boards = boardsFinished(gameRows()[g].game); boards > 0)
+        if (const int boards = boardsFinished(static_cast<Game>(g + 1)); boards > 0)
             games += (games.empty() ? "" : ", ") + std::string(kGameNames[g]) + " " +
                      std::to_string(boards);
 

@@ -4,7 +4,7 @@
 // the parents' page sums it all up. Nothing of it leaves the device.
 #pragma once
 
-#include "app/GameScenes.h"
+#include "state/Game.h"
 
 #include "engine/Settings.h"
 

@@ -3,7 +3,8 @@
 // anywhere, on or off the screen.
 #include "Monkey.h"
 
-#include "app/GameScenes.h"
+#include "kit/GameTable.h"
+#include "kit/Routes.h"
 #include "screens/LavelScreen.h"
 #include "screens/MainScene.h"
 #include "screens/PopUpScene.h"

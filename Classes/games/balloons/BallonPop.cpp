@@ -7,7 +7,6 @@
 // kick does can fling a body off for ever.
 #include "games/balloons/BallonPop.h"
 
-#include "app/GameScenes.h"
 #include "games/balloons/Balloon.h"
 #include "kit/BoardEnd.h"
 #include "kit/CloseClass.h"
@@ -16,6 +15,7 @@
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
+#include "state/Game.h"
 #include "state/GameState.h"
 #include "state/LetterTables.h"
 #include "state/Progress.h"

@@ -6,7 +6,6 @@
 // panel is in, the room takes no more taps and only its button acts.
 #include "games/find/FindPictures.h"
 
-#include "app/GameScenes.h"
 #include "kit/BoardEnd.h"
 #include "kit/CloseClass.h"
 #include "kit/EndPanel.h"
@@ -15,6 +14,7 @@
 #include "kit/ScreenPlumbing.h"
 #include "kit/SetCharacterAnimation.h"
 #include "kit/VoiceClips.h"
+#include "state/Game.h"
 #include "state/GameState.h"
 #include "state/LetterTables.h"
 #include "state/Progress.h"

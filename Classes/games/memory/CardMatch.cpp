@@ -7,7 +7,6 @@
 // cards shut while a finished try is resolved.
 #include "games/memory/CardMatch.h"
 
-#include "app/GameScenes.h"
 #include "kit/BoardEnd.h"
 #include "kit/CloseClass.h"
 #include "kit/EndPanel.h"
@@ -16,6 +15,7 @@
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
+#include "state/Game.h"
 #include "state/GameState.h"
 #include "state/LetterTables.h"
 

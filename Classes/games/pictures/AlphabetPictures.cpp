@@ -5,15 +5,14 @@
 // below opacity 201 is dimmed and does not react (the per-frame update sets 150 or 255).
 #include "games/pictures/AlphabetPictures.h"
 
-#include "app/GameScenes.h"
 #include "kit/CloseClass.h"
 #include "kit/GuideCharacter.h"
 #include "kit/RandomDraws.h"
+#include "kit/Routes.h"
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
 #include "kit/Toy.h"
 #include "kit/VoiceClips.h"
-#include "screens/SelectLetter.h"
 #include "state/GameState.h"
 #include "state/LetterTables.h"
 
@@ -280,7 +279,7 @@ void AlphabetPictures::RedirectLevel() {
     engine::PictureCache::shared().clear();
     engine::Audio::shared().stopAllEffects();
     if (AlphabetNo > 26)
-        engine::Director::shared().replaceScene(SelectLetter::createScene(), 0);
+        engine::Director::shared().replaceScene(wayBackFrom(Game::AlphabetPictures), 0);
     else
         engine::Director::shared().replaceScene(createScene(), 0);
 }

@@ -9,6 +9,7 @@
 #include "kit/CloseClass.h"
 #include "kit/GuideCharacter.h"
 #include "kit/HitDetectHelper.h"
+#include "kit/Routes.h"
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
 #include "kit/SetCharacterAnimation.h"
@@ -483,6 +484,6 @@ void AbcWrite::RedirectLevel() {
     engine::Audio::shared().stopAllEffects();
     const bool toPicker = *kind_.letter == 26 && lastLetterDone;
     engine::Director::shared().replaceSceneWith([this, toPicker] {
-        return toPicker ? gameRow(kind_.game).picker() : createGameScene(kind_.game);
+        return toPicker ? wayBackFrom(kind_.game) : createGameScene(kind_.game);
     });
 }

@@ -1,7 +1,8 @@
 #include "KitScreens.h"
 
-#include "app/GameScenes.h"
 #include "kit/CloseClass.h"
+#include "kit/GameTable.h"
+#include "kit/Routes.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 #include "KitScreens.h"
 
-#include "app/GameScenes.h"
 #include "kit/BoardEnd.h"
 #include "kit/CloseClass.h"
+#include "kit/GameTable.h"
+#include "kit/Routes.h"
 #include "state/GameState.h"
 #include "state/Progress.h"
 

@@ -3,20 +3,16 @@
 #include "kit/CloseClass.h"
 #include "state/GameState.h"
 
-#include "engine/Actions.h"
-
 namespace {
 
 using engine::Vec2;
 using gametest::KitScreens;
 
 // A game screen as the games make it: squeezed, with its overlay at z-order 111 and a touch
-// listener of its own. It also stands in for the car ride's engine sounds.
-class GameLayer final : public engine::Layer, public CarSoundOwner {
+// listener of its own.
+class GameLayer final : public engine::Layer {
 public:
     std::string className() const override { return "SomeGame"; }
-    void CarSoundStopAll() override { ++carSoundsStopped; }
-    int carSoundsStopped = 0;
     int touchesSeen = 0;
 };
 
@@ -87,7 +83,8 @@ TEST_F(Overlay, DraggingFollowsTheFingerWithinTheBarAndSnapsBackShortOfTheTarget
     EXPECT_EQ(screenName(), "LavelScreen");
 }
 
-// Where leaving leads, and whether the game's introduction will be said again.
+// Where leaving leads, whether the game's introduction will be said again, and what the game
+// asked to stop on the way (the car ride stops its actions and engine sounds).
 TEST_F(Overlay, LeavesByTheRunningGame) {
     const struct {
         int game;
@@ -104,14 +101,15 @@ TEST_F(Overlay, LeavesByTheRunningGame) {
         SetUp();
         WhichGameMiniGame = c.game;
         OneTimeSoundCall = true;
-        game->runAction(engine::MoveBy::create(10, {0, 0}));
+        int stopped = 0;
+        if (c.game == 10)
+            overlay->onLeave([&stopped] { ++stopped; });
         down(at(-18));
         move(1000);
         up(at(1000));
         EXPECT_EQ(events("effect", "stopAll").size(), 1u);
         EXPECT_EQ(OneTimeSoundCall, !c.introductionSaidAgain);
-        EXPECT_EQ(game->carSoundsStopped, c.game == 10 ? 1 : 0);
-        EXPECT_EQ(game->numberOfRunningActions(), c.game == 10 ? 0u : 1u);
+        EXPECT_EQ(stopped, c.game == 10 ? 1 : 0);
         seconds(0.6);
         EXPECT_EQ(screenName(), c.destination);
     }

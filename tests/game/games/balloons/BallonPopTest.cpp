@@ -4,11 +4,12 @@
 // replays a question exactly.
 #include "BalloonGames.h"
 
-#include "app/GameScenes.h"
 #include "games/balloons/BallonPop.h"
 #include "games/balloons/Balloon.h"
 #include "kit/CloseClass.h"
 #include "kit/EndPanel.h"
+#include "kit/GameTable.h"
+#include "kit/Routes.h"
 #include "kit/VoiceClips.h"
 #include "state/GameState.h"
 #include "state/LetterTables.h"

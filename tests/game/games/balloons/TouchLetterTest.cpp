@@ -3,11 +3,12 @@
 // a seed that replays a question exactly.
 #include "BalloonGames.h"
 
-#include "app/GameScenes.h"
 #include "games/balloons/Balloon.h"
 #include "games/balloons/TouchLetter.h"
 #include "kit/CloseClass.h"
 #include "kit/EndPanel.h"
+#include "kit/GameTable.h"
+#include "kit/Routes.h"
 #include "kit/VoiceClips.h"
 #include "state/GameState.h"
 #include "state/LetterTables.h"

@@ -1,9 +1,10 @@
 // The one table of the ten games: what each is called, how its scene is made, where its leave
-// control is kept and where that control leads back to. The world map's stations, the leave
-// control and the letter pickers all read it, so a game is added by adding its row (see the
-// table in GameScenes.cpp). A game that is not in the build yet opens as an empty layer
-// carrying its class name, so the roads to it can already be walked and checked.
+// control is kept and what stands in front of it. The world map's stations, the leave control
+// and the letter pickers all read it, so a game is added by adding its row. The kit declares
+// the rows; app/ fills them in (app/GameScenes.cpp), being the one room that names every screen.
 #pragma once
+
+#include "state/Game.h"
 
 #include "engine/Scene.h"
 
@@ -11,29 +12,12 @@
 
 class CloseClass;
 
-/// The ten games, numbered as WhichGameMiniGame numbers them (1 capital tracing … 10 car ride).
-enum class Game {
-    AbcWriteCapital = 1,
-    AbcWriteSmall,
-    ConnectLetters,
-    AlphabetPictures,
-    FindPictures,
-    TouchLetter,
-    BallonPop,
-    CardMatch,
-    JIgShowPuzzle,
-    CarRide,
-};
-
-/// Number of games in the table.
-inline constexpr int kGameCount = 10;
-
 /// One row of the table of games.
 struct GameRow {
     Game game;
     /// The screen class's name (the `scene` event's name).
     const char* className;
-    /// Makes the game's scene; null while the game is not built (an empty stand-in opens).
+    /// Makes the game's scene.
     engine::ScenePtr (*createScene)();
     /// The shared-state slot keeping the game's leave control (Close, Close1 … Close9).
     std::weak_ptr<CloseClass>* leaveControl;
@@ -43,8 +27,6 @@ struct GameRow {
     /// Leaving keeps OneTimeSoundCall, so the introduction is not said again on the next letter
     /// (the tracing games); every other game clears it.
     bool leaveKeepsIntroduction;
-    /// Leaving first stops every action of the game's layer and its car sounds (the car ride).
-    bool leaveStopsTheGame;
 
     /// WhichGameMiniGame's value for this game.
     int number() const { return static_cast<int>(game); }
@@ -57,11 +39,3 @@ const GameRow& gameRow(Game game);
 const GameRow* gameRowNumbered(int number);
 /// The kGameCount rows, in number order: gameRows()[0] is game 1.
 const GameRow* gameRows();
-
-/// A new scene holding the game's screen (the stand-in while it is not built).
-engine::ScenePtr createGameScene(Game game);
-/// What the game's station opens: its letter picker, or else the game.
-engine::ScenePtr createStationScene(Game game);
-
-/// The class name of the game's screen (the `scene` event's name).
-const char* gameClassName(Game game);
