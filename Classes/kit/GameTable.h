@@ -1,7 +1,9 @@
-// The one table of the ten games: what each is called, how its scene is made, where its leave
-// control is kept and what stands in front of it. The world map's stations, the leave control
-// and the letter pickers all read it, so a game is added by adding its row. The kit declares
-// the rows; app/ fills them in (app/GameScenes.cpp), being the one room that names every screen.
+// The one table of the ten games: every fact about a game that something outside the game
+// needs (what it is called, how its scene is made, what its station says, where its leave
+// control is kept, what stands in front of it, which letter it reads). The world map, the leave
+// control, the letter pickers, the parents' page, random play and the asset kit (through
+// letterdump) all read it, so a game is added by adding its row. The kit declares the rows;
+// app/ fills them in (app/GameScenes.cpp), being the one room that names every screen.
 #pragma once
 
 #include "state/Game.h"
@@ -17,6 +19,12 @@ struct GameRow {
     Game game;
     /// The screen class's name (the `scene` event's name).
     const char* className;
+    /// What a parent calls the game (the parents' page's "Games played").
+    const char* parentsName;
+    /// What the board at its station on the world map says (the asset kit draws it).
+    const char* stationBoard;
+    /// The clip its station says when tapped.
+    const char* stationClip;
     /// Makes the game's scene.
     engine::ScenePtr (*createScene)();
     /// The shared-state slot keeping the game's leave control (Close, Close1 … Close9).
@@ -24,6 +32,11 @@ struct GameRow {
     /// The letter picker its station opens first and its leave control returns to; null: the
     /// station opens the game itself and leaving returns to the world map.
     engine::ScenePtr (*picker)();
+    /// The picker's class name (its `scene` event's name); null without a picker.
+    const char* pickerClassName;
+    /// The shared variable holding the letter the game opens on, which its picker sets (1 … 26);
+    /// null for a game that deals its own letters.
+    int* letter;
     /// Leaving keeps OneTimeSoundCall, so the introduction is not said again on the next letter
     /// (the tracing games); every other game clears it.
     bool leaveKeepsIntroduction;
@@ -39,3 +52,5 @@ const GameRow& gameRow(Game game);
 const GameRow* gameRowNumbered(int number);
 /// The kGameCount rows, in number order: gameRows()[0] is game 1.
 const GameRow* gameRows();
+/// What a parent calls `game`.
+const char* parentsName(Game game);

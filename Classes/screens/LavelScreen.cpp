@@ -93,12 +93,7 @@ const Vec2 kTrackPosition{526.73f, 4.724f};
 
 // --- Stations ------------------------------------------------------------------------------
 
-// Stations 12 … 21 stand for the games in their table order; each says its game's name.
-const char* const kStationClips[kGameCount] = {
-    "ABC_abc_write.mp3", "ABC_abc_write.mp3", "A_to_a_connect.mp3", "alphabet_picture.mp3",
-    "find_picture.mp3",  kButtonClip,         kButtonClip,          "memory_card.mp3",
-    "jig_saw.mp3",       "car_ride.mp3",
-};
+// Stations 12 … 21 stand for the games in their table order; each says its game's clip.
 const int kFirstStation = 12, kLastStation = 21;
 
 bool isStation(int h) {
@@ -110,7 +105,7 @@ const GameRow& station(int h) {
 }
 
 const char* stationClip(int h) {
-    return kStationClips[h - kFirstStation];
+    return station(h).stationClip;
 }
 
 // --- Greeting ------------------------------------------------------------------------------
