@@ -43,8 +43,9 @@ TEST_F(GameTable, EveryRowIsCompleteAndItsOwn) {
         EXPECT_EQ(row.picker != nullptr, row.pickerClassName != nullptr);
         EXPECT_EQ(row.picker != nullptr, row.letter != nullptr);
         EXPECT_EQ(hasLetterPicker(row.game), row.picker != nullptr);
-        if (row.letter)
+        if (row.letter) {
             EXPECT_TRUE(letters.insert(row.letter).second);
+        }
     }
     EXPECT_EQ(gameRowNumbered(0), nullptr);
     EXPECT_EQ(gameRowNumbered(kGameCount + 1), nullptr);

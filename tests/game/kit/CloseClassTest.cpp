@@ -107,7 +107,7 @@ TEST_F(Overlay, LeavesByTheRunningGame) {
         down(at(-18));
         move(1000);
         up(at(1000));
-        EXPECT_EQ(events("effect", "stopAll").size(), 1u);
+        EXPECT_EQ(find("effect", {{"op", "stopAll"}}).size(), 1u);
         EXPECT_EQ(OneTimeSoundCall, !c.introductionSaidAgain);
         EXPECT_EQ(stopped, c.game == 10 ? 1 : 0);
         seconds(0.6);

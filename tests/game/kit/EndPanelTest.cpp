@@ -68,9 +68,9 @@ TEST_F(Panel, WaitsParkedThenLeavesOnceWithTheCacheEmptiedAndEffectsStopped) {
     tap(there);
     tap(there); // within the busy second: ignored
     EXPECT_FALSE(engine::PictureCache::shared().contains("marker.png"));
-    const auto effects = events("effect");
+    const auto effects = find("effect");
     ASSERT_GE(effects.size(), 2u);
-    EXPECT_NE(effects[0].find("stopAll"), std::string::npos) << "stopped before the click";
+    EXPECT_EQ(effects[0].op, "stopAll") << "stopped before the click";
     EXPECT_EQ(plays("btn.mp3"), 1u);
     seconds(0.6);
     EXPECT_EQ(screenName(), "NextBoard");
@@ -93,11 +93,11 @@ TEST_F(Panel, VariantsLeaveAsTheirGameAsks) {
     EXPECT_FALSE(panel->button().isVisible());
     tap(buttonOnScreen()); // the panel is in: its button answers before it shows
     EXPECT_EQ(plays("btn.mp3"), 1u);
-    EXPECT_EQ(events("effect", "stopAll").size(), 0u) << "not before the 0.6 s";
+    EXPECT_EQ(find("effect", {{"op", "stopAll"}}).size(), 0u) << "not before the 0.6 s";
     seconds(0.5);
     EXPECT_EQ(screenName(), "Layer");
     seconds(0.15);
-    EXPECT_EQ(events("effect", "stopAll").size(), 1u);
+    EXPECT_EQ(find("effect", {{"op", "stopAll"}}).size(), 1u);
     app->tick();
     EXPECT_EQ(screenName(), "NextBoard");
 
@@ -125,7 +125,7 @@ TEST_F(Panel, VariantsLeaveAsTheirGameAsks) {
     seconds(0.1);
     engine::EventLog::shared().clearCaptured();
     tap(buttonOnScreen());
-    EXPECT_EQ(events("effect", "stopAll").size(), 0u);
+    EXPECT_EQ(find("effect", {{"op", "stopAll"}}).size(), 0u);
     EXPECT_EQ(plays("btn.mp3"), 1u);
 }
 

@@ -202,7 +202,7 @@ TEST_F(Popping, FourPraisedPopsThenTheCompletionAndTheRestFlyOff) {
 
     tapBalloon(aWrongBalloon());
     EXPECT_EQ(negatives(), 1u);
-    EXPECT_EQ(events("effect", "stopAll").size(), 1u);
+    EXPECT_EQ(find("effect", {{"op", "stopAll"}}).size(), 1u);
     EXPECT_EQ(p.popped(), 0);
 
     const std::vector<int> right = targets();
@@ -250,7 +250,7 @@ TEST_F(Popping, FourPraisedPopsThenTheCompletionAndTheRestFlyOff) {
     for (int c = 1; c <= kCompletionClipCount; ++c)
         completions += plays(completionClip(c).file);
     EXPECT_EQ(completions, 1u);
-    EXPECT_GT(timeOfLast("\"file\":\"" + letterClip(n) + "\"") - endAt, 0.3 + 1.1);
+    EXPECT_GT(timeOfLast("effect", {{"file", letterClip(n)}}) - endAt, 0.3 + 1.1);
     EXPECT_EQ(plays(kLinkClip), 1u);
     EXPECT_EQ(plays(wordClip(n, arr1[n])), 1u);
     EXPECT_NEAR(playedAt("Alphabet_write_completion.mp3") - endAt, 1.2 + 4, 0.05);
@@ -268,14 +268,14 @@ TEST_F(Popping, NextAnswersOnceThePanelIsInAndFadesToANewQuestion) {
     EXPECT_EQ(plays("btn.mp3"), 0u);
     seconds(0.7); // in, the button still hidden
     EXPECT_FALSE(p.panel().button().isVisible());
-    const size_t stopsBefore = events("effect", "stopAll").size();
+    const size_t stopsBefore = find("effect", {{"op", "stopAll"}}).size();
     tap(nextPlace());
     tap(nextPlace());
     EXPECT_EQ(plays("btn.mp3"), 1u);
-    EXPECT_EQ(events("effect", "stopAll").size(), stopsBefore) << "the voices play on";
+    EXPECT_EQ(find("effect", {{"op", "stopAll"}}).size(), stopsBefore) << "the voices play on";
     seconds(0.6);
     EXPECT_EQ(screenName(), "BallonPop");
-    EXPECT_EQ(events("scene", "BallonPop").size(), 2u);
+    EXPECT_EQ(find("scene", {{"name", "BallonPop"}}).size(), 2u);
     EXPECT_FALSE(game().isFinished());
 }
 

@@ -90,17 +90,17 @@ TEST_F(Touching, WrongBalloonsGrumbleEveryTimeAndStayInPlay) {
     for (int time = 1; time <= 3; ++time) {
         tapBalloon(wrong);
         EXPECT_EQ(negatives(), static_cast<size_t>(time));
-        EXPECT_NE(lastEvent("anim").find("\"name\":\"still_1\""), std::string::npos);
+        EXPECT_EQ(lastEvent("anim").fields["name"], "still_1");
         seconds(0.5);
     }
-    EXPECT_EQ(events("anim", "\"name\":\"no\"").size(), 3u);
+    EXPECT_EQ(find("anim", {{"name", "no"}}).size(), 3u);
     EXPECT_FALSE(t.isPopped());
     EXPECT_EQ(t.balloon(wrong).opacity(), 255);
     EXPECT_EQ(praises(), 0u);
 
     // Empty sky is claimed and does nothing.
     tap(Vec2{512, 600});
-    EXPECT_EQ(events("anim", "\"name\":\"no\"").size(), 3u);
+    EXPECT_EQ(find("anim", {{"name", "no"}}).size(), 3u);
 }
 
 TEST_F(Touching, TheRightBalloonBurstsAndTheGuideSaysTheLetterAndItsWord) {
@@ -120,7 +120,7 @@ TEST_F(Touching, TheRightBalloonBurstsAndTheGuideSaysTheLetterAndItsWord) {
 
     // No other balloon answers now.
     tapBalloon(wrongBalloon());
-    EXPECT_TRUE(events("anim", "\"name\":\"no\"").empty());
+    EXPECT_TRUE(find("anim", {{"name", "no"}}).empty());
 
     seconds(0.7);
     EXPECT_EQ(popped.fileName(), engine::format("baloon_%d_6.png", popped.tag()));
@@ -131,7 +131,7 @@ TEST_F(Touching, TheRightBalloonBurstsAndTheGuideSaysTheLetterAndItsWord) {
     seconds(1.1 - 0.7);
     EXPECT_TRUE(t.panel().isIn());
     seconds(8);
-    EXPECT_NEAR(timeOfLast("\"file\":\"1_1_Cap.mp3\"") - popAt, 1.1 + 0.1, 0.05);
+    EXPECT_NEAR(timeOfLast("effect", {{"file", "1_1_Cap.mp3"}}) - popAt, 1.1 + 0.1, 0.05);
     EXPECT_NEAR(playedAt(kLinkClip) - popAt, 1.2 + SoundDur1[1], 0.05);
     EXPECT_NEAR(playedAt("1_4_touchlater.mp3") - popAt, 1.2 + SoundDur1[1] + 1.25, 0.05);
     EXPECT_EQ(plays(wordClip(1, 4)), 1u);
@@ -156,7 +156,7 @@ TEST_F(Touching, NextAnswersFromThePanelsArrivalAlthoughItShowsOnlyLater) {
     seconds(0.7);
     EXPECT_TRUE(old.expired());
     EXPECT_EQ(screenName(), "TouchLetter");
-    EXPECT_EQ(events("scene", "TouchLetter").size(), 2u);
+    EXPECT_EQ(find("scene", {{"name", "TouchLetter"}}).size(), 2u);
     EXPECT_FALSE(game().isPopped());
     EXPECT_EQ(game().targetPicture().fileName(),
               engine::format("Top_balloon_capital_%d.png", AlphabetNo));

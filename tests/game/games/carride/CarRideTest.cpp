@@ -191,7 +191,7 @@ TEST_F(CarRideTest, TheEngineLoopsUntilTheRideEnds) {
     openRide();
     until(kFinishBoard + 8);
     const double firstLoop = playedAt("car_2_start_loop.mp3");
-    const double lastLoop = timeOfLast("\"file\":\"car_2_start_loop.mp3\"");
+    const double lastLoop = timeOfLast("effect", {{"file", "car_2_start_loop.mp3"}});
     const double stop = playedAt("car_2_stop.mp3");
     EXPECT_EQ(plays("car_2_stop.mp3"), 1u);
     EXPECT_LT(lastLoop, stop);
@@ -270,13 +270,12 @@ TEST_F(CarRideTest, LeavingMidRideSilencesTheEngineForGood) {
         app->injectTouch(TouchPhase::Ended, target);
         const double left = now();
         app->tick();
-        ASSERT_FALSE(events("effect", "\"op\":\"stopAll\"").empty());
+        ASSERT_FALSE(find("effect", {{"op", "stopAll"}}).empty());
         seconds(10);
         EXPECT_EQ(screenName(), "LavelScreen");
         for (const char* engineSound :
              {"car_1_start.mp3", "car_2_start_loop.mp3", "car_2_stop.mp3"})
-            EXPECT_LT(timeOfLast("\"file\":\"" + std::string(engineSound) + "\""), left)
-                << engineSound;
+            EXPECT_LT(timeOfLast("effect", {{"file", engineSound}}), left) << engineSound;
     }
 }
 

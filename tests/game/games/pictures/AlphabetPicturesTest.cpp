@@ -56,7 +56,8 @@ TEST_F(Pictures, APictureSaysLetterLinkAndWordAndTheOthersWaitUntilItIsOver) {
     EXPECT_EQ(p.guideFigure().current(0)->name, "hand_right_4_talk");
     const std::string word = "2_" + std::to_string(p.pictureNumberAt(2)) + "_touchlater.mp3";
     seconds(3);
-    EXPECT_NEAR(timeOfLast("\"file\":\"2_1_Cap.mp3\"") - tapped, 0.01, 2 * gametest::kFrame);
+    EXPECT_NEAR(timeOfLast("effect", {{"file", "2_1_Cap.mp3"}}) - tapped, 0.01,
+                2 * gametest::kFrame);
     EXPECT_NEAR(playedAt("Is_For.mp3") - tapped, 0.89, 2 * gametest::kFrame);
     EXPECT_NEAR(playedAt(word) - tapped, 0.89 + 1.25, 2 * gametest::kFrame);
 
@@ -85,8 +86,7 @@ TEST_F(Pictures, TheWordSaidIsThePicturesOwnEvenWhenNextIsPressedDuringIt) {
     EXPECT_EQ(AlphabetNo, kB);
     seconds(0.7);
     EXPECT_EQ(plays("1_" + std::to_string(picture) + "_touchlater.mp3"), 1u);
-    EXPECT_EQ(events("effect", "\"file\":\"2_" + std::to_string(picture) + "_touchlater").size(),
-              0u);
+    EXPECT_EQ(effectsNamed("2_" + std::to_string(picture) + "_touchlater").size(), 0u);
 }
 
 TEST_F(Pictures, TheFirstEntryOpensWithTheGreetingAndLaterOnesOnlySayTheLetter) {
