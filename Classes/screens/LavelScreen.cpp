@@ -30,67 +30,6 @@ namespace {
 
 using engine::Vec2;
 
-// --- Layout ------------------------------------------------------------------------------
-
-const float kDiscSize = 3195;
-const Vec2 kDiscCentre{1597.5f, 1597.5f};
-const Vec2 kDiscPosition{512, -1174.27f};
-const float kMidRimRadius = 1494.5f;
-
-const Placed kFarObjects[] = {
-    {"world_obj_11.png", -82.91f, {125.134f, 1791.51f}},
-    {"world_obj_12.png", 132.11f, {2721.17f, 530.134f}},
-    {"world_obj_28.png", -123.5f, {356.406f, 785.005f}},
-    {"world_obj_29.png", -12.5f, {1303.46f, 3114.41f}},
-};
-
-// World objects 1 … 38 on the world disc (index 0 unused).
-const Placed kWorldObjects[39] = {
-    {nullptr, 0, {}},
-    {"world_obj_1_1.png", 16.9f, {2045.95f, 2996.43f}},
-    {"world_obj_2_1.png", 47.73f, {2729.02f, 2643.47f}},
-    {"world_obj_3_1.png", 85.39f, {3137.56f, 1697.62f}},
-    {"world_obj_4.png", 123.45f, {2853.3f, 765.997f}},
-    {"world_obj_5.png", 167.06f, {1930.17f, 199.204f}},
-    {"world_obj_6.png", -151.27f, {876.8f, 311.626f}},
-    {"world_obj_7.png", -115.08f, {299.16f, 1005.05f}},
-    {"world_obj_8_1.png", -81.07f, {143.731f, 1841.31f}},
-    {"world_obj_9.png", -49.84f, {453.074f, 2576.05f}},
-    {"world_obj_10.png", -11.93f, {1125.5f, 3018.72f}},
-    {"world_obj_13.png", 92.57f, {3107.79f, 1527.89f}},
-    {"world_1_ABC_write.png", 0, {1595.46f, 3010.93f}},
-    {"world_2_abc_write.png", 30.1f, {2339.51f, 2842.55f}},
-    {"world_3_A_a_connect_1.png", 70.07f, {2898.91f, 2090.92f}},
-    {"world_4_alphabet_pictures_1.png", 104.52f, {2956.34f, 1249.17f}},
-    {"world_5_find_pictures_1.png", 143.95f, {2390.07f, 405.514f}},
-    {"world_6_touch_letter.png", -172.84f, {1411.57f, 189.857f}},
-    {"world_7_balloon_pop_1.png", -133.29f, {253.745f, 485.375f}},
-    {"world_8_memory_card_3.png", -97.53f, {103.263f, 1388.99f}},
-    {"world_9_jigsaw_1.png", -65.47f, {337.959f, 2124.58f}},
-    {"world_10_car_ride_2.png", -34.3f, {791.814f, 2772.59f}},
-    {"world_5_find_pictures_3.png", 143.99f, {2550.45f, 657.962f}},
-    {"world_7_balloon_pop_2.png", -133.29f, {527.301f, 577.803f}},
-    {"world_obj_2_2.png", 47.73f, {2729.02f, 2643.47f}},
-    {"world_obj_8_2.png", -81.07f, {89.087f, 1857.749f}},
-    {"world_8_memory_card_1.png", -133.29f, {103.263f, 1388.99f}},
-    {"world_8_memory_card_2.png", -97.53f, {103.263f, 1388.99f}},
-    {"world_10_car_ride_1.png", -34.3f, {791.814f, 2772.59f}},
-    {"world_title_1.png", 0, {1353.46f, 3041.93f}},
-    {"world_title_2.png", 44.22f, {2483.71f, 2780.53f}},
-    {"world_title_3.png", 69.93f, {2876.28f, 2359.42f}},
-    {"world_title_4.png", 104.44f, {3081.25f, 1455.14f}},
-    {"world_title_5.png", 146.15f, {2206.4f, 317.666f}},
-    {"world_title_6.png", -171.12f, {1646.35f, 153.433f}},
-    {"world_title_7.png", -133.13f, {675.504f, 408.597f}},
-    {"world_title_8.png", -96.29f, {148.509f, 1190.66f}},
-    {"world_title_9.png", -61.46f, {176.547f, 2090.65f}},
-    {"world_title_10.png", -33.67f, {946.29f, 2935.28f}},
-};
-
-const int kFountain = 7, kRocketPad = 8, kRocket = 25, kBlinker = 24, kBalloons = 23;
-const Vec2 kRocketPadPosition{89.087f, 1857.749f};
-const Vec2 kTrackPosition{526.73f, 4.724f};
-
 // --- Stations ------------------------------------------------------------------------------
 
 // Stations 12 … 21 stand for the games in their table order; each says its game's clip.
