@@ -32,8 +32,7 @@ using engine::Vec2;
 
 // --- Stations ------------------------------------------------------------------------------
 
-// Stations 12 … 21 stand for the games in their table order; each says its game's clip.
-const int kFirstStation = 12, kLastStation = 21;
+// Stations stand for the games in their table order; each says its game's clip.
 
 bool isStation(int h) {
     return h >= kFirstStation && h <= kLastStation;
@@ -126,7 +125,13 @@ const float kTapSlopPoints = 20;
 const float kForwardZoneX = 880, kBackZoneX = 135;
 const int kRidingTag = 10, kIdleTag = 1;
 const int kDayTag = 10, kNightTag = 20;
-const int kTitleButtonTag = 101;
+const int kTitleButtonTag = 101, kRideForwardTag = 111, kRideBackTag = 112;
+// Drawing order on the layer, back to front.
+const int kRideMarkerZ = 50, kTrainCarriageZ = 49, kTrackZ = 50, kTrainPartZ = 51,
+          kTrainFrontZ = 55, kControlsZ = 50, kRideButtonZ = 100, kHoldPictureZ = 999,
+          kLoadingZ = 9999;
+// The clouds stand in front of everything else on their ring.
+const int kCloudZ = 999;
 const std::uint8_t kBouncing = 253, kUsed = 250;
 
 const char* const kTheme = "bg_main.mp3";
@@ -202,7 +207,7 @@ void LavelScreen::init() {
 
     loadingLayer = engine::Layer::create();
     loadingLayer->setName("loadingLayer");
-    addChild(loadingLayer, 9999);
+    addChild(loadingLayer, kLoadingZ);
     createSprite(*loadingLayer, "loading_bg.png", design(512, 384), -1, 0);
     createSprite(*loadingLayer, "loading_empty.png", design(512, 87), -1, 0);
     loadingBar = engine::ProgressBar::create("loding_full.png");
@@ -227,13 +232,13 @@ void LavelScreen::StartLoading() {
     rideMarker->setName("rideMarker");
     rideMarker->setPosition(kTrackPosition);
     rideMarker->setScale(0);
-    addChild(rideMarker, 50);
+    addChild(rideMarker, kRideMarkerZ);
     schedule(
         "RandomAnimation", [this](float) { RandomAnimation(); }, 0);
 
     buildTrain();
     buildGuideAndGreeting();
-    trainParts[0]->setLocalZOrder(49);
+    trainParts[0]->setLocalZOrder(kTrainCarriageZ);
     buildControls();
 
     if (isIphone) {
@@ -315,7 +320,7 @@ void LavelScreen::buildClouds() {
             auto cloud = createSprite(
                 *ring, engine::format("world_cloud_%d.png", engine::randomInt(1, 3)),
                 {kDiscCentre.x + r * std::sin(radians), kDiscCentre.y + r * std::cos(radians)}, -1,
-                999);
+                kCloudZ);
             cloud->setRotation(degrees);
         }
     }
@@ -325,15 +330,16 @@ void LavelScreen::buildClouds() {
 }
 
 void LavelScreen::buildWorldObjects() {
-    for (int h = 1; h <= 38; ++h) {
+    for (int h = 1; h <= kWorldObjectCount; ++h) {
         worldObjects[h] = standOn(*worldDisc, kWorldObjects[h]);
         worldObjects[h]->setName(engine::format("worldObject%d", h));
     }
     worldObjects[kBlinker]->runAction(engine::RepeatForever::create(
         engine::Sequence::create({engine::Delay::create(0.5f), engine::Hide::create(),
                                   engine::Delay::create(0.5f), engine::Show::create()})));
-    worldObjects[18]->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        {engine::RotateBy::create(1.5f, -10), engine::RotateBy::create(1.5f, 10)})));
+    worldObjects[kBalloonPopStation]->runAction(
+        engine::RepeatForever::create(engine::Sequence::create(
+            {engine::RotateBy::create(1.5f, -10), engine::RotateBy::create(1.5f, 10)})));
 }
 
 void LavelScreen::buildTrain() {
@@ -343,9 +349,9 @@ void LavelScreen::buildTrain() {
                         kFountainJets[i], false, false, 0);
         fountains[i]->setVisible(false);
     }
-    trainSmoke = AddParticle(*this, "TrainSmoke.plist", design(862, 282), false, false, 50);
+    trainSmoke = AddParticle(*this, "TrainSmoke.plist", design(862, 282), false, false, kTrackZ);
     trainSmoke->setName("trainSmoke");
-    trainTrack = createSprite(*this, "train_track_1.png", kTrackPosition, -1, 50);
+    trainTrack = createSprite(*this, "train_track_1.png", kTrackPosition, -1, kTrackZ);
     trainTrack->setFlippedX(true);
 
     for (int i = 0; i < 16; ++i) {
@@ -359,7 +365,7 @@ void LavelScreen::buildTrain() {
             trainParts[0]->addChild(part);
         } else {
             part->setPosition(kTrainParts[i].position);
-            addChild(part, i == kFrontPart ? 55 : 51);
+            addChild(part, i == kFrontPart ? kTrainFrontZ : kTrainPartZ);
         }
     }
 }
@@ -382,16 +388,18 @@ void LavelScreen::buildGuideAndGreeting() {
 }
 
 void LavelScreen::buildControls() {
-    rideForwardButton = createSprite(
-        *this, "btn_next.png", {970 * scaleFactor.x + 2 * I5Width, 384 * scaleFactor.y}, 111, 100);
-    rideBackButton = createSprite(
-        *this, "btn_back.png", {55 * scaleFactor.x - 2 * I5Width, 384 * scaleFactor.y}, 112, 100);
+    rideForwardButton = createSprite(*this, "btn_next.png",
+                                     {970 * scaleFactor.x + 2 * I5Width, 384 * scaleFactor.y},
+                                     kRideForwardTag, kRideButtonZ);
+    rideBackButton =
+        createSprite(*this, "btn_back.png", {55 * scaleFactor.x - 2 * I5Width, 384 * scaleFactor.y},
+                     kRideBackTag, kRideButtonZ);
     FlagForWorld = false;
-    holdPicture = createSprite(*this, "btn_hold_for_3.png", design(512, 384), -1, 999);
+    holdPicture = createSprite(*this, "btn_hold_for_3.png", design(512, 384), -1, kHoldPictureZ);
     holdPicture->setScale(0);
     titleButton = createSprite(*this, "btn_home.png",
                                {960.537f * scaleFactor.x + 2 * I5Width, 711.944f * scaleFactor.y},
-                               kTitleButtonTag, 50);
+                               kTitleButtonTag, kControlsZ);
 }
 
 // --- Touches -------------------------------------------------------------------------------
@@ -459,25 +467,26 @@ void LavelScreen::tapWorld(const engine::Touch& touch, Vec2 worldPoint) {
         switchDayAndNight();
         return;
     }
-    for (int h = 1; h <= 38; ++h) {
+    for (int h = 1; h <= kWorldObjectCount; ++h) {
         engine::Sprite& object = *worldObjects[h];
         // An animated object at rest runs exactly its idle loop; it answers by its box.
         if (object.boundingBox().contains(worldPoint) && object.numberOfRunningActions() == 1) {
-            tapPathA(h);
+            tapAnimatedObject(h);
             return;
         }
         if (HitDetectHelper::hitTest(object, touch, 0, 0)) {
             if (object.numberOfRunningActions() == 0)
-                tapPathB(h);
+                tapStillObject(h);
             return;
         }
     }
 }
 
-void LavelScreen::tapPathA(int h) {
+// An object running its idle loop, hit anywhere in its box.
+void LavelScreen::tapAnimatedObject(int h) {
     engine::Audio::shared().stopAllEffects();
     engine::Sprite& object = *worldObjects[h];
-    if (h != kFountain && h != 19 && h != kBalloons && object.opacity() == 255)
+    if (h != kFountain && h != kMemoryCardsStation && h != kBalloons && object.opacity() == 255)
         bounce(object);
     selectedObject = h;
     if (isStation(h))
@@ -485,28 +494,28 @@ void LavelScreen::tapPathA(int h) {
     scheduleOpenScreen();
 }
 
-void LavelScreen::tapPathB(int h) {
+// An object at rest, hit on one of its own pixels.
+void LavelScreen::tapStillObject(int h) {
     engine::Audio::shared().stopAllEffects();
     engine::Sprite& object = *worldObjects[h];
-    if (h != 18 && h != kBalloons && object.opacity() == 255)
+    if (h != kBalloonPopStation && h != kBalloons && object.opacity() == 255)
         bounce(object);
     selectedObject = h;
     if (isStation(h)) {
         playClipAlone(stationClip(h));
-        if (h == 18)
-            bounce(*worldObjects[18]);
-        if (h == 19) {
-            bounce(*worldObjects[26]);
-            bounce(*worldObjects[27]);
-        }
-        if (h == 21)
-            bounce(*worldObjects[28]);
+        if (h == kBalloonPopStation)
+            bounce(*worldObjects[kBalloonPopStation]);
+        if (h == kMemoryCardsStation)
+            for (int card : kLeaningCards)
+                bounce(*worldObjects[card]);
+        if (h == kCarRideStation)
+            bounce(*worldObjects[kCarRideCar]);
         scheduleOpenScreen();
         return;
     }
     playClipAlone(kButtonClip);
     switch (h) {
-    case 2:
+    case kBlinkerStand:
         bounce(*worldObjects[kBlinker]);
         scheduleOpenScreen();
         break;
@@ -518,8 +527,8 @@ void LavelScreen::tapPathB(int h) {
         scheduleOpenScreen();
         break;
     case kBalloons: // the balloons open balloon pop like its station
-        selectedObject = 18;
-        bounce(*worldObjects[18]);
+        selectedObject = kBalloonPopStation;
+        bounce(*worldObjects[kBalloonPopStation]);
         scheduleOpenScreen();
         break;
     default:

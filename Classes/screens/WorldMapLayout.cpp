@@ -28,8 +28,7 @@ const Placed kFarObjects[4] = {
     {"world_obj_29.png", -12.5f, {1303.46f, 3114.41f}},
 };
 
-// World objects 1 … 38 on the world disc (index 0 unused).
-const Placed kWorldObjects[39] = {
+const Placed kWorldObjects[kWorldObjectCount + 1] = {
     {nullptr, 0, {}},
     {"world_obj_1_1.png", 16.9f, {2045.95f, 2996.43f}},
     {"world_obj_2_1.png", 47.73f, {2729.02f, 2643.47f}},

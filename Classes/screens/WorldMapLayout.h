@@ -29,9 +29,19 @@ inline constexpr float kMidRimRadius = 1494.5f;
 
 /// The far disc's four objects.
 extern const Placed kFarObjects[4];
-/// World objects 1 … 38 on the world disc (index 0 unused).
-extern const Placed kWorldObjects[39];
+/// World objects 1 … kWorldObjectCount on the world disc (index 0 unused).
+inline constexpr int kWorldObjectCount = 38;
+extern const Placed kWorldObjects[kWorldObjectCount + 1];
 
-inline constexpr int kFountain = 7, kRocketPad = 8, kRocket = 25, kBlinker = 24, kBalloons = 23;
+/// World objects by what they are. The stations are objects kFirstStation … kLastStation, in
+/// the order of the table of games; some stations have parts of their own beside them.
+inline constexpr int kFountain = 7, kRocketPad = 8, kRocket = 25, kBalloons = 23;
+/// Object 2 and its blinking light, drawn as an object of its own in the same place.
+inline constexpr int kBlinkerStand = 2, kBlinker = 24;
+inline constexpr int kFirstStation = 12, kLastStation = 21;
+inline constexpr int kBalloonPopStation = 18, kMemoryCardsStation = 19, kCarRideStation = 21;
+/// The two cards leaning on the memory cards station, and the car beside the car ride's.
+inline constexpr int kLeaningCards[2] = {26, 27};
+inline constexpr int kCarRideCar = 28;
 inline const engine::Vec2 kRocketPadPosition{89.087f, 1857.749f};
 inline const engine::Vec2 kTrackPosition{526.73f, 4.724f};
