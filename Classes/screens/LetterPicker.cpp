@@ -198,7 +198,7 @@ void LetterPicker::tapLetter(int n) {
     letter.setOpacity(kUsed);
     letter.runAction(press(d.pressSeconds, 1));
     sayInTurn(*this, kLetterClipDelay, {{letterClip(n), kLetterClipStepSeconds}});
-    SCHEDULE_ONCE(OpenScene, SoundDurAlpha[n] + kAfterLetterClipSeconds);
+    SCHEDULE_ONCE(OpenScene, kLetterClipSeconds[n] + kAfterLetterClipSeconds);
 }
 
 void LetterPicker::SpeakSoundAlphabet() {

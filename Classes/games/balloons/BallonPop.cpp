@@ -216,8 +216,8 @@ void BallonPop::Completion() {
 
     const TimedClip completion = completionClip(engine::randomInt(1, kCompletionClipCount));
     std::vector<TimedClip> line{completion};
-    for (TimedClip& clip :
-         letterIsForWord(targetLetter, soundAlpha[targetLetter], arr1[targetLetter]))
+    for (TimedClip& clip : letterIsForWord(targetLetter, kLetterClipSeconds[targetLetter],
+                                           kEndPanelWordClip[targetLetter]))
         line.push_back(std::move(clip));
     sayInTurn(*this, 0.3f, line);
 
@@ -240,6 +240,6 @@ void BallonPop::kickBalloons() {
 }
 
 void BallonPop::timerUpdate() {
-    talk(guide, soundAlpha[targetLetter] + 2.85f, kAnswerTalkAnimation);
+    talk(guide, kLetterClipSeconds[targetLetter] + 2.85f, kAnswerTalkAnimation);
     playCompletionTune(*this, 4);
 }

@@ -73,8 +73,9 @@ void TouchLetter::init() {
                              {611, 713}, -1, 0);
     topLetter->setScale(0.9f);
 
-    sayInTurn(*this, 0.05f,
-              {{kIntroClip, kIntroSeconds}, {letterClip(AlphabetNo), SoundDur1[AlphabetNo]}});
+    sayInTurn(
+        *this, 0.05f,
+        {{kIntroClip, kIntroSeconds}, {letterClip(AlphabetNo), kLetterClipSeconds[AlphabetNo]}});
 
     buildBalloons();
     buildGuide();
@@ -168,8 +169,8 @@ void TouchLetter::RandomAnimation(float) {
 
 void TouchLetter::timerUpdate() {
     const int n = AlphabetNo;
-    const float d = SoundDur1[n];
+    const float d = kLetterClipSeconds[n];
     talk(guide, d + kLinkSeconds + 1, kAnswerTalkAnimation);
-    sayInTurn(*this, 0.1f, letterIsForWord(n, d, arr[n]));
+    sayInTurn(*this, 0.1f, letterIsForWord(n, d, kEndPanelWordClip[n]));
     playCompletionTune(*this, kCompletionAfterSeconds);
 }

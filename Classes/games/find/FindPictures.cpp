@@ -193,9 +193,9 @@ void FindPictures::buildToys() {
 
 // Spoken on every question, the first of a visit as any other.
 void FindPictures::speakIntroduction() {
-    sayInTurn(
-        *this, 0.05f,
-        {{kIntroClip, kIntroClipSeconds}, {letterClip(targetLetter), SoundDur3[targetLetter]}});
+    sayInTurn(*this, 0.05f,
+              {{kIntroClip, kIntroClipSeconds},
+               {letterClip(targetLetter), kLetterClipSeconds[targetLetter]}});
     talk(guide, 2.4f);
     OneTimeSoundCall = true;
 }
@@ -278,7 +278,7 @@ void FindPictures::rightAnswer(int slot) {
     endPanel->arriveAfter(kCelebrationSeconds);
 
     sayInTurn(*this, 0.05f,
-              letterIsForWord(targetLetter, SoundDur3[targetLetter], pictureNumber[slot]));
+              letterIsForWord(targetLetter, kLetterClipSeconds[targetLetter], pictureNumber[slot]));
     guide->stopAllActions();
     guide->runAction(SetCharacterAnimation::create(guide, kAnswerTalkAnimation, true));
     engine::log("True");

@@ -186,7 +186,7 @@ void AlphabetPictures::speakIntroduction() {
         letterDelay = kOpeningSeconds;
         talkSeconds = 3.5f;
     }
-    sayInTurn(*this, letterDelay, {{letterClip(n_), SoundDur[n_]}});
+    sayInTurn(*this, letterDelay, {{letterClip(n_), kLetterClipSeconds[n_]}});
     talk(guide, talkSeconds);
 }
 
@@ -240,7 +240,7 @@ void AlphabetPictures::sayWord(int place) {
         {engine::ScaleTo::create(0.7f, 1.05f), engine::ScaleTo::create(0.7f, 1.0f)}));
     engine::Audio::shared().stopAllEffects();
     talk(guide, 2.6f, kAnswerTalkAnimation);
-    const float d = SoundDur[n_];
+    const float d = kLetterClipSeconds[n_];
     SCHEDULE_ONCE(SpeachSound1, 0.01f);
     SCHEDULE_ONCE(SpeachSound2, d);
     SCHEDULE_ONCE(SpeachSound3, d + kWordAfterLinkSeconds);

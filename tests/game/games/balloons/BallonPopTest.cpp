@@ -252,7 +252,7 @@ TEST_F(Popping, FourPraisedPopsThenTheCompletionAndTheRestFlyOff) {
     EXPECT_EQ(completions, 1u);
     EXPECT_GT(timeOfLast("effect", {{"file", letterClip(n)}}) - endAt, 0.3 + 1.1);
     EXPECT_EQ(plays(kLinkClip), 1u);
-    EXPECT_EQ(plays(wordClip(n, arr1[n])), 1u);
+    EXPECT_EQ(plays(wordClip(n, kEndPanelWordClip[n])), 1u);
     EXPECT_NEAR(playedAt("Alphabet_write_completion.mp3") - endAt, 1.2 + 4, 0.05);
     EXPECT_EQ(AlphabetNo, 7);
 }

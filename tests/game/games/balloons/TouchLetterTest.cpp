@@ -132,8 +132,8 @@ TEST_F(Touching, TheRightBalloonBurstsAndTheGuideSaysTheLetterAndItsWord) {
     EXPECT_TRUE(t.panel().isIn());
     seconds(8);
     EXPECT_NEAR(timeOfLast("effect", {{"file", "1_1_Cap.mp3"}}) - popAt, 1.1 + 0.1, 0.05);
-    EXPECT_NEAR(playedAt(kLinkClip) - popAt, 1.2 + SoundDur1[1], 0.05);
-    EXPECT_NEAR(playedAt("1_4_touchlater.mp3") - popAt, 1.2 + SoundDur1[1] + 1.25, 0.05);
+    EXPECT_NEAR(playedAt(kLinkClip) - popAt, 1.2 + kLetterClipSeconds[1], 0.05);
+    EXPECT_NEAR(playedAt("1_4_touchlater.mp3") - popAt, 1.2 + kLetterClipSeconds[1] + 1.25, 0.05);
     EXPECT_EQ(plays(wordClip(1, 4)), 1u);
     seconds(3);
     EXPECT_NEAR(playedAt("Alphabet_write_completion.mp3") - popAt, 10.1, 0.05);

@@ -119,7 +119,7 @@ TEST_F(Find, TheRightPictureEndsTheQuestionAndNextAsksANewOne) {
     const std::string word = std::to_string(f.target()) + "_" +
                              std::to_string(f.pictureNumberIn(right)) + "_touchlater.mp3";
     seconds(2.5);
-    const double letterSeconds = SoundDur3[f.target()];
+    const double letterSeconds = kLetterClipSeconds[f.target()];
     EXPECT_NEAR(timeOfLast("effect", {{"file", letter}}) - tapped, 0.05, 2 * gametest::kFrame);
     EXPECT_NEAR(playedAt("Is_For.mp3") - tapped, 0.05 + letterSeconds, 2 * gametest::kFrame);
     EXPECT_NEAR(playedAt(word) - tapped, 0.05 + letterSeconds + 1.25, 2 * gametest::kFrame);
