@@ -3,9 +3,9 @@
 // scene built and entered in one tick), on the built asset kit, headless.
 #include "BenchGame.h"
 
-#include "app/GameState.h"
 #include "games/tracing/AbcWriteCapital.h"
 #include "screens/LavelScreen.h"
+#include "state/GameState.h"
 
 #include <benchmark/benchmark.h>
 

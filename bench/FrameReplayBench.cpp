@@ -11,9 +11,9 @@
 #include "BenchGame.h"
 #include "SdlRenderer.h"
 
-#include "app/GameState.h"
 #include "games/tracing/AbcWriteCapital.h"
 #include "screens/LavelScreen.h"
+#include "state/GameState.h"
 
 #include "engine/RecordingRenderer.h"
 

@@ -1,7 +1,7 @@
 // What a finished letter costs the frame that finishes it: the progress store hands its text
 // to a writer thread, so the frame pays for building the text, not for the disk. The same write
 // made before returning (file synced and renamed on the main thread) is measured beside it.
-#include "app/Progress.h"
+#include "state/Progress.h"
 
 #include "engine/Settings.h"
 

@@ -1,7 +1,5 @@
-// The table of games and the stand-in that opens for a game still to come.
-#include "app/GameScenes.h"
-
-#include "app/GameState.h"
+// The table of games, and the routes between the screens: app/ is the one room that names
+// every screen, so the kit's routes are answered here.
 #include "games/balloons/BallonPop.h"
 #include "games/balloons/TouchLetter.h"
 #include "games/carride/CarRide.h"
@@ -13,123 +11,153 @@
 #include "games/tracing/AbcWriteCapital.h"
 #include "games/tracing/AbcWriteSmall.h"
 #include "kit/CloseClass.h"
-#include "kit/SceneHelpers.h"
-#include "kit/ScreenPlumbing.h"
+#include "kit/GameTable.h"
+#include "kit/Routes.h"
+#include "kit/VoiceClips.h"
+#include "screens/LavelScreen.h"
+#include "screens/MainScene.h"
 #include "screens/SelectLetter.h"
 #include "screens/SelectLetterCapital.h"
 #include "screens/SelectLetterSmall.h"
-
-#include <string>
+#include "state/GameState.h"
 
 namespace {
 
 // Adding a game: give its folder under games/ a screen class with a static createScene(),
-// include its header above and put `&TheGame::createScene` in place of the nullptr in its row.
-// Its build then installs its leave control with CloseClass::install(*this, Game::TheGame),
-// which fills the row's slot; the world map, the leave control and the touch storm test find
-// it through this table. Rows stay in WhichGameMiniGame order, one field per line.
+// include its header above and add its row, every field named. Its build then installs its
+// leave control with CloseClass::install(*this, Game::TheGame), which fills the row's slot.
+// Rows stay in WhichGameMiniGame order; the world map's stations stand in the same order.
 const GameRow kGames[kGameCount] = {
     {
-        Game::AbcWriteCapital,
-        "AbcWriteCapital",
-        &AbcWriteCapital::createScene,
-        &Close8,
-        &SelectLetterCapital::createScene,
+        /*game=*/Game::AbcWriteCapital,
+        /*className=*/"AbcWriteCapital",
+        /*parentsName=*/"capital tracing",
+        /*stationBoard=*/"Write ABC",
+        /*stationClip=*/"ABC_abc_write.mp3",
+        /*createScene=*/&AbcWriteCapital::createScene,
+        /*leaveControl=*/&Close8,
+        /*picker=*/&SelectLetterCapital::createScene,
+        /*pickerClassName=*/"SelectLetterCapital",
+        /*letter=*/&whichCapitalLetter,
         /*leaveKeepsIntroduction=*/true,
-        /*leaveStopsTheGame=*/false,
     },
     {
-        Game::AbcWriteSmall,
-        "AbcWriteSmall",
-        &AbcWriteSmall::createScene,
-        &Close9,
-        &SelectLetterSmall::createScene,
+        /*game=*/Game::AbcWriteSmall,
+        /*className=*/"AbcWriteSmall",
+        /*parentsName=*/"small tracing",
+        /*stationBoard=*/"Write abc",
+        /*stationClip=*/"ABC_abc_write.mp3",
+        /*createScene=*/&AbcWriteSmall::createScene,
+        /*leaveControl=*/&Close9,
+        /*picker=*/&SelectLetterSmall::createScene,
+        /*pickerClassName=*/"SelectLetterSmall",
+        /*letter=*/&whichSmallLetter,
         /*leaveKeepsIntroduction=*/true,
-        /*leaveStopsTheGame=*/false,
     },
     {
-        Game::ConnectLetters,
-        "ConnectLetters",
-        &ConnectLetters::createScene,
-        &Close5,
-        nullptr,
+        /*game=*/Game::ConnectLetters,
+        /*className=*/"ConnectLetters",
+        /*parentsName=*/"connect",
+        /*stationBoard=*/"Connect",
+        /*stationClip=*/"A_to_a_connect.mp3",
+        /*createScene=*/&ConnectLetters::createScene,
+        /*leaveControl=*/&Close5,
+        /*picker=*/nullptr,
+        /*pickerClassName=*/nullptr,
+        /*letter=*/nullptr,
         /*leaveKeepsIntroduction=*/false,
-        /*leaveStopsTheGame=*/false,
     },
     {
-        Game::AlphabetPictures,
-        "AlphabetPictures",
-        &AlphabetPictures::createScene,
-        &Close2,
-        &SelectLetter::createScene,
+        /*game=*/Game::AlphabetPictures,
+        /*className=*/"AlphabetPictures",
+        /*parentsName=*/"alphabet pictures",
+        /*stationBoard=*/"Alphabet",
+        /*stationClip=*/"alphabet_picture.mp3",
+        /*createScene=*/&AlphabetPictures::createScene,
+        /*leaveControl=*/&Close2,
+        /*picker=*/&SelectLetter::createScene,
+        /*pickerClassName=*/"SelectLetter",
+        /*letter=*/&AlphabetNo,
         /*leaveKeepsIntroduction=*/false,
-        /*leaveStopsTheGame=*/false,
     },
     {
-        Game::FindPictures,
-        "FindPictures",
-        &FindPictures::createScene,
-        &Close3,
-        nullptr,
+        /*game=*/Game::FindPictures,
+        /*className=*/"FindPictures",
+        /*parentsName=*/"find the pictures",
+        /*stationBoard=*/"Find",
+        /*stationClip=*/"find_picture.mp3",
+        /*createScene=*/&FindPictures::createScene,
+        /*leaveControl=*/&Close3,
+        /*picker=*/nullptr,
+        /*pickerClassName=*/nullptr,
+        /*letter=*/nullptr,
         /*leaveKeepsIntroduction=*/false,
-        /*leaveStopsTheGame=*/false,
     },
     {
-        Game::TouchLetter,
-        "TouchLetter",
-        &TouchLetter::createScene,
-        &Close6,
-        nullptr,
+        /*game=*/Game::TouchLetter,
+        /*className=*/"TouchLetter",
+        /*parentsName=*/"touch the letter",
+        /*stationBoard=*/"Touch",
+        /*stationClip=*/kButtonClip,
+        /*createScene=*/&TouchLetter::createScene,
+        /*leaveControl=*/&Close6,
+        /*picker=*/nullptr,
+        /*pickerClassName=*/nullptr,
+        /*letter=*/nullptr,
         /*leaveKeepsIntroduction=*/false,
-        /*leaveStopsTheGame=*/false,
     },
     {
-        Game::BallonPop,
-        "BallonPop",
-        &BallonPop::createScene,
-        &Close7,
-        nullptr,
+        /*game=*/Game::BallonPop,
+        /*className=*/"BallonPop",
+        /*parentsName=*/"balloon pop",
+        /*stationBoard=*/"Balloons",
+        /*stationClip=*/kButtonClip,
+        /*createScene=*/&BallonPop::createScene,
+        /*leaveControl=*/&Close7,
+        /*picker=*/nullptr,
+        /*pickerClassName=*/nullptr,
+        /*letter=*/nullptr,
         /*leaveKeepsIntroduction=*/false,
-        /*leaveStopsTheGame=*/false,
     },
     {
-        Game::CardMatch,
-        "CardMatch",
-        &CardMatch::createScene,
-        &Close1,
-        nullptr,
+        /*game=*/Game::CardMatch,
+        /*className=*/"CardMatch",
+        /*parentsName=*/"memory cards",
+        /*stationBoard=*/"Memory",
+        /*stationClip=*/"memory_card.mp3",
+        /*createScene=*/&CardMatch::createScene,
+        /*leaveControl=*/&Close1,
+        /*picker=*/nullptr,
+        /*pickerClassName=*/nullptr,
+        /*letter=*/nullptr,
         /*leaveKeepsIntroduction=*/false,
-        /*leaveStopsTheGame=*/false,
     },
     {
-        Game::JIgShowPuzzle,
-        "JIgShowPuzzle",
-        &JIgShowPuzzle::createScene,
-        &Close,
-        nullptr,
+        /*game=*/Game::JIgShowPuzzle,
+        /*className=*/"JIgShowPuzzle",
+        /*parentsName=*/"jigsaw",
+        /*stationBoard=*/"Jigsaw",
+        /*stationClip=*/"jig_saw.mp3",
+        /*createScene=*/&JIgShowPuzzle::createScene,
+        /*leaveControl=*/&Close,
+        /*picker=*/nullptr,
+        /*pickerClassName=*/nullptr,
+        /*letter=*/nullptr,
         /*leaveKeepsIntroduction=*/false,
-        /*leaveStopsTheGame=*/false,
     },
     {
-        Game::CarRide,
-        "CarRide",
-        &CarRide::createScene,
-        &Close4,
-        nullptr,
+        /*game=*/Game::CarRide,
+        /*className=*/"CarRide",
+        /*parentsName=*/"car ride",
+        /*stationBoard=*/"Car ride",
+        /*stationClip=*/"car_ride.mp3",
+        /*createScene=*/&CarRide::createScene,
+        /*leaveControl=*/&Close4,
+        /*picker=*/nullptr,
+        /*pickerClassName=*/nullptr,
+        /*letter=*/nullptr,
         /*leaveKeepsIntroduction=*/false,
-        /*leaveStopsTheGame=*/true,
     },
-};
-
-// An empty screen in place of a game still to come; like every game it is squeezed for the
-// wide screen and carries the leave control, so the way back can be walked too.
-class PendingGameLayer final : public engine::Layer {
-public:
-    explicit PendingGameLayer(const char* className) : className_(className) {}
-    std::string className() const override { return className_; }
-
-private:
-    const char* className_;
 };
 
 } // namespace
@@ -148,21 +176,32 @@ const GameRow* gameRowNumbered(int number) {
     return &kGames[number - 1];
 }
 
-const char* gameClassName(Game game) {
-    return gameRow(game).className;
+const char* parentsName(Game game) {
+    return gameRow(game).parentsName;
+}
+
+engine::ScenePtr titleScene() {
+    return MainScene::createScene();
+}
+
+engine::ScenePtr worldMapScene() {
+    return LavelScreen::createScene();
 }
 
 engine::ScenePtr createGameScene(Game game) {
-    const GameRow& row = gameRow(game);
-    if (row.createScene)
-        return row.createScene();
-    auto layer = std::make_shared<PendingGameLayer>(row.className);
-    squeezeForWideScreen(*layer);
-    CloseClass::install(*layer, game);
-    return sceneHolding(layer);
+    return gameRow(game).createScene();
 }
 
 engine::ScenePtr createStationScene(Game game) {
     const GameRow& row = gameRow(game);
-    return row.picker ? row.picker() : createGameScene(game);
+    return row.picker ? row.picker() : row.createScene();
+}
+
+bool hasLetterPicker(Game game) {
+    return gameRow(game).picker != nullptr;
+}
+
+engine::ScenePtr wayBackFrom(Game game) {
+    const GameRow& row = gameRow(game);
+    return row.picker ? row.picker() : worldMapScene();
 }

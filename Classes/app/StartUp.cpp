@@ -1,9 +1,9 @@
 #include "app/StartUp.h"
 
-#include "app/GameState.h"
 #include "host/NativeInterface.h"
 #include "screens/MainScene.h"
 #include "screens/PopUpScene.h"
+#include "state/GameState.h"
 
 #include "engine/Director.h"
 

@@ -1,11 +1,11 @@
 #include "kit/BoardEnd.h"
 
-#include "app/Progress.h"
-
 #include "kit/CloseClass.h"
+#include "kit/GameTable.h"
 #include "kit/GuideCharacter.h"
 #include "kit/SoundClipAction.h"
 #include "kit/VoiceClips.h"
+#include "state/Progress.h"
 
 #include "engine/Actions.h"
 

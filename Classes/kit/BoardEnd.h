@@ -3,7 +3,7 @@
 // the celebration.
 #pragma once
 
-#include "app/GameScenes.h"
+#include "state/Game.h"
 
 #include "engine/Node.h"
 #include "engine/SkeletonNode.h"

@@ -2,11 +2,12 @@
 // so the game below still gets the same touches.
 #include "kit/CloseClass.h"
 
-#include "app/GameState.h"
+#include "kit/GameTable.h"
+#include "kit/Routes.h"
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
-#include "screens/LavelScreen.h"
+#include "state/GameState.h"
 
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -108,16 +109,13 @@ void CloseClass::leave() {
     const GameRow* game = gameRowNumbered(WhichGameMiniGame);
     if (!game || !game->leaveKeepsIntroduction)
         OneTimeSoundCall = false;
-    if (engine::Node* layer = parent()) {
-        if (game && game->leaveStopsTheGame)
-            if (auto* ride = dynamic_cast<CarSoundOwner*>(layer))
-                ride->CarSoundStopAll();
+    if (stopOnLeave)
+        stopOnLeave();
+    if (engine::Node* layer = parent())
         endScreen(*layer);
-    }
     engine::Audio::shared().stopAllEffects();
     engine::Director::shared().replaceSceneWith(
-        [game] { return game && game->picker ? game->picker() : LavelScreen::createScene(); },
-        kLeaveFadeSeconds);
+        [game] { return game ? wayBackFrom(game->game) : worldMapScene(); }, kLeaveFadeSeconds);
 }
 
 void CloseClass::snapBack() {

@@ -3,22 +3,16 @@
 // a game by an accidental tap. Where it leads back to depends on the game that is running.
 #pragma once
 
-#include "app/GameScenes.h"
+#include "state/Game.h"
 
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
-
-/// A game whose own looping sounds the overlay must stop before it leaves (the car ride).
-class CarSoundOwner {
-public:
-    virtual ~CarSoundOwner() = default;
-    virtual void CarSoundStopAll() = 0;
-};
 
 class CloseClass final : public engine::Layer {
 public:
@@ -34,6 +28,10 @@ public:
     static std::shared_ptr<CloseClass> install(engine::Node& gameLayer, Game game, int tag = -1);
     /// The pictures it shows, for a game that decodes its pictures ahead of its build.
     static std::vector<std::string> pictures();
+
+    /// Runs `stop` as the child leaves, before the way back opens: for a game that must stop
+    /// what it runs itself (the car ride's actions and engine sounds).
+    void onLeave(std::function<void()> stop) { stopOnLeave = std::move(stop); }
 
     std::string className() const override { return "CloseClass"; }
 
@@ -52,4 +50,5 @@ private:
     engine::Vec2 scaleFactor; // window width / 1024, window height / 768
     std::shared_ptr<engine::Sprite> dimmer, closeArrow, closeTarget, closeKnob;
     bool dragging = false;
+    std::function<void()> stopOnLeave;
 };

@@ -2,10 +2,10 @@
 // the game below still gets every touch and tells by isIn() whether its board is over.
 #include "kit/EndPanel.h"
 
-#include "app/GameState.h"
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
+#include "state/GameState.h"
 
 #include "engine/Actions.h"
 #include "engine/Audio.h"

@@ -1,6 +1,6 @@
 #include "kit/ScreenPlumbing.h"
 
-#include "app/GameState.h"
+#include "state/GameState.h"
 
 engine::ScenePtr sceneHolding(engine::NodePtr layer) {
     auto scene = engine::Scene::create();

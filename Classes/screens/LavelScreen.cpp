@@ -5,16 +5,16 @@
 // started a ride is still down.
 #include "screens/LavelScreen.h"
 
-#include "app/GameScenes.h"
-#include "app/GameState.h"
+#include "kit/GameTable.h"
 #include "kit/GuideCharacter.h"
 #include "kit/HitDetectHelper.h"
 #include "kit/ImageChangeAction.h"
+#include "kit/Routes.h"
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
-#include "screens/MainScene.h"
 #include "screens/WorldMapLayout.h"
+#include "state/GameState.h"
 
 #include "engine/Actions.h"
 #include "engine/Audio.h"
@@ -30,76 +30,9 @@ namespace {
 
 using engine::Vec2;
 
-// --- Layout ------------------------------------------------------------------------------
-
-const float kDiscSize = 3195;
-const Vec2 kDiscCentre{1597.5f, 1597.5f};
-const Vec2 kDiscPosition{512, -1174.27f};
-const float kMidRimRadius = 1494.5f;
-
-const Placed kFarObjects[] = {
-    {"world_obj_11.png", -82.91f, {125.134f, 1791.51f}},
-    {"world_obj_12.png", 132.11f, {2721.17f, 530.134f}},
-    {"world_obj_28.png", -123.5f, {356.406f, 785.005f}},
-    {"world_obj_29.png", -12.5f, {1303.46f, 3114.41f}},
-};
-
-// World objects 1 … 38 on the world disc (index 0 unused).
-const Placed kWorldObjects[39] = {
-    {nullptr, 0, {}},
-    {"world_obj_1_1.png", 16.9f, {2045.95f, 2996.43f}},
-    {"world_obj_2_1.png", 47.73f, {2729.02f, 2643.47f}},
-    {"world_obj_3_1.png", 85.39f, {3137.56f, 1697.62f}},
-    {"world_obj_4.png", 123.45f, {2853.3f, 765.997f}},
-    {"world_obj_5.png", 167.06f, {1930.17f, 199.204f}},
-    {"world_obj_6.png", -151.27f, {876.8f, 311.626f}},
-    {"world_obj_7.png", -115.08f, {299.16f, 1005.05f}},
-    {"world_obj_8_1.png", -81.07f, {143.731f, 1841.31f}},
-    {"world_obj_9.png", -49.84f, {453.074f, 2576.05f}},
-    {"world_obj_10.png", -11.93f, {1125.5f, 3018.72f}},
-    {"world_obj_13.png", 92.57f, {3107.79f, 1527.89f}},
-    {"world_1_ABC_write.png", 0, {1595.46f, 3010.93f}},
-    {"world_2_abc_write.png", 30.1f, {2339.51f, 2842.55f}},
-    {"world_3_A_a_connect_1.png", 70.07f, {2898.91f, 2090.92f}},
-    {"world_4_alphabet_pictures_1.png", 104.52f, {2956.34f, 1249.17f}},
-    {"world_5_find_pictures_1.png", 143.95f, {2390.07f, 405.514f}},
-    {"world_6_touch_letter.png", -172.84f, {1411.57f, 189.857f}},
-    {"world_7_balloon_pop_1.png", -133.29f, {253.745f, 485.375f}},
-    {"world_8_memory_card_3.png", -97.53f, {103.263f, 1388.99f}},
-    {"world_9_jigsaw_1.png", -65.47f, {337.959f, 2124.58f}},
-    {"world_10_car_ride_2.png", -34.3f, {791.814f, 2772.59f}},
-    {"world_5_find_pictures_3.png", 143.99f, {2550.45f, 657.962f}},
-    {"world_7_balloon_pop_2.png", -133.29f, {527.301f, 577.803f}},
-    {"world_obj_2_2.png", 47.73f, {2729.02f, 2643.47f}},
-    {"world_obj_8_2.png", -81.07f, {89.087f, 1857.749f}},
-    {"world_8_memory_card_1.png", -133.29f, {103.263f, 1388.99f}},
-    {"world_8_memory_card_2.png", -97.53f, {103.263f, 1388.99f}},
-    {"world_10_car_ride_1.png", -34.3f, {791.814f, 2772.59f}},
-    {"world_title_1.png", 0, {1353.46f, 3041.93f}},
-    {"world_title_2.png", 44.22f, {2483.71f, 2780.53f}},
-    {"world_title_3.png", 69.93f, {2876.28f, 2359.42f}},
-    {"world_title_4.png", 104.44f, {3081.25f, 1455.14f}},
-    {"world_title_5.png", 146.15f, {2206.4f, 317.666f}},
-    {"world_title_6.png", -171.12f, {1646.35f, 153.433f}},
-    {"world_title_7.png", -133.13f, {675.504f, 408.597f}},
-    {"world_title_8.png", -96.29f, {148.509f, 1190.66f}},
-    {"world_title_9.png", -61.46f, {176.547f, 2090.65f}},
-    {"world_title_10.png", -33.67f, {946.29f, 2935.28f}},
-};
-
-const int kFountain = 7, kRocketPad = 8, kRocket = 25, kBlinker = 24, kBalloons = 23;
-const Vec2 kRocketPadPosition{89.087f, 1857.749f};
-const Vec2 kTrackPosition{526.73f, 4.724f};
-
 // --- Stations ------------------------------------------------------------------------------
 
-// Stations 12 … 21 stand for the games in their table order; each says its game's name.
-const char* const kStationClips[kGameCount] = {
-    "ABC_abc_write.mp3", "ABC_abc_write.mp3", "A_to_a_connect.mp3", "alphabet_picture.mp3",
-    "find_picture.mp3",  kButtonClip,         kButtonClip,          "memory_card.mp3",
-    "jig_saw.mp3",       "car_ride.mp3",
-};
-const int kFirstStation = 12, kLastStation = 21;
+// Stations stand for the games in their table order; each says its game's clip.
 
 bool isStation(int h) {
     return h >= kFirstStation && h <= kLastStation;
@@ -110,7 +43,7 @@ const GameRow& station(int h) {
 }
 
 const char* stationClip(int h) {
-    return kStationClips[h - kFirstStation];
+    return station(h).stationClip;
 }
 
 // --- Greeting ------------------------------------------------------------------------------
@@ -192,7 +125,13 @@ const float kTapSlopPoints = 20;
 const float kForwardZoneX = 880, kBackZoneX = 135;
 const int kRidingTag = 10, kIdleTag = 1;
 const int kDayTag = 10, kNightTag = 20;
-const int kTitleButtonTag = 101;
+const int kTitleButtonTag = 101, kRideForwardTag = 111, kRideBackTag = 112;
+// Drawing order on the layer, back to front.
+const int kRideMarkerZ = 50, kTrainCarriageZ = 49, kTrackZ = 50, kTrainPartZ = 51,
+          kTrainFrontZ = 55, kControlsZ = 50, kRideButtonZ = 100, kHoldPictureZ = 999,
+          kLoadingZ = 9999;
+// The clouds stand in front of everything else on their ring.
+const int kCloudZ = 999;
 const std::uint8_t kBouncing = 253, kUsed = 250;
 
 const char* const kTheme = "bg_main.mp3";
@@ -268,7 +207,7 @@ void LavelScreen::init() {
 
     loadingLayer = engine::Layer::create();
     loadingLayer->setName("loadingLayer");
-    addChild(loadingLayer, 9999);
+    addChild(loadingLayer, kLoadingZ);
     createSprite(*loadingLayer, "loading_bg.png", design(512, 384), -1, 0);
     createSprite(*loadingLayer, "loading_empty.png", design(512, 87), -1, 0);
     loadingBar = engine::ProgressBar::create("loding_full.png");
@@ -293,13 +232,13 @@ void LavelScreen::StartLoading() {
     rideMarker->setName("rideMarker");
     rideMarker->setPosition(kTrackPosition);
     rideMarker->setScale(0);
-    addChild(rideMarker, 50);
+    addChild(rideMarker, kRideMarkerZ);
     schedule(
         "RandomAnimation", [this](float) { RandomAnimation(); }, 0);
 
     buildTrain();
     buildGuideAndGreeting();
-    trainParts[0]->setLocalZOrder(49);
+    trainParts[0]->setLocalZOrder(kTrainCarriageZ);
     buildControls();
 
     if (isIphone) {
@@ -381,7 +320,7 @@ void LavelScreen::buildClouds() {
             auto cloud = createSprite(
                 *ring, engine::format("world_cloud_%d.png", engine::randomInt(1, 3)),
                 {kDiscCentre.x + r * std::sin(radians), kDiscCentre.y + r * std::cos(radians)}, -1,
-                999);
+                kCloudZ);
             cloud->setRotation(degrees);
         }
     }
@@ -391,15 +330,16 @@ void LavelScreen::buildClouds() {
 }
 
 void LavelScreen::buildWorldObjects() {
-    for (int h = 1; h <= 38; ++h) {
+    for (int h = 1; h <= kWorldObjectCount; ++h) {
         worldObjects[h] = standOn(*worldDisc, kWorldObjects[h]);
         worldObjects[h]->setName(engine::format("worldObject%d", h));
     }
     worldObjects[kBlinker]->runAction(engine::RepeatForever::create(
         engine::Sequence::create({engine::Delay::create(0.5f), engine::Hide::create(),
                                   engine::Delay::create(0.5f), engine::Show::create()})));
-    worldObjects[18]->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        {engine::RotateBy::create(1.5f, -10), engine::RotateBy::create(1.5f, 10)})));
+    worldObjects[kBalloonPopStation]->runAction(
+        engine::RepeatForever::create(engine::Sequence::create(
+            {engine::RotateBy::create(1.5f, -10), engine::RotateBy::create(1.5f, 10)})));
 }
 
 void LavelScreen::buildTrain() {
@@ -409,9 +349,9 @@ void LavelScreen::buildTrain() {
                         kFountainJets[i], false, false, 0);
         fountains[i]->setVisible(false);
     }
-    trainSmoke = AddParticle(*this, "TrainSmoke.plist", design(862, 282), false, false, 50);
+    trainSmoke = AddParticle(*this, "TrainSmoke.plist", design(862, 282), false, false, kTrackZ);
     trainSmoke->setName("trainSmoke");
-    trainTrack = createSprite(*this, "train_track_1.png", kTrackPosition, -1, 50);
+    trainTrack = createSprite(*this, "train_track_1.png", kTrackPosition, -1, kTrackZ);
     trainTrack->setFlippedX(true);
 
     for (int i = 0; i < 16; ++i) {
@@ -425,7 +365,7 @@ void LavelScreen::buildTrain() {
             trainParts[0]->addChild(part);
         } else {
             part->setPosition(kTrainParts[i].position);
-            addChild(part, i == kFrontPart ? 55 : 51);
+            addChild(part, i == kFrontPart ? kTrainFrontZ : kTrainPartZ);
         }
     }
 }
@@ -448,16 +388,18 @@ void LavelScreen::buildGuideAndGreeting() {
 }
 
 void LavelScreen::buildControls() {
-    rideForwardButton = createSprite(
-        *this, "btn_next.png", {970 * scaleFactor.x + 2 * I5Width, 384 * scaleFactor.y}, 111, 100);
-    rideBackButton = createSprite(
-        *this, "btn_back.png", {55 * scaleFactor.x - 2 * I5Width, 384 * scaleFactor.y}, 112, 100);
+    rideForwardButton = createSprite(*this, "btn_next.png",
+                                     {970 * scaleFactor.x + 2 * I5Width, 384 * scaleFactor.y},
+                                     kRideForwardTag, kRideButtonZ);
+    rideBackButton =
+        createSprite(*this, "btn_back.png", {55 * scaleFactor.x - 2 * I5Width, 384 * scaleFactor.y},
+                     kRideBackTag, kRideButtonZ);
     FlagForWorld = false;
-    holdPicture = createSprite(*this, "btn_hold_for_3.png", design(512, 384), -1, 999);
+    holdPicture = createSprite(*this, "btn_hold_for_3.png", design(512, 384), -1, kHoldPictureZ);
     holdPicture->setScale(0);
     titleButton = createSprite(*this, "btn_home.png",
                                {960.537f * scaleFactor.x + 2 * I5Width, 711.944f * scaleFactor.y},
-                               kTitleButtonTag, 50);
+                               kTitleButtonTag, kControlsZ);
 }
 
 // --- Touches -------------------------------------------------------------------------------
@@ -525,25 +467,26 @@ void LavelScreen::tapWorld(const engine::Touch& touch, Vec2 worldPoint) {
         switchDayAndNight();
         return;
     }
-    for (int h = 1; h <= 38; ++h) {
+    for (int h = 1; h <= kWorldObjectCount; ++h) {
         engine::Sprite& object = *worldObjects[h];
         // An animated object at rest runs exactly its idle loop; it answers by its box.
         if (object.boundingBox().contains(worldPoint) && object.numberOfRunningActions() == 1) {
-            tapPathA(h);
+            tapAnimatedObject(h);
             return;
         }
         if (HitDetectHelper::hitTest(object, touch, 0, 0)) {
             if (object.numberOfRunningActions() == 0)
-                tapPathB(h);
+                tapStillObject(h);
             return;
         }
     }
 }
 
-void LavelScreen::tapPathA(int h) {
+// An object running its idle loop, hit anywhere in its box.
+void LavelScreen::tapAnimatedObject(int h) {
     engine::Audio::shared().stopAllEffects();
     engine::Sprite& object = *worldObjects[h];
-    if (h != kFountain && h != 19 && h != kBalloons && object.opacity() == 255)
+    if (h != kFountain && h != kMemoryCardsStation && h != kBalloons && object.opacity() == 255)
         bounce(object);
     selectedObject = h;
     if (isStation(h))
@@ -551,28 +494,28 @@ void LavelScreen::tapPathA(int h) {
     scheduleOpenScreen();
 }
 
-void LavelScreen::tapPathB(int h) {
+// An object at rest, hit on one of its own pixels.
+void LavelScreen::tapStillObject(int h) {
     engine::Audio::shared().stopAllEffects();
     engine::Sprite& object = *worldObjects[h];
-    if (h != 18 && h != kBalloons && object.opacity() == 255)
+    if (h != kBalloonPopStation && h != kBalloons && object.opacity() == 255)
         bounce(object);
     selectedObject = h;
     if (isStation(h)) {
         playClipAlone(stationClip(h));
-        if (h == 18)
-            bounce(*worldObjects[18]);
-        if (h == 19) {
-            bounce(*worldObjects[26]);
-            bounce(*worldObjects[27]);
-        }
-        if (h == 21)
-            bounce(*worldObjects[28]);
+        if (h == kBalloonPopStation)
+            bounce(*worldObjects[kBalloonPopStation]);
+        if (h == kMemoryCardsStation)
+            for (int card : kLeaningCards)
+                bounce(*worldObjects[card]);
+        if (h == kCarRideStation)
+            bounce(*worldObjects[kCarRideCar]);
         scheduleOpenScreen();
         return;
     }
     playClipAlone(kButtonClip);
     switch (h) {
-    case 2:
+    case kBlinkerStand:
         bounce(*worldObjects[kBlinker]);
         scheduleOpenScreen();
         break;
@@ -584,8 +527,8 @@ void LavelScreen::tapPathB(int h) {
         scheduleOpenScreen();
         break;
     case kBalloons: // the balloons open balloon pop like its station
-        selectedObject = 18;
-        bounce(*worldObjects[18]);
+        selectedObject = kBalloonPopStation;
+        bounce(*worldObjects[kBalloonPopStation]);
         scheduleOpenScreen();
         break;
     default:
@@ -736,7 +679,7 @@ void LavelScreen::OpenMoreApp() {
     engine::Audio::shared().stopAllEffects();
     titleButton->runAction(engine::ScaleTo::create(0.3f, 1));
     titleButton->setOpacity(kUsed);
-    engine::Director::shared().replaceSceneWith(&MainScene::createScene, 0.5f);
+    engine::Director::shared().replaceSceneWith(&titleScene, 0.5f);
 }
 
 void LavelScreen::RocketSound() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "kit/ScreenPlumbing.h"
+#include "screens/WorldMapLayout.h"
 
 #include "engine/ParticleEffect.h"
 
@@ -59,8 +60,8 @@ private:
     bool tapPassenger(engine::Vec2 trainPoint);
     bool pressTitleButton();
     void tapWorld(const engine::Touch& touch, engine::Vec2 worldPoint);
-    void tapPathA(int h);
-    void tapPathB(int h);
+    void tapAnimatedObject(int h);
+    void tapStillObject(int h);
     /// Opens the selected station's game 0.7 s from now; while one is pending, a tap adds none.
     void scheduleOpenScreen();
     void tapFountain();
@@ -81,8 +82,8 @@ private:
     std::shared_ptr<engine::ProgressBar> loadingBar;
     std::shared_ptr<engine::Sprite> daySky, nightSky, sun, ground;
     std::shared_ptr<engine::Layer> farDisc, midDisc, worldDisc, cloudRingA, cloudRingB;
-    std::shared_ptr<engine::Sprite> worldObjects[39]; // 1 … 38
-    std::shared_ptr<engine::Sprite> trainParts[16];   // 0 back, 1-3 passengers, 5-14 wheels
+    std::shared_ptr<engine::Sprite> worldObjects[kWorldObjectCount + 1]; // 1 … kWorldObjectCount
+    std::shared_ptr<engine::Sprite> trainParts[16]; // 0 back, 1-3 passengers, 5-14 wheels
     std::shared_ptr<engine::ParticleEffect> trainSmoke;
     std::shared_ptr<engine::Sprite> trainTrack, rideMarker;
     std::shared_ptr<engine::SkeletonNode> guide;

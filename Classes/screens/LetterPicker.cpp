@@ -3,14 +3,14 @@
 // key keeps the first letter); the alphabet picker locks each tapped letter by its opacity.
 #include "screens/LetterPicker.h"
 
-#include "app/GameScenes.h"
-#include "app/GameState.h"
-#include "app/LetterTables.h"
-#include "app/Progress.h"
+#include "kit/GameTable.h"
+#include "kit/Routes.h"
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
-#include "screens/LavelScreen.h"
+#include "state/GameState.h"
+#include "state/LetterTables.h"
+#include "state/Progress.h"
 
 #include "engine/Actions.h"
 #include "engine/Audio.h"
@@ -20,17 +20,18 @@
 
 namespace {
 
+// A picker's name and the shared variable its letter goes to are its game's (the table of
+// games); these are how the three pickers look and time their taps.
 struct PickerDifferences {
-    const char* className;
+    /// The game the picker stands in front of.
+    Game game;
     const char* letterPicture; // "%d" = letter number
     const char* music;
-    int* letter; // the shared variable the tapped letter goes to
     /// Tracing pickers: the letter is said at once as a plain effect and the game opens 1 s
     /// after the first tap. Otherwise a 5 s clip step says it and the game opens once the
     /// letter's clip is over, the letter locked meanwhile.
     bool tracing;
     float pressSeconds; // each way of a letter's press
-    Game game;
     float gameFadeSeconds;
     bool navigationStopsEffects;
     /// The back button clears OneTimeSoundCall, presses and clicks.
@@ -38,17 +39,50 @@ struct PickerDifferences {
     float backgroundWidening;
 };
 
+// In PickerKind order.
 const PickerDifferences kPickers[] = {
-    {"SelectLetterCapital", "btn_alphabet_pictures_select_%d.png", "1_ABC_write.mp3",
-     &whichCapitalLetter, true, 0.5f, Game::AbcWriteCapital, 0, false, true, 1.2f},
-    {"SelectLetterSmall", "btn_letter_small_%d.png", "2_abc_write.mp3", &whichSmallLetter, true,
-     0.5f, Game::AbcWriteSmall, 0, true, true, 1.2f},
-    {"SelectLetter", "btn_alphabet_pictures_select_%d.png", "4_alphabet.mp3", &AlphabetNo, false,
-     0.2f, Game::AlphabetPictures, 0.5f, false, false, 1.0f},
+    {
+        /*game=*/Game::AbcWriteCapital,
+        /*letterPicture=*/"btn_alphabet_pictures_select_%d.png",
+        /*music=*/"1_ABC_write.mp3",
+        /*tracing=*/true,
+        /*pressSeconds=*/0.5f,
+        /*gameFadeSeconds=*/0,
+        /*navigationStopsEffects=*/false,
+        /*backResetsIntroduction=*/true,
+        /*backgroundWidening=*/1.2f,
+    },
+    {
+        /*game=*/Game::AbcWriteSmall,
+        /*letterPicture=*/"btn_letter_small_%d.png",
+        /*music=*/"2_abc_write.mp3",
+        /*tracing=*/true,
+        /*pressSeconds=*/0.5f,
+        /*gameFadeSeconds=*/0,
+        /*navigationStopsEffects=*/true,
+        /*backResetsIntroduction=*/true,
+        /*backgroundWidening=*/1.2f,
+    },
+    {
+        /*game=*/Game::AlphabetPictures,
+        /*letterPicture=*/"btn_alphabet_pictures_select_%d.png",
+        /*music=*/"4_alphabet.mp3",
+        /*tracing=*/false,
+        /*pressSeconds=*/0.2f,
+        /*gameFadeSeconds=*/0.5f,
+        /*navigationStopsEffects=*/false,
+        /*backResetsIntroduction=*/false,
+        /*backgroundWidening=*/1.0f,
+    },
 };
 
 const PickerDifferences& differences(PickerKind kind) {
     return kPickers[static_cast<int>(kind)];
+}
+
+// The shared variable the picker's letter goes to.
+int& letterOf(const PickerDifferences& d) {
+    return *gameRow(d.game).letter;
 }
 
 const char* const kIntroClips[] = {"Please select a letter.mp3", "Choose a letter.mp3",
@@ -77,7 +111,7 @@ engine::ActionPtr press(float seconds, float restScale) {
 } // namespace
 
 std::string LetterPicker::className() const {
-    return differences(kind_).className;
+    return gameRow(differences(kind_).game).pickerClassName;
 }
 
 void LetterPicker::init() {
@@ -143,7 +177,7 @@ void LetterPicker::tapBack() {
     } else {
         pickerBackButton->setOpacity(kUsed);
     }
-    engine::Director::shared().replaceSceneWith(&LavelScreen::createScene, kToWorldFadeSeconds);
+    engine::Director::shared().replaceSceneWith(&worldMapScene, kToWorldFadeSeconds);
 }
 
 void LetterPicker::tapLetter(int n) {
@@ -152,7 +186,7 @@ void LetterPicker::tapLetter(int n) {
     if (d.tracing) {
         letter.runAction(press(d.pressSeconds, 1));
         playClipAlone(kButtonClip);
-        *d.letter = n;
+        letterOf(d) = n;
         SCHEDULE_ONCE(SpeakSoundAlphabet, 0);
         // Only the first tap of the second counts: a pending key is not scheduled again.
         scheduleOnce(
@@ -160,15 +194,15 @@ void LetterPicker::tapLetter(int n) {
         return;
     }
     playClip(kButtonClip);
-    *d.letter = n;
+    letterOf(d) = n;
     letter.setOpacity(kUsed);
     letter.runAction(press(d.pressSeconds, 1));
     sayInTurn(*this, kLetterClipDelay, {{letterClip(n), kLetterClipStepSeconds}});
-    SCHEDULE_ONCE(OpenScene, SoundDurAlpha[n] + kAfterLetterClipSeconds);
+    SCHEDULE_ONCE(OpenScene, kLetterClipSeconds[n] + kAfterLetterClipSeconds);
 }
 
 void LetterPicker::SpeakSoundAlphabet() {
-    playClip(letterClip(*differences(kind_).letter));
+    playClip(letterClip(letterOf(differences(kind_))));
 }
 
 // A back tap made while an opening was pending wins: the picker is leaving for the world map.
@@ -179,7 +213,7 @@ void LetterPicker::Navigation(int n) {
     engine::PictureCache::shared().clear();
     if (d.navigationStopsEffects)
         engine::Audio::shared().stopAllEffects();
-    *d.letter = n;
+    letterOf(d) = n;
     openGame();
 }
 

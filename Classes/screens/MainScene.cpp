@@ -2,15 +2,15 @@
 // use the running-action count as their lock: a button that runs an action is busy.
 #include "screens/MainScene.h"
 
-#include "app/GameState.h"
 #include "host/NativeInterface.h"
 #include "kit/GuideCharacter.h"
+#include "kit/Routes.h"
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
-#include "screens/LavelScreen.h"
 #include "screens/PopUpScene.h"
 #include "screens/SoundSetting.h"
+#include "state/GameState.h"
 
 #include "engine/Actions.h"
 #include "engine/Audio.h"
@@ -117,7 +117,7 @@ bool MainScene::touchBegan(const engine::Touch& touch) {
         playButton_->setOpacity(254);
         playClip(kPlayClip);
         playButton_->runAction(buttonPress(sy));
-        engine::Director::shared().replaceSceneWith(&LavelScreen::createScene, 0.5f);
+        engine::Director::shared().replaceSceneWith(&worldMapScene, 0.5f);
     }
     // The 3 s do-nothing move marks the more button busy for the whole countdown.
     if (moreButton_->boundingBox().contains(p) && moreButton_->numberOfRunningActions() == 0) {

@@ -8,11 +8,11 @@
 // down in play time.
 #include "screens/PopUpScene.h"
 
-#include "app/GameState.h"
 #include "kit/FShake.h"
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
+#include "state/GameState.h"
 
 #include "engine/Actions.h"
 #include "engine/Director.h"

@@ -5,13 +5,14 @@
 // never moves a slider.
 #include "screens/SoundSetting.h"
 
-#include "app/GameState.h"
-#include "app/Progress.h"
 #include "host/NativeInterface.h"
+#include "kit/GameTable.h"
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
 #include "screens/PopUpScene.h"
+#include "state/GameState.h"
+#include "state/Progress.h"
 
 #include "engine/Actions.h"
 #include "engine/Audio.h"
@@ -114,7 +115,7 @@ void SoundSetting::buildSummary() {
 }
 
 void SoundSetting::showSummary() {
-    const Progress::Summary s = Progress::shared().summary();
+    const Progress::Summary s = Progress::shared().summary(&parentsName);
     const std::string* lines[kSummaryLines] = {&s.traced, &s.writtenMost, &s.notYet, &s.gamesPlayed,
                                                &s.wrongMost};
     for (int i = 0; i < kSummaryLines; ++i)

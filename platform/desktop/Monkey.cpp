@@ -3,14 +3,10 @@
 // anywhere, on or off the screen.
 #include "Monkey.h"
 
-#include "app/GameScenes.h"
-#include "app/GameState.h"
-#include "screens/LavelScreen.h"
-#include "screens/MainScene.h"
+#include "kit/GameTable.h"
+#include "kit/Routes.h"
 #include "screens/PopUpScene.h"
-#include "screens/SelectLetter.h"
-#include "screens/SelectLetterCapital.h"
-#include "screens/SelectLetterSmall.h"
+#include "state/GameState.h"
 
 #include <engine/Director.h>
 #include <engine/Random.h>
@@ -29,22 +25,6 @@ using engine::Vec2;
 constexpr int kMostFingers = 5;
 // The parents' page opens half a second after a right answer; a few frames more to be sure.
 constexpr int kPageComesFrames = 36;
-
-// The letter pickers by the factory the table of games names them with; their names are
-// known without building one (a screen greets the child as it is made).
-const struct {
-    engine::ScenePtr (*create)();
-    const char* name;
-} kPickers[] = {{&SelectLetterCapital::createScene, "SelectLetterCapital"},
-                {&SelectLetterSmall::createScene, "SelectLetterSmall"},
-                {&SelectLetter::createScene, "SelectLetter"}};
-
-const char* pickerName(engine::ScenePtr (*create)()) {
-    for (const auto& picker : kPickers)
-        if (picker.create == create)
-            return picker.name;
-    return nullptr;
-}
 
 /// Where a gesture can aim: the scene-space centre and half-size of a visible picture.
 struct Target {
@@ -269,32 +249,28 @@ private:
 
     engine::ScenePtr sceneFor(const std::string& name) {
         if (name == "LavelScreen")
-            return LavelScreen::createScene();
+            return worldMapScene();
         for (int n = 0; n < kGameCount; ++n) {
             const GameRow& row = gameRows()[n];
-            const char* picker = pickerName(row.picker);
+            const char* picker = row.pickerClassName;
             const bool toPicker = picker && name == picker;
             if (name == row.className || toPicker) {
                 WhichGameMiniGame = row.number();
                 OneTimeSoundCall = false;
                 if (toPicker)
                     return row.picker();
-                chooseLetterFor(row.game);
+                chooseLetterFor(row);
                 return createGameScene(row.game);
             }
         }
-        return MainScene::createScene(); // the title, its check and its parents' page
+        return titleScene(); // the title, its check and its parents' page
     }
 
     // A game behind a letter picker, opened past it, gets a letter as if the child had tapped
     // one there: it is never built on no letter at all.
-    void chooseLetterFor(Game game) {
-        if (game == Game::AbcWriteCapital)
-            whichCapitalLetter = uniform(1, 26);
-        else if (game == Game::AbcWriteSmall)
-            whichSmallLetter = uniform(1, 26);
-        else if (game == Game::AlphabetPictures)
-            AlphabetNo = uniform(1, 26);
+    void chooseLetterFor(const GameRow& game) {
+        if (game.letter)
+            *game.letter = uniform(1, 26);
     }
 
     engine::Application& app_;
@@ -314,7 +290,7 @@ std::vector<std::string> monkeyScreens() {
     std::vector<std::string> names{"MainScene", "PopUpScene", "SoundSetting", "LavelScreen"};
     for (int n = 0; n < kGameCount; ++n) {
         const GameRow& row = gameRows()[n];
-        if (const char* picker = pickerName(row.picker);
+        if (const char* picker = row.pickerClassName;
             picker && std::find(names.begin(), names.end(), picker) == names.end())
             names.push_back(picker);
         names.push_back(row.className);

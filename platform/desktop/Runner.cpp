@@ -11,7 +11,7 @@
 #include "SoundDevice.h"
 #include "StartScene.h"
 
-#include "app/Progress.h"
+#include "state/Progress.h"
 
 #include <engine/Application.h>
 #include <engine/Audio.h>

@@ -3,7 +3,7 @@
 
 #include "DemoScene.h"
 
-#include "app/GameState.h"
+#include "state/GameState.h"
 #include "app/StartUp.h"
 
 #include <engine/Director.h>

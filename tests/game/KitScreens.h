@@ -11,7 +11,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -35,24 +34,24 @@ struct KitScreens : GameScreens {
     }
     /// Class name of the running screen.
     std::string screenName() const { return scene().children().front()->className(); }
-    /// The last captured line of event `ev`, empty when none.
-    static std::string lastEvent(const std::string& ev) {
-        const auto found = events(ev);
-        return found.empty() ? std::string() : found.back();
+    /// The last captured event of `kind`; one of no kind when none.
+    static Event lastEvent(const std::string& kind) {
+        const auto found = find(kind);
+        return found.empty() ? Event() : found.back();
     }
+    /// How often the first play of the effect `file` was stopped.
     static size_t stops(const std::string& file) {
-        return events("effect", "\"op\":\"stop\"," + idOf(file) + "}").size();
+        return find("effect", {{"op", "stop"}, {"id", idOf(file)}}).size();
     }
+    /// When the effect `file` first started; -1 when it never did.
     static double playedAt(const std::string& file) {
-        return timeOf("\"op\":\"play\",\"file\":\"" + file + "\"");
+        return timeOf("effect", {{"op", "play"}, {"file", file}});
     }
-    /// Time stamp of the last captured line holding `part`; -1 when none.
-    static double timeOfLast(const std::string& part) {
-        const auto& lines = engine::EventLog::shared().captured();
-        for (auto line = lines.rbegin(); line != lines.rend(); ++line)
-            if (line->find(part) != std::string::npos)
-                return std::atof(line->c_str() + line->find("\"t\":") + 4);
-        return -1;
+    /// When the last event of `kind` holding `match` happened; -1 when none did.
+    static double timeOfLast(const std::string& kind,
+                             const nlohmann::json& match = nlohmann::json::object()) {
+        const auto found = find(kind, match);
+        return found.empty() ? -1 : found.back().t;
     }
     double now() const { return app->timeSeconds(); }
     /// The event log of `play` on a scene made by `create` in a new application seeded with
@@ -68,20 +67,13 @@ struct KitScreens : GameScreens {
         app->tick();
         play();
         std::vector<std::string> lines;
-        std::map<std::string, int> ids;
-        const std::regex id("\"id\":[0-9]+");
-        for (const std::string& line : engine::EventLog::shared().captured()) {
-            if (line.find("\"ev\":\"asset\"") != std::string::npos)
+        std::map<long long, int> ids;
+        for (Event& e : captured()) {
+            if (e.kind == "asset")
                 continue;
-            std::smatch found;
-            if (line.find("\"ev\":\"effect\"") != std::string::npos &&
-                std::regex_search(line, found, id)) {
-                const auto number = ids.emplace(found.str(), int(ids.size())).first->second;
-                lines.push_back(found.prefix().str() + "\"id\":" + std::to_string(number) +
-                                found.suffix().str());
-            } else {
-                lines.push_back(line);
-            }
+            if (e.kind == "effect" && e.id >= 0)
+                e.fields["id"] = ids.emplace(e.id, int(ids.size())).first->second;
+            lines.push_back(e.fields.dump());
         }
         return lines;
     }

@@ -2,7 +2,7 @@
 // afterwards; onDisk() reads the file as the next run would.
 #pragma once
 
-#include "app/Progress.h"
+#include "state/Progress.h"
 
 #include "engine/Settings.h"
 

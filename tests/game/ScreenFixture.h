@@ -5,10 +5,10 @@
 #include "GameFixture.h"
 #include "ScreenAssets.h"
 
-#include "app/GameState.h"
 #include "app/StartUp.h"
 #include "host/HostBridge.h"
 #include "host/RecordingHost.h"
+#include "state/GameState.h"
 
 #include "engine/Application.h"
 #include "engine/Director.h"

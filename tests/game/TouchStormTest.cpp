@@ -4,7 +4,8 @@
 // sanitizers this also walks every hand-over between screens with touches still held.
 #include "KitScreens.h"
 
-#include "app/GameScenes.h"
+#include "kit/GameTable.h"
+#include "kit/Routes.h"
 #include "screens/LavelScreen.h"
 #include "screens/MainScene.h"
 #include "screens/SelectLetter.h"
@@ -77,7 +78,7 @@ TEST_F(TouchStorm, NoScreenFallsOverUnderEveryFingerAtOnce) {
         {"small picker", &SelectLetterSmall::createScene},
         {"pictures picker", &SelectLetter::createScene},
     };
-    // Every game of the table, the ones still to come as their stand-ins.
+    // Every game of the table.
     for (int i = 0; i < kGameCount; ++i) {
         const Game game = gameRows()[i].game;
         screens.push_back({gameRows()[i].className, [game] { return createGameScene(game); }});

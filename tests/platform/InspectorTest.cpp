@@ -2,12 +2,14 @@
 #include "Inspector.h"
 #include "AssetCheck.h"
 #include "TempDir.h"
+#include "TestNames.h"
 
 #include <engine/Image.h>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <sstream>
 
 namespace {
@@ -17,6 +19,10 @@ struct InspectCase {
     int status;
     const char* expected; // a line the report must hold
 };
+
+void PrintTo(const InspectCase& c, std::ostream* out) {
+    *out << c.file;
+}
 
 class InspectorTest : public ::testing::TestWithParam<InspectCase> {};
 
@@ -52,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                       InspectCase{"skeleton/atlasless.json", 1, "warning: cannot read atlas"},
                       InspectCase{"particles/nowhere.plist", 1, "warning: no such file"},
                       InspectCase{"skeleton/guide.png", 0, "size: "},
-                      InspectCase{"media/../SOURCES.md", 1, "warning: no such file"}));
+                      InspectCase{"media/../SOURCES.md", 1, "warning: no such file"}),
+    [](const ::testing::TestParamInfo<InspectCase>& info) { return testNameOf(info.param.file); });
 
 // The game's three fonts, drawn: the sample line lights up the middle of the picture.
 TEST(Inspector, FontsAreDrawnWithTheirSampleLine) {

@@ -2,10 +2,11 @@
 #include "Monkey.h"
 #include "AssetCheck.h"
 #include "StartScene.h"
+#include "TestNames.h"
 #include "TickPump.h"
 
-#include "app/GameState.h"
-#include "app/Progress.h"
+#include "state/GameState.h"
+#include "state/Progress.h"
 
 #include <engine/Application.h>
 #include <engine/Audio.h>
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 
 namespace {
 
@@ -29,6 +31,10 @@ struct CheckRun {
     /// Seconds the check's keys rest from the start, as if a child had just mashed them.
     double restSeconds;
 };
+
+void PrintTo(const CheckRun& run, std::ostream* out) {
+    *out << run.what;
+}
 
 class MonkeyTest : public ::testing::TestWithParam<CheckRun> {};
 
@@ -68,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The keys rest longer than the whole run would last unless the monkey waits.
         CheckRun{"keys resting from the start", 11, 12, 600},
         // The monkey was about to move on when it answered right (ilvora --seed 22).
-        CheckRun{"a right answer as the monkey moves on", 22, 23, 0}));
+        CheckRun{"a right answer as the monkey moves on", 22, 23, 0}),
+    [](const ::testing::TestParamInfo<CheckRun>& info) { return testNameOf(info.param.what); });
 
 } // namespace

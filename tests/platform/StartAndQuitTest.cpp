@@ -7,7 +7,7 @@
 #include "StartScene.h"
 #include "TempDir.h"
 
-#include "app/GameState.h"
+#include "state/GameState.h"
 
 #include <engine/Application.h>
 #include <engine/Audio.h>

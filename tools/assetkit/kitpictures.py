@@ -2,8 +2,8 @@
 from the manifest, simple shapes and colours with the letter or label it stands for, and the
 word pictures drawn from the SVGs in wordart/. Sprites are transparent outside their shape;
 backgrounds are opaque. Where the game places things the pictures must fit (the jigsaw
-targets, the fountain jets, the train wheels) and which word each game shows come from the
-game's own data (ctx.game), never from copies here."""
+targets, the fountain jets, the train wheels), which word each game shows and what each
+station's board says come from the game's own data (ctx.game), never from copies here."""
 
 import math
 import random
@@ -18,8 +18,6 @@ from kitdraw import CLEAR, INK, WHITE
 BALLOON_COLOURS = [(230, 50, 50), (250, 150, 30), (240, 210, 40), (60, 180, 75), (50, 120, 230),
                    (170, 80, 210)]
 
-STATIONS = ["Write ABC", "Write abc", "Connect", "Alphabet", "Find", "Touch", "Balloons",
-            "Memory", "Jigsaw", "Car ride"]
 STATION_SIGNS = {"1_ABC_write": "ABC", "2_abc_write": "abc", "3_A_a_connect": "A-a",
                  "4_alphabet_pictures": "A is", "5_find_pictures": "Find", "6_touch_letter": "Tap A",
                  "7_balloon_pop": "Pop!", "8_memory_card": "Pairs", "9_jigsaw": "Puzzle",
@@ -1066,7 +1064,8 @@ def station_board(entry, m, ctx):
     img, d = K.canvas(w, h)
     d.rectangle((w * 0.46, h * 0.6, w * 0.54, h - 1), fill=(120, 80, 40, 255), outline=INK)
     K.rounded(d, (3, 3, w - 4, h * 0.66), 12, (250, 230, 170, 255), INK, 3)
-    K.text(d, (w / 2, h * 0.34), STATIONS[n - 1], box=(w * 0.86, h * 0.4), fill=INK, outline=None)
+    board = ctx.game["games"][n - 1]["stationBoard"]
+    K.text(d, (w / 2, h * 0.34), board, box=(w * 0.86, h * 0.4), fill=INK, outline=None)
     return img
 
 

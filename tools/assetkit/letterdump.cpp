@@ -1,14 +1,15 @@
 // Writes the game's own data that the asset kit draws from, as JSON: the stroke data of the
 // tracing pictures (paths, piece splits and names), the per-letter word tables (and which
-// letters begin another name of each picture), where the
-// world map hangs its fountain jets and places its train and wheels, and the jigsaw targets. The
+// letters begin another name of each picture), the table of games, where the world map hangs
+// its fountain jets and places its train and wheels, and the jigsaw targets. The
 // kit reads them from here and keeps no copies, so its pictures fit the game as it plays. Usage:
 // letterdump OUT.json (left untouched when it already holds the same data, so the pictures drawn
 // from it are not drawn again after a relink that changed nothing here)
-#include "app/LetterTables.h"
 #include "games/jigsaw/JigsawTargets.h"
 #include "games/tracing/LetterStrokes.h"
+#include "kit/GameTable.h"
 #include "screens/WorldMapLayout.h"
+#include "state/LetterTables.h"
 
 #include <nlohmann/json.hpp>
 
@@ -63,6 +64,14 @@ nlohmann::json gameTables() {
     nlohmann::json train = nlohmann::json::array();
     for (const Placed& part : kTrainParts)
         train.push_back({{"picture", part.picture}, {"position", point(part.position)}});
+    nlohmann::json games = nlohmann::json::array();
+    for (int g = 0; g < kGameCount; ++g) {
+        const GameRow& row = gameRows()[g];
+        games.push_back({{"number", row.number()},
+                         {"className", row.className},
+                         {"parentsName", row.parentsName},
+                         {"stationBoard", row.stationBoard}});
+    }
     nlohmann::json targets = nlohmann::json::array();
     for (const engine::Vec2& target : kJigsawTargets)
         targets.push_back(point(target));
@@ -74,6 +83,7 @@ nlohmann::json gameTables() {
             {"alsoNamedWith", alsoNamed},
             {"memoryWord", letterTable(arrSound)},
             {"jigsawWord", letterTable(Sound)},
+            {"games", games},
             {"fountainJets", jets},
             {"trainParts", train},
             {"jigsawTargets", targets}};

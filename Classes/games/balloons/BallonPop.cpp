@@ -7,10 +7,6 @@
 // kick does can fling a body off for ever.
 #include "games/balloons/BallonPop.h"
 
-#include "app/GameScenes.h"
-#include "app/GameState.h"
-#include "app/LetterTables.h"
-#include "app/Progress.h"
 #include "games/balloons/Balloon.h"
 #include "kit/BoardEnd.h"
 #include "kit/CloseClass.h"
@@ -19,6 +15,10 @@
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
+#include "state/Game.h"
+#include "state/GameState.h"
+#include "state/LetterTables.h"
+#include "state/Progress.h"
 
 #include "engine/Actions.h"
 #include "engine/Audio.h"
@@ -219,8 +219,8 @@ void BallonPop::Completion() {
 
     const TimedClip completion = completionClip(engine::randomInt(1, kCompletionClipCount));
     std::vector<TimedClip> line{completion};
-    for (TimedClip& clip :
-         letterIsForWord(targetLetter, soundAlpha[targetLetter], arr1[targetLetter]))
+    for (TimedClip& clip : letterIsForWord(targetLetter, kLetterClipSeconds[targetLetter],
+                                           kEndPanelWordClip[targetLetter]))
         line.push_back(std::move(clip));
     sayInTurn(*this, 0.3f, line);
 
@@ -243,6 +243,6 @@ void BallonPop::kickBalloons() {
 }
 
 void BallonPop::timerUpdate() {
-    talk(guide, soundAlpha[targetLetter] + 2.85f, kAnswerTalkAnimation);
+    talk(guide, kLetterClipSeconds[targetLetter] + 2.85f, kAnswerTalkAnimation);
     playCompletionTune(*this, 4);
 }

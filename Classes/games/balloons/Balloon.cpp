@@ -1,9 +1,9 @@
 #include "games/balloons/Balloon.h"
 
-#include "app/GameState.h"
 #include "kit/HitDetectHelper.h"
 #include "kit/SceneHelpers.h"
 #include "kit/VoiceClips.h"
+#include "state/GameState.h"
 
 #include "engine/Actions.h"
 #include "engine/Log.h"

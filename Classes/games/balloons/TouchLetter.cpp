@@ -5,9 +5,6 @@
 // the end panel is in.
 #include "games/balloons/TouchLetter.h"
 
-#include "app/GameState.h"
-#include "app/LetterTables.h"
-#include "app/Progress.h"
 #include "games/balloons/Balloon.h"
 #include "kit/BoardEnd.h"
 #include "kit/CloseClass.h"
@@ -16,6 +13,9 @@
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
+#include "state/GameState.h"
+#include "state/LetterTables.h"
+#include "state/Progress.h"
 
 #include "engine/Actions.h"
 #include "engine/Audio.h"
@@ -73,8 +73,9 @@ void TouchLetter::init() {
                              {611, 713}, -1, 0);
     topLetter->setScale(0.9f);
 
-    sayInTurn(*this, 0.05f,
-              {{kIntroClip, kIntroSeconds}, {letterClip(AlphabetNo), SoundDur1[AlphabetNo]}});
+    sayInTurn(
+        *this, 0.05f,
+        {{kIntroClip, kIntroSeconds}, {letterClip(AlphabetNo), kLetterClipSeconds[AlphabetNo]}});
 
     buildBalloons();
     buildGuide();
@@ -172,8 +173,8 @@ void TouchLetter::RandomAnimation(float) {
 
 void TouchLetter::timerUpdate() {
     const int n = AlphabetNo;
-    const float d = SoundDur1[n];
+    const float d = kLetterClipSeconds[n];
     talk(guide, d + kLinkSeconds + 1, kAnswerTalkAnimation);
-    sayInTurn(*this, 0.1f, letterIsForWord(n, d, arr[n]));
+    sayInTurn(*this, 0.1f, letterIsForWord(n, d, kEndPanelWordClip[n]));
     playCompletionTune(*this, kCompletionAfterSeconds);
 }

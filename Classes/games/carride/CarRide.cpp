@@ -7,15 +7,15 @@
 // the finish; once it stands at x = 0 the car no longer steers.
 #include "games/carride/CarRide.h"
 
-#include "app/GameState.h"
-#include "app/LetterTables.h"
 #include "kit/CloseClass.h"
 #include "kit/EndPanel.h"
 #include "kit/GuideCharacter.h"
+#include "kit/Routes.h"
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
-#include "screens/LavelScreen.h"
+#include "state/GameState.h"
+#include "state/LetterTables.h"
 
 #include "engine/Actions.h"
 #include "engine/Audio.h"
@@ -170,10 +170,14 @@ void CarRide::init() {
     back.buttonPosition = {70 - 2 * I5Width, scaleFactor.y * 693};
     back.particlesZ = -1;
     back.resetsIntroduction = true;
-    back.destination = &LavelScreen::createScene;
+    back.destination = &worldMapScene;
     endPanel = EndPanel::install(*this, std::move(back));
 
-    CloseClass::install(*this, Game::CarRide);
+    // Leaving stops the ride itself as well: its actions and the engine sounds.
+    CloseClass::install(*this, Game::CarRide)->onLeave([this] {
+        stopAllActions();
+        CarSoundStopAll();
+    });
 
     SCHEDULE_ONCE(CarSoundStart, introSeconds + kEngineStartAfterIntro);
     SCHEDULE_ONCE(CarloopSoundCall,

@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-class CarRide final : public engine::Layer, public CarSoundOwner {
+class CarRide final : public engine::Layer {
 public:
     static constexpr int kLetterCount = 26;
 
@@ -30,7 +30,7 @@ public:
     void update(float dtSeconds) override;
     /// Stops the engine sounds for good: the pending start, loop and stop timers go, and
     /// every effect is silenced. The leave overlay calls it on the way out.
-    void CarSoundStopAll() override;
+    void CarSoundStopAll();
 
     /// The ride begins: approaching trees, the blinking foreground, the bobbing car.
     void CarMove();

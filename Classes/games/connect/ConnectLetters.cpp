@@ -8,8 +8,6 @@
 // (dragFinger): the others neither bend its line nor end it.
 #include "games/connect/ConnectLetters.h"
 
-#include "app/GameState.h"
-#include "app/Progress.h"
 #include "kit/BoardEnd.h"
 #include "kit/CloseClass.h"
 #include "kit/EndPanel.h"
@@ -18,6 +16,8 @@
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
+#include "state/GameState.h"
+#include "state/Progress.h"
 
 #include "engine/Actions.h"
 #include "engine/Audio.h"

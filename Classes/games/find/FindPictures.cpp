@@ -6,10 +6,6 @@
 // panel is in, the room takes no more taps and only its button acts.
 #include "games/find/FindPictures.h"
 
-#include "app/GameScenes.h"
-#include "app/GameState.h"
-#include "app/LetterTables.h"
-#include "app/Progress.h"
 #include "kit/BoardEnd.h"
 #include "kit/CloseClass.h"
 #include "kit/EndPanel.h"
@@ -18,6 +14,10 @@
 #include "kit/ScreenPlumbing.h"
 #include "kit/SetCharacterAnimation.h"
 #include "kit/VoiceClips.h"
+#include "state/Game.h"
+#include "state/GameState.h"
+#include "state/LetterTables.h"
+#include "state/Progress.h"
 
 #include "engine/Actions.h"
 #include "engine/Audio.h"
@@ -203,9 +203,9 @@ void FindPictures::buildToys() {
 
 // Spoken on every question, the first of a visit as any other.
 void FindPictures::speakIntroduction() {
-    sayInTurn(
-        *this, 0.05f,
-        {{kIntroClip, kIntroClipSeconds}, {letterClip(targetLetter), SoundDur3[targetLetter]}});
+    sayInTurn(*this, 0.05f,
+              {{kIntroClip, kIntroClipSeconds},
+               {letterClip(targetLetter), kLetterClipSeconds[targetLetter]}});
     talk(guide, 2.4f);
     OneTimeSoundCall = true;
 }
@@ -288,7 +288,7 @@ void FindPictures::rightAnswer(int slot) {
     endPanel->arriveAfter(kCelebrationSeconds);
 
     sayInTurn(*this, 0.05f,
-              letterIsForWord(targetLetter, SoundDur3[targetLetter], pictureNumber[slot]));
+              letterIsForWord(targetLetter, kLetterClipSeconds[targetLetter], pictureNumber[slot]));
     guide->stopAllActions();
     guide->runAction(SetCharacterAnimation::create(guide, kAnswerTalkAnimation, true));
     engine::log("True");

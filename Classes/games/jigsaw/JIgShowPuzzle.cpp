@@ -5,9 +5,6 @@
 // not while it flies back); 254 is placed for good. One finger at a time holds a piece.
 #include "games/jigsaw/JIgShowPuzzle.h"
 
-#include "app/GameScenes.h"
-#include "app/GameState.h"
-#include "app/LetterTables.h"
 #include "games/jigsaw/JigsawTargets.h"
 #include "kit/BoardEnd.h"
 #include "kit/CloseClass.h"
@@ -17,6 +14,9 @@
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
+#include "state/Game.h"
+#include "state/GameState.h"
+#include "state/LetterTables.h"
 
 #include "engine/Actions.h"
 #include "engine/Audio.h"

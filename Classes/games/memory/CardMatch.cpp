@@ -7,9 +7,6 @@
 // cards shut while a finished try is resolved.
 #include "games/memory/CardMatch.h"
 
-#include "app/GameScenes.h"
-#include "app/GameState.h"
-#include "app/LetterTables.h"
 #include "kit/BoardEnd.h"
 #include "kit/CloseClass.h"
 #include "kit/EndPanel.h"
@@ -18,6 +15,9 @@
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
+#include "state/Game.h"
+#include "state/GameState.h"
+#include "state/LetterTables.h"
 
 #include "engine/Actions.h"
 #include "engine/Audio.h"

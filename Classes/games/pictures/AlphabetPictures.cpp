@@ -5,17 +5,16 @@
 // below opacity 201 is dimmed and does not react (the per-frame update sets 150 or 255).
 #include "games/pictures/AlphabetPictures.h"
 
-#include "app/GameScenes.h"
-#include "app/GameState.h"
-#include "app/LetterTables.h"
 #include "kit/CloseClass.h"
 #include "kit/GuideCharacter.h"
 #include "kit/RandomDraws.h"
+#include "kit/Routes.h"
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
 #include "kit/Toy.h"
 #include "kit/VoiceClips.h"
-#include "screens/SelectLetter.h"
+#include "state/GameState.h"
+#include "state/LetterTables.h"
 
 #include "engine/Actions.h"
 #include "engine/Audio.h"
@@ -187,7 +186,7 @@ void AlphabetPictures::speakIntroduction() {
         letterDelay = kOpeningSeconds;
         talkSeconds = 3.5f;
     }
-    sayInTurn(*this, letterDelay, {{letterClip(n_), SoundDur[n_]}});
+    sayInTurn(*this, letterDelay, {{letterClip(n_), kLetterClipSeconds[n_]}});
     talk(guide, talkSeconds);
 }
 
@@ -241,7 +240,7 @@ void AlphabetPictures::sayWord(int place) {
         {engine::ScaleTo::create(0.7f, 1.05f), engine::ScaleTo::create(0.7f, 1.0f)}));
     engine::Audio::shared().stopAllEffects();
     talk(guide, 2.6f, kAnswerTalkAnimation);
-    const float d = SoundDur[n_];
+    const float d = kLetterClipSeconds[n_];
     SCHEDULE_ONCE(SpeachSound1, 0.01f);
     SCHEDULE_ONCE(SpeachSound2, d);
     SCHEDULE_ONCE(SpeachSound3, d + kWordAfterLinkSeconds);
@@ -283,7 +282,7 @@ void AlphabetPictures::RedirectLevel() {
         [] {
             engine::PictureCache::shared().clear();
             engine::Audio::shared().stopAllEffects();
-            return AlphabetNo > 26 ? SelectLetter::createScene() : createScene();
+            return AlphabetNo > 26 ? wayBackFrom(Game::AlphabetPictures) : createScene();
         },
         0);
 }

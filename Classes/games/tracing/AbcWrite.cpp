@@ -6,15 +6,16 @@
 // 250 and stops the update, so a second press is refused).
 #include "games/tracing/AbcWrite.h"
 
-#include "app/GameState.h"
-#include "app/Progress.h"
 #include "kit/CloseClass.h"
 #include "kit/GuideCharacter.h"
 #include "kit/HitDetectHelper.h"
+#include "kit/Routes.h"
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
 #include "kit/SetCharacterAnimation.h"
 #include "kit/VoiceClips.h"
+#include "state/GameState.h"
+#include "state/Progress.h"
 
 #include "engine/Actions.h"
 #include "engine/Audio.h"
@@ -483,6 +484,6 @@ void AbcWrite::RedirectLevel() {
     engine::Audio::shared().stopAllEffects();
     const bool toPicker = *kind_.letter == 26 && lastLetterDone;
     engine::Director::shared().replaceSceneWith([this, toPicker] {
-        return toPicker ? gameRow(kind_.game).picker() : createGameScene(kind_.game);
+        return toPicker ? wayBackFrom(kind_.game) : createGameScene(kind_.game);
     });
 }

@@ -4,8 +4,8 @@
 // Back. The two scenes play by the same rules; what sets them apart is one TracingKind.
 #pragma once
 
-#include "app/GameScenes.h"
 #include "games/tracing/LetterStrokes.h"
+#include "state/Game.h"
 
 #include "engine/Scene.h"
 #include "engine/SkeletonNode.h"

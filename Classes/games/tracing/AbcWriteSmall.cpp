@@ -1,6 +1,6 @@
 #include "games/tracing/AbcWriteSmall.h"
 
-#include "app/GameState.h"
+#include "state/GameState.h"
 
 namespace {
 

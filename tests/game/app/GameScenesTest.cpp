@@ -1,7 +1,14 @@
 #include "KitScreens.h"
 
-#include "app/GameScenes.h"
 #include "kit/CloseClass.h"
+#include "kit/GameTable.h"
+#include "kit/Routes.h"
+#include "state/GameState.h"
+
+#include "engine/AssetManifest.h"
+
+#include <set>
+#include <string>
 
 namespace {
 
@@ -9,15 +16,47 @@ using gametest::KitScreens;
 
 using GameTable = KitScreens;
 
+// Every row is complete and its own: each field that names something is set, no two games share
+// a name, a slot or a letter, and a clip the row names is one the asset list knows. A new row
+// that misses a field fails here.
+TEST_F(GameTable, EveryRowIsCompleteAndItsOwn) {
+    engine::AssetManifest manifest;
+    ASSERT_TRUE(manifest.loadDirectory(ILVORA_ASSET_MANIFEST_DIR));
+    std::set<std::string> classNames, parentsNames, boards;
+    std::set<const void*> slots, letters;
+    for (int i = 0; i < kGameCount; ++i) {
+        const GameRow& row = gameRows()[i];
+        SCOPED_TRACE(row.className ? row.className : "(no class name)");
+        EXPECT_EQ(row.number(), i + 1);
+        EXPECT_EQ(&gameRow(row.game), &row);
+        EXPECT_EQ(gameRowNumbered(row.number()), &row);
+        for (const char* text : {row.className, row.parentsName, row.stationBoard, row.stationClip})
+            EXPECT_TRUE(text && *text);
+        EXPECT_TRUE(row.createScene);
+        EXPECT_TRUE(row.leaveControl);
+        EXPECT_TRUE(classNames.insert(row.className).second);
+        EXPECT_TRUE(parentsNames.insert(row.parentsName).second);
+        EXPECT_TRUE(boards.insert(row.stationBoard).second);
+        EXPECT_TRUE(slots.insert(row.leaveControl).second);
+        EXPECT_TRUE(manifest.contains(row.stationClip)) << row.stationClip;
+        // A picker comes with its name and the letter it sets; a game without one deals its own.
+        EXPECT_EQ(row.picker != nullptr, row.pickerClassName != nullptr);
+        EXPECT_EQ(row.picker != nullptr, row.letter != nullptr);
+        EXPECT_EQ(hasLetterPicker(row.game), row.picker != nullptr);
+        if (row.letter) {
+            EXPECT_TRUE(letters.insert(row.letter).second);
+        }
+    }
+    EXPECT_EQ(gameRowNumbered(0), nullptr);
+    EXPECT_EQ(gameRowNumbered(kGameCount + 1), nullptr);
+}
+
 // Each game opens as its class, with its leave control at z-order 111 of its own layer and
 // kept in the game's slot, where the game will later switch it off.
 TEST_F(GameTable, EveryGameOpensWithItsLeaveControlInItsSlot) {
     for (int i = 0; i < kGameCount; ++i) {
         const GameRow& row = gameRows()[i];
         SCOPED_TRACE(row.className);
-        EXPECT_EQ(row.number(), i + 1);
-        EXPECT_EQ(&gameRow(row.game), &row);
-        EXPECT_EQ(gameRowNumbered(row.number()), &row);
         open([&row] { return createGameScene(row.game); });
         EXPECT_EQ(screenName(), row.className);
         const std::shared_ptr<CloseClass> control = row.leaveControl->lock();
@@ -25,24 +64,18 @@ TEST_F(GameTable, EveryGameOpensWithItsLeaveControlInItsSlot) {
         EXPECT_EQ(control->parent(), &screen());
         EXPECT_EQ(control->localZOrder(), CloseClass::kZOrder);
     }
-    EXPECT_EQ(gameRowNumbered(0), nullptr);
-    EXPECT_EQ(gameRowNumbered(kGameCount + 1), nullptr);
 }
 
-TEST_F(GameTable, AStationOpensTheGamesPickerWhereItHasOne) {
-    const struct {
-        Game game;
-        const char* opens;
-    } cases[] = {
-        {Game::AbcWriteCapital, "SelectLetterCapital"},
-        {Game::AbcWriteSmall, "SelectLetterSmall"},
-        {Game::AlphabetPictures, "SelectLetter"},
-        {Game::CarRide, "CarRide"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.opens);
-        open([&c] { return createStationScene(c.game); });
-        EXPECT_EQ(screenName(), c.opens);
+// A station opens the game's picker where it has one, else the game; the way back from the
+// game leads to the same picker, or else the world map.
+TEST_F(GameTable, AStationAndTheWayBackLeadThroughTheGamesPicker) {
+    for (int i = 0; i < kGameCount; ++i) {
+        const GameRow& row = gameRows()[i];
+        SCOPED_TRACE(row.className);
+        open([&row] { return createStationScene(row.game); });
+        EXPECT_EQ(screenName(), row.picker ? row.pickerClassName : row.className);
+        open([&row] { return wayBackFrom(row.game); });
+        EXPECT_EQ(screenName(), row.picker ? row.pickerClassName : "LavelScreen");
     }
 }
 

@@ -1,10 +1,11 @@
 #include "KitScreens.h"
 
-#include "app/GameScenes.h"
-#include "app/GameState.h"
-#include "app/Progress.h"
 #include "kit/BoardEnd.h"
 #include "kit/CloseClass.h"
+#include "kit/GameTable.h"
+#include "kit/Routes.h"
+#include "state/GameState.h"
+#include "state/Progress.h"
 
 namespace {
 
@@ -27,13 +28,12 @@ TEST_F(BoardEnd, CompletionTuneWaitsPlaysItsStepAndKeepsTheLayerBusy) {
     const double start = now();
     playCompletionTune(screen(), 1.5f, 9.0f);
     seconds(6);
-    const std::string tune = "\"op\":\"play\",\"file\":\"Alphabet_write_completion.mp3\"";
     EXPECT_NEAR(playedAt("Alphabet_write_completion.mp3"), start + 1.5, 1.5 * gametest::kFrame);
-    EXPECT_NEAR(timeOfLast("\"op\":\"stop\""), start + 5.0, 1.5 * gametest::kFrame);
+    EXPECT_NEAR(timeOfLast("effect", {{"op", "stop"}}), start + 5.0, 1.5 * gametest::kFrame);
     EXPECT_EQ(screen().numberOfRunningActions(), 1u);
     seconds(8.6);
     EXPECT_EQ(screen().numberOfRunningActions(), 0u);
-    EXPECT_EQ(events("effect", tune).size(), 1u);
+    EXPECT_EQ(plays("Alphabet_write_completion.mp3"), 1u);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "KitScreens.h"
 
-#include "app/GameState.h"
 #include "kit/CloseClass.h"
 #include "kit/SceneHelpers.h"
+#include "state/GameState.h"
 
 #include "engine/Actions.h"
 
@@ -12,12 +12,10 @@ using engine::Vec2;
 using gametest::KitScreens;
 
 // A game screen as the games make it: squeezed, with its overlay at z-order 111 and a touch
-// listener of its own. It also stands in for the car ride's engine sounds.
-class GameLayer final : public engine::Layer, public CarSoundOwner {
+// listener of its own.
+class GameLayer final : public engine::Layer {
 public:
     std::string className() const override { return "SomeGame"; }
-    void CarSoundStopAll() override { ++carSoundsStopped; }
-    int carSoundsStopped = 0;
     int touchesSeen = 0;
 };
 
@@ -88,7 +86,8 @@ TEST_F(Overlay, DraggingFollowsTheFingerWithinTheBarAndSnapsBackShortOfTheTarget
     EXPECT_EQ(screenName(), "LavelScreen");
 }
 
-// Where leaving leads, and whether the game's introduction will be said again.
+// Where leaving leads, whether the game's introduction will be said again, and what the game
+// asked to stop on the way (the car ride stops its actions and engine sounds).
 TEST_F(Overlay, LeavesByTheRunningGame) {
     const struct {
         int game;
@@ -115,12 +114,15 @@ TEST_F(Overlay, LeavesByTheRunningGame) {
         picture->runAction(engine::Sequence::create(
             {engine::Delay::create(0.2f),
              engine::CallFunction::create([] { playClip("from_a_picture.mp3"); })}));
+        int stopped = 0;
+        if (c.game == 10)
+            overlay->onLeave([&stopped] { ++stopped; });
         down(at(-18));
         move(1000);
         up(at(1000));
-        EXPECT_EQ(events("effect", "stopAll").size(), 1u);
+        EXPECT_EQ(find("effect", {{"op", "stopAll"}}).size(), 1u);
         EXPECT_EQ(OneTimeSoundCall, !c.introductionSaidAgain);
-        EXPECT_EQ(game->carSoundsStopped, c.game == 10 ? 1 : 0);
+        EXPECT_EQ(stopped, c.game == 10 ? 1 : 0);
         EXPECT_EQ(game->numberOfRunningActions(), 0u);
         seconds(0.6);
         EXPECT_EQ(plays("later.mp3"), 0u);

@@ -1,8 +1,8 @@
 #include "KitScreens.h"
 
-#include "app/GameState.h"
 #include "kit/EndPanel.h"
 #include "kit/ScreenPlumbing.h"
+#include "state/GameState.h"
 
 #include "engine/Audio.h"
 #include "engine/Image.h"
@@ -71,9 +71,9 @@ TEST_F(Panel, WaitsParkedThenLeavesOnceWithTheCacheEmptiedAndEffectsStopped) {
     tap(there);
     tap(there); // within the busy second: ignored
     EXPECT_FALSE(engine::PictureCache::shared().contains("marker.png"));
-    const auto effects = events("effect");
+    const auto effects = find("effect");
     ASSERT_GE(effects.size(), 2u);
-    EXPECT_NE(effects[0].find("stopAll"), std::string::npos) << "stopped before the click";
+    EXPECT_EQ(effects[0].op, "stopAll") << "stopped before the click";
     EXPECT_EQ(plays("btn.mp3"), 1u);
     seconds(0.6);
     EXPECT_EQ(screenName(), "NextBoard");
@@ -100,11 +100,11 @@ TEST_F(Panel, VariantsLeaveAsTheirGameAsks) {
     ASSERT_TRUE(panel->button().isVisible());
     tap(buttonOnScreen());
     EXPECT_EQ(plays("btn.mp3"), 1u);
-    EXPECT_EQ(events("effect", "stopAll").size(), 0u) << "not before the 0.6 s";
+    EXPECT_EQ(find("effect", {{"op", "stopAll"}}).size(), 0u) << "not before the 0.6 s";
     seconds(0.5);
     EXPECT_EQ(screenName(), "Layer");
     seconds(0.15);
-    EXPECT_EQ(events("effect", "stopAll").size(), 1u);
+    EXPECT_EQ(find("effect", {{"op", "stopAll"}}).size(), 1u);
     app->tick();
     EXPECT_EQ(screenName(), "NextBoard");
 
@@ -132,7 +132,7 @@ TEST_F(Panel, VariantsLeaveAsTheirGameAsks) {
     seconds(0.1);
     engine::EventLog::shared().clearCaptured();
     tap(buttonOnScreen());
-    EXPECT_EQ(events("effect", "stopAll").size(), 0u);
+    EXPECT_EQ(find("effect", {{"op", "stopAll"}}).size(), 0u);
     EXPECT_EQ(plays("btn.mp3"), 1u);
 }
 

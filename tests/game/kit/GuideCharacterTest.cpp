@@ -34,7 +34,7 @@ struct Guide : gametest::RunningLayer {
         return entry ? entry->name : "";
     }
     static size_t sets(const std::string& name) {
-        return events("anim", "\"op\":\"set\",\"track\":0,\"name\":\"" + name + "\"").size();
+        return find("anim", {{"op", "set"}, {"track", 0}, {"name", name}}).size();
     }
 };
 
@@ -105,11 +105,10 @@ TEST_F(Guide, PraiseStopsEffectsThenSaysALineAndEveryLineComesUp) {
 
     engine::EventLog::shared().clearCaptured();
     const int n = praise(guide);
-    const auto effects = events("effect");
+    const auto effects = find("effect");
     ASSERT_EQ(effects.size(), 2u);
-    EXPECT_NE(effects[0].find("stopAll"), std::string::npos);
-    EXPECT_NE(effects[1].find(std::string("\"file\":\"") + praiseClip(n) + "\""),
-              std::string::npos);
+    EXPECT_EQ(effects[0].op, "stopAll");
+    EXPECT_EQ(effects[1].file, praiseClip(n));
     app.tick();
     EXPECT_EQ(currentName(), kTalkAnimation);
     app.advanceSeconds(1.05);
@@ -121,9 +120,9 @@ TEST_F(Guide, CompletionLineIsCutAtItsOwnLength) {
     const TimedClip clip = completionClip(n);
     const double start = app.timeSeconds();
     app.advanceSeconds(3.0);
-    const std::string played = "\"op\":\"play\",\"file\":\"" + std::string(clip.file) + "\"";
-    EXPECT_NEAR(timeOf(played), start + 0.3, 1.5 * gametest::kFrame);
-    EXPECT_NEAR(timeOf("\"op\":\"stop\""), start + 0.3 + clip.seconds, 1.5 * gametest::kFrame);
+    EXPECT_NEAR(timeOf("effect", {{"op", "play"}, {"file", clip.file}}), start + 0.3,
+                1.5 * gametest::kFrame);
+    EXPECT_NEAR(stopTimeOf(idOf(clip.file)), start + 0.3 + clip.seconds, 1.5 * gametest::kFrame);
 }
 
 TEST_F(Guide, CelebrationDancesWithTheVoiceOfSixAndSevenAndOutlivesStoppedActions) {
@@ -138,8 +137,7 @@ TEST_F(Guide, CelebrationDancesWithTheVoiceOfSixAndSevenAndOutlivesStoppedAction
         EXPECT_EQ(followerName(), kCheerAnimation);
         EXPECT_EQ(events("effect").size(), n >= 6 ? 1u : 0u);
         if (n >= 6) {
-            EXPECT_EQ(events("effect", "\"file\":\"happy_" + std::to_string(n) + ".mp3\"").size(),
-                      1u);
+            EXPECT_EQ(find("effect", {{"file", "happy_" + std::to_string(n) + ".mp3"}}).size(), 1u);
         }
     }
     EXPECT_EQ(seen.size(), 7u);
@@ -169,7 +167,7 @@ TEST_F(Guide, IdleVarietyKeepsExactlyOneFollowerAndWaitsForTheLoopToEnd) {
     EXPECT_NE(guide->current(0), before);
     EXPECT_EQ(currentName(), queued);
     EXPECT_NE(guide->follower(0), nullptr);
-    EXPECT_EQ(events("anim", "\"op\":\"add\"").size(), 2u) << "one follower at a time";
+    EXPECT_EQ(find("anim", {{"op", "add"}}).size(), 2u) << "one follower at a time";
 
     for (int frame = 0; frame < 3600; ++frame) { // about a hundred idles
         app.tick();
@@ -192,7 +190,13 @@ TEST_F(Guide, IdlePosesReplayBySeedAndLeaveTheSharedDrawsAlone) {
                 idle.RandomAnimation(*guide);
             app.tick();
         }
-        return std::make_pair(events("anim", "\"op\":\"add\""), engine::randomInt(1, 1000000));
+        // The poses and their order, whenever each run started.
+        std::vector<nlohmann::json> poses;
+        for (gametest::Event& e : find("anim", {{"op", "add"}})) {
+            e.fields.erase("t");
+            poses.push_back(e.fields);
+        }
+        return std::make_pair(poses, engine::randomInt(1, 1000000));
     };
     const auto first = run(true);
     const auto again = run(true);
@@ -224,13 +228,13 @@ TEST_F(Guide, GrumbleShakesTheHeadOnceAndSaysANegativeLine) {
         EXPECT_FALSE(guide->current(0)->loop);
         EXPECT_EQ(followerName(), kRestAnimation);
         EXPECT_EQ(guide->numberOfRunningActions(), c.setup.stopsGuide ? 0u : 1u);
-        EXPECT_EQ(events("effect", "stopAll").size(), c.setup.stopsEffects ? 1u : 0u);
+        EXPECT_EQ(find("effect", {{"op", "stopAll"}}).size(), c.setup.stopsEffects ? 1u : 0u);
         app.advanceSeconds(3.0);
-        const std::string line = "\"op\":\"play\",\"file\":\"" + negativeClip(n) + "\"";
-        EXPECT_EQ(events("effect", line).size(), 1u);
+        EXPECT_EQ(plays(negativeClip(n)), 1u);
         if (c.setup.clipDelaySeconds >= 0) {
-            EXPECT_NEAR(timeOf(line), start + 0.3, 1.5 * gametest::kFrame);
-            EXPECT_NEAR(timeOf("\"op\":\"stop\""), start + 0.3 + negativeClipSeconds(n),
+            EXPECT_NEAR(timeOf("effect", {{"op", "play"}, {"file", negativeClip(n)}}), start + 0.3,
+                        1.5 * gametest::kFrame);
+            EXPECT_NEAR(stopTimeOf(idOf(negativeClip(n))), start + 0.3 + negativeClipSeconds(n),
                         1.5 * gametest::kFrame);
         }
         guide->stopAllActions();

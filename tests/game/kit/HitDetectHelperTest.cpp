@@ -212,7 +212,7 @@ TEST_F(HitDetect, TheReadBackNodeReadsOnlyFromTheOnePixelTarget) {
     helper->visit(elsewhere);
     EXPECT_FALSE(helper->getPixelRead());
     EXPECT_EQ(helper->getPixelValue(3), 0);
-    EXPECT_EQ(events("log", "Pixel not read yet.").size(), 1u);
+    EXPECT_EQ(logLines("Pixel not read yet.").size(), 1u);
 
     engine::OnePixelTarget target;
     target.beginFrame({10, 20, 30, 255});
@@ -221,7 +221,7 @@ TEST_F(HitDetect, TheReadBackNodeReadsOnlyFromTheOnePixelTarget) {
     EXPECT_EQ(helper->getPixelValue(0), 10);
     EXPECT_EQ(helper->getPixelValue(3), 255);
     EXPECT_EQ(helper->getPixelValue(4), 0);
-    EXPECT_EQ(events("log", "Out of bounds.").size(), 1u);
+    EXPECT_EQ(logLines("Out of bounds.").size(), 1u);
 
     helper->reset();
     EXPECT_FALSE(helper->getPixelRead());

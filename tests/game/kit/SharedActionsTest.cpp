@@ -22,10 +22,9 @@ struct SharedActions : RunningLayer {
         RunningLayer::SetUp();
         layer->addChild(node);
     }
-    static std::string play(const char* file) {
-        return std::string("\"ev\":\"effect\",\"op\":\"play\",\"file\":\"") + file + "\"";
+    static double playTime(const char* file) {
+        return timeOf("effect", {{"op", "play"}, {"file", file}});
     }
-    static double stopTime(const std::string& id) { return timeOf("\"op\":\"stop\"," + id + "}"); }
 };
 
 TEST_F(SharedActions, ClipStepsPlayInTurnAndEachIsCutWhenItsTimeRunsOut) {
@@ -35,13 +34,12 @@ TEST_F(SharedActions, ClipStepsPlayInTurnAndEachIsCutWhenItsTimeRunsOut) {
     const double started = app.timeSeconds();
     app.advanceSeconds(2.0);
 
-    EXPECT_NEAR(timeOf(play("one.mp3")), started, 1e-3);
-    EXPECT_NEAR(stopTime(idOf("one.mp3")), started + 0.5, 1.5 * gametest::kFrame);
-    EXPECT_EQ(events("effect", play("loop.mp3") + "," + idOf("loop.mp3") + ",\"loop\":true").size(),
-              1u);
-    EXPECT_NEAR(stopTime(idOf("loop.mp3")), started + 1.5, 1.5 * gametest::kFrame);
+    EXPECT_NEAR(playTime("one.mp3"), started, 1e-3);
+    EXPECT_NEAR(stopTimeOf(idOf("one.mp3")), started + 0.5, 1.5 * gametest::kFrame);
+    EXPECT_EQ(find("effect", {{"op", "play"}, {"file", "loop.mp3"}, {"loop", true}}).size(), 1u);
+    EXPECT_NEAR(stopTimeOf(idOf("loop.mp3")), started + 1.5, 1.5 * gametest::kFrame);
     // Duration 0: started and stopped within the same frame, so nothing is heard.
-    EXPECT_EQ(stopTime(idOf("none.mp3")), timeOf(play("none.mp3")));
+    EXPECT_EQ(stopTimeOf(idOf("none.mp3")), playTime("none.mp3"));
     EXPECT_EQ(node->numberOfRunningActions(), 0u);
 }
 
@@ -55,14 +53,14 @@ TEST_F(SharedActions, StoppingTheNodeSilencesItsClipAndLaterStepsNeverStart) {
             {SoundClipAction::create("line.mp3", 3.0f, 0), engine::Delay::create(0.2f),
              SoundClipAction::create("later.mp3", 1.0f, 0)}));
         app.advanceSeconds(1.0);
-        EXPECT_EQ(stopTime(idOf("line.mp3")), -1);
+        EXPECT_EQ(stopTimeOf(idOf("line.mp3")), -1);
         if (removeNode)
             speaker->removeFromParent();
         else
             speaker->stopAllActions();
-        EXPECT_GE(stopTime(idOf("line.mp3")), 0);
+        EXPECT_GE(stopTimeOf(idOf("line.mp3")), 0);
         app.advanceSeconds(4.0);
-        EXPECT_TRUE(events("effect", play("later.mp3")).empty());
+        EXPECT_EQ(plays("later.mp3"), 0u);
     }
 }
 
@@ -70,8 +68,8 @@ TEST_F(SharedActions, RepeatedClipStepPlaysEveryRoundAndCopiesKeepTheirArguments
     auto step = SoundClipAction::create("tick.mp3", 0.25f, 1);
     node->runAction(engine::Repeat::create(step, 3));
     app.advanceSeconds(1.0);
-    EXPECT_EQ(events("effect", play("tick.mp3")).size(), 3u);
-    EXPECT_EQ(events("effect", "\"op\":\"stop\"").size(), 3u);
+    EXPECT_EQ(plays("tick.mp3"), 3u);
+    EXPECT_EQ(find("effect", {{"op", "stop"}}).size(), 3u);
 
     for (const engine::ActionPtr& copy : {step->clone(), step->reverse()}) {
         auto* clip = dynamic_cast<SoundClipAction*>(copy.get());

@@ -21,7 +21,7 @@ struct ToyOnBoard : gametest::RunningLayer {
             return engine::MoveBy::create(1.0f, {0, 10});
         });
     }
-    static size_t barks() { return events("effect", "\"file\":\"dog.mp3\"").size(); }
+    static size_t barks() { return find("effect", {{"file", "dog.mp3"}}).size(); }
 };
 
 TEST_F(ToyOnBoard, ReactsToATapOnItUnlessStillMoving) {

@@ -1,7 +1,7 @@
 #include "KitScreens.h"
 
-#include "app/GameState.h"
 #include "screens/LavelScreen.h"
+#include "state/GameState.h"
 
 #include "engine/ProgressBar.h"
 #include "engine/SkeletonNode.h"
@@ -66,7 +66,10 @@ TEST_F(WorldMap, LoadsForFourSecondsThenBuildsTheWorld) {
     EXPECT_FLOAT_EQ(screen().scaleX(), 0.85f);
     EXPECT_FALSE(FlagForWorld);
     EXPECT_TRUE(isMusicOn);
-    EXPECT_EQ(lastEvent("music"), R"({"ev":"music","op":"play","file":"bg_main.mp3","loop":true})");
+    const gametest::Event music = lastEvent("music");
+    EXPECT_EQ(music.op, "play");
+    EXPECT_EQ(music.file, "bg_main.mp3");
+    EXPECT_EQ(music.fields["loop"], true);
     EXPECT_EQ(playedAt("Hello Kids.mp3"), -1) << "tap during loading did not speak";
     EXPECT_EQ(plays("btn.mp3"), 0u);
 }
@@ -100,9 +103,7 @@ TEST_F(WorldMap, GreetsAFirstVisitAndAReturnDifferently) {
         seconds(1.2);
         EXPECT_EQ(guideAnimation(), "hand_right_2_talk");
         EXPECT_NEAR(playedAt("Hello Kids.mp3"), builtAt + 0.1, 1.5 / 60);
-        const std::string line = lastEvent("effect");
-        const std::string clip = line.substr(line.find("\"file\":\"") + 8,
-                                             line.find("\",\"id\"") - line.find("\"file\":\"") - 8);
+        const std::string clip = lastEvent("effect").file;
         EXPECT_EQ((firstVisit ? first : back).count(clip), 1u) << clip;
         EXPECT_NEAR(playedAt(clip), builtAt + 1.15, 1.5 / 60);
         heard.insert(clip);
@@ -144,7 +145,7 @@ TEST_F(WorldMap, HoldingAnArrowRidesAndLettingGoStopsAtOnce) {
     seconds(0.5);
     EXPECT_NEAR(wheel.rotation(), 720 * 0.5 / 2, 7);
     EXPECT_TRUE(named("trainSmoke").isVisible());
-    EXPECT_EQ(events("effect", "train-moving.mp3").size(), 1u);
+    EXPECT_EQ(find("effect", {{"file", "train-moving.mp3"}}).size(), 1u);
     seconds(4);
     for (const char* d : {"worldDisc", "midDisc", "farDisc"})
         EXPECT_NEAR(named(d).rotation(), -90, 0.5) << d;
@@ -154,7 +155,8 @@ TEST_F(WorldMap, HoldingAnArrowRidesAndLettingGoStopsAtOnce) {
     EXPECT_EQ(disc().rotation(), stopped);
     EXPECT_FALSE(named("trainSmoke").isVisible());
     EXPECT_EQ(wheel.numberOfRunningActions(), 0u);
-    EXPECT_EQ(events("effect", "stopAll").size(), 1u) << "the ride's end silences everything";
+    EXPECT_EQ(find("effect", {{"op", "stopAll"}}).size(), 1u)
+        << "the ride's end silences everything";
 
     down(leftArrow());
     seconds(1);
@@ -238,7 +240,7 @@ TEST_F(WorldMap, EveryStationBouncesSpeaksAndOpensItsGame) {
         EXPECT_EQ(object(s.object).opacity(), 253);
         seconds(0.5);
         EXPECT_EQ(screenName(), s.scene);
-        EXPECT_NEAR(timeOfLast("\"ev\":\"scene\""), tapped + 0.7, 2.5 / 60);
+        EXPECT_NEAR(timeOfLast("scene"), tapped + 0.7, 2.5 / 60);
         EXPECT_EQ(WhichGameMiniGame, s.game);
         EXPECT_EQ(WorldRotation, rotation);
         EXPECT_FALSE(isMusicOn);
@@ -295,7 +297,7 @@ TEST_F(WorldMap, FountainTapsCycleItsJetsAndItsSoundFollowsTheView) {
     down(rightArrow()); // the fountain leaves the screen on the right... then comes back
     seconds(5);
     up(rightArrow());
-    const size_t stopsOutOfView = events("effect", "\"op\":\"stop\"").size();
+    const size_t stopsOutOfView = find("effect", {{"op", "stop"}}).size();
     bringToTop(7);
     app->tick();
     EXPECT_EQ(plays("fountain.mp3"), 6u) << "back in view and running: the loop starts again";
@@ -410,7 +412,7 @@ TEST_F(WorldMap, TheTitleButtonWinsOverAStationTappedDuringItsCountdown) {
     down(centreOf(object(12)), 1); // kept down: a lift would call the countdown off
     seconds(1.5);
     EXPECT_EQ(screenName(), "MainScene");
-    EXPECT_EQ(events("scene", "SelectLetterCapital").size(), 0u);
+    EXPECT_EQ(find("scene", {{"name", "SelectLetterCapital"}}).size(), 0u);
     EXPECT_NE(WhichGameMiniGame, 1) << "the station's opening did nothing";
 }
 

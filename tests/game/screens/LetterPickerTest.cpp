@@ -1,10 +1,10 @@
 #include "KitScreens.h"
 
-#include "app/GameState.h"
-#include "app/Progress.h"
 #include "screens/SelectLetter.h"
 #include "screens/SelectLetterCapital.h"
 #include "screens/SelectLetterSmall.h"
+#include "state/GameState.h"
+#include "state/Progress.h"
 
 #include "engine/Audio.h"
 
@@ -36,8 +36,10 @@ TEST_F(Pickers, EachBuildsItsGridWithItsOwnPicturesAndMusic) {
         SCOPED_TRACE(picker.name);
         open(picker.create);
         EXPECT_EQ(screenName(), picker.name);
-        EXPECT_EQ(lastEvent("music"), std::string(R"({"ev":"music","op":"play","file":")") +
-                                          picker.music + R"(","loop":true})");
+        const gametest::Event music = lastEvent("music");
+        EXPECT_EQ(music.op, "play");
+        EXPECT_EQ(music.file, picker.music);
+        EXPECT_EQ(music.fields["loop"], true);
         EXPECT_EQ(plays("Please select a letter.mp3") + plays("Choose a letter.mp3") +
                       plays("Lets Play  Learn.mp3"),
                   1u);
@@ -111,7 +113,7 @@ TEST_F(Pickers, TracingPickersOpenOnTheFirstLetterOfTheSecond) {
 
         seconds(0.6);
         EXPECT_EQ(screenName(), capital ? "AbcWriteCapital" : "AbcWriteSmall");
-        EXPECT_NEAR(timeOfLast("\"ev\":\"scene\""), tapped + 1, 2.5 / 60);
+        EXPECT_NEAR(timeOfLast("scene"), tapped + 1, 2.5 / 60);
         EXPECT_EQ(capital ? whichCapitalLetter : whichSmallLetter, 2);
         // Counted up to the game's entry: from then on the game speaks for itself.
         size_t stops = 0;
@@ -138,11 +140,10 @@ TEST_F(Pickers, TheAlphabetPickerLocksTheLetterAndOpensOnceItIsSaid) {
     EXPECT_NEAR(playedAt("3_1_Cap.mp3"), tapped + 0.1, 1.5 / 60);
     EXPECT_EQ(screenName(), "AlphabetPictures");
     // C's clip lasts 0.62 s; the fade into the game takes 0.5 s and cuts the 5 s clip step.
-    EXPECT_NEAR(timeOfLast("\"ev\":\"scene\""), tapped + 0.62 + 0.2, 2.5 / 60);
-    const std::string clip = events("effect", "3_1_Cap.mp3").front();
-    const std::string id =
-        clip.substr(clip.find("\"id\":"), clip.find(",\"loop") - clip.find("\"id\":"));
-    EXPECT_EQ(events("effect").back(), R"({"ev":"effect","op":"stop",)" + id + "}");
+    EXPECT_NEAR(timeOfLast("scene"), tapped + 0.62 + 0.2, 2.5 / 60);
+    const gametest::Event last = find("effect").back();
+    EXPECT_EQ(last.op, "stop");
+    EXPECT_EQ(last.id, idOf("3_1_Cap.mp3"));
 }
 
 TEST_F(Pickers, BackButtonsReturnToTheWorldMapOnce) {

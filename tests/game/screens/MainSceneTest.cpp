@@ -36,12 +36,13 @@ TEST(StartUp, DesignSizeFollowsTheWindowAndTheWideLayoutIsAlwaysOn) {
 }
 
 TEST_F(Title, BuildSpeaksTheTitleWithTheGuideTalkingAndStartsTheTheme) {
-    EXPECT_EQ(events("scene"), std::vector<std::string>{R"({"ev":"scene","name":"MainScene"})"});
+    const auto scenes = events("scene");
+    ASSERT_EQ(scenes.size(), 1u);
+    EXPECT_EQ(scenes[0].fields["name"], "MainScene");
     EXPECT_TRUE(FlagForWorld);
     EXPECT_TRUE(isMusicOn);
-    EXPECT_EQ(
-        events("music"),
-        std::vector<std::string>{R"({"ev":"music","op":"play","file":"bg_main.mp3","loop":true})"});
+    EXPECT_EQ(events("music").size(), 1u);
+    EXPECT_EQ(find("music", {{"op", "play"}, {"file", "bg_main.mp3"}, {"loop", true}}).size(), 1u);
     EXPECT_EQ(host->calls,
               (std::vector<std::string>{"initReviewPrompt()", "initAnalytics()",
                                         "setAnalyticsUserProperty(\"Ilvora Abc\", \"\")"}));
@@ -52,7 +53,7 @@ TEST_F(Title, BuildSpeaksTheTitleWithTheGuideTalkingAndStartsTheTheme) {
 
     seconds(2.45);
     EXPECT_EQ(guideAnimation(), "still_1");
-    EXPECT_EQ(events("effect", "\"op\":\"stop\"").size(), 1u) << "the title clip is cut at 2.4 s";
+    EXPECT_EQ(find("effect", {{"op", "stop"}}).size(), 1u) << "the title clip is cut at 2.4 s";
     EXPECT_EQ(screen().numberOfRunningActions(), 0u);
 
     // The title and the play button pulse for ever.
@@ -70,9 +71,9 @@ TEST_F(Title, BackgroundFreezesTheScreenWhereItIsAndLeavesSoundsAlone) {
     EXPECT_TRUE(events("music").empty());
     app->enterForeground();
     seconds(1.3);
-    EXPECT_TRUE(events("effect", "\"op\":\"stop\"").empty()) << "the title has 0.1 s to go";
+    EXPECT_TRUE(find("effect", {{"op", "stop"}}).empty()) << "the title has 0.1 s to go";
     seconds(0.15);
-    EXPECT_EQ(events("effect", "\"op\":\"stop\"").size(), 1u);
+    EXPECT_EQ(find("effect", {{"op", "stop"}}).size(), 1u);
 }
 
 TEST_F(Title, ThemeAlreadyPlayingIsLeftAlone) {
@@ -100,12 +101,12 @@ TEST_F(Title, PlayLocksItselfAndFadesToTheWorldMap) {
     tap(play);
     EXPECT_EQ(button.opacity(), 254);
     EXPECT_EQ(plays("btn_play.mp3"), 1u);
-    EXPECT_EQ(events("effect", "stopAll").size(), 1u);
+    EXPECT_EQ(find("effect", {{"op", "stopAll"}}).size(), 1u);
     seconds(0.1);
     tap(play); // during the fade: input is dropped and the button is locked anyway
     seconds(0.6);
     EXPECT_EQ(plays("btn_play.mp3"), 1u);
-    EXPECT_EQ(events("scene").back(), R"({"ev":"scene","name":"LavelScreen"})");
+    EXPECT_EQ(events("scene").back().fields["name"], "LavelScreen");
     EXPECT_EQ(screen().className(), "LavelScreen");
 }
 

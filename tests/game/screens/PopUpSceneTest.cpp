@@ -41,7 +41,7 @@ struct Check : GameScreens {
         return false;
     }
     static size_t buttonClicks() {
-        return events("effect", "\"op\":\"play\",\"file\":\"btn.mp3\"").size();
+        return find("effect", {{"op", "play"}, {"file", "btn.mp3"}}).size();
     }
 };
 
@@ -99,7 +99,7 @@ TEST_F(Check, WrongAnswerShakesClearsAndKeepsTheQuestion) {
             type(c.typed);
         press(PopUpScene::kCheckKey);
         EXPECT_EQ(check->entryText(), "");
-        EXPECT_EQ(events("log", "parental check: wrong answer").size(), 1u);
+        EXPECT_EQ(logLines("parental check: wrong answer").size(), 1u);
         EXPECT_EQ(check->numberOfRunningActions(), 1u) << "the shake runs";
         seconds(1.1);
         EXPECT_EQ(check->position(), (engine::Vec2{0, 0}));
@@ -112,7 +112,7 @@ TEST_F(Check, WrongAnswerShakesClearsAndKeepsTheQuestion) {
 TEST_F(Check, RightAnswerClosesTheCheckAndTheParentsPageFollowsHalfASecondLater) {
     type(check->expectedAnswer());
     press(PopUpScene::kCheckKey);
-    EXPECT_EQ(events("log", "parental check: right answer").size(), 1u);
+    EXPECT_EQ(logLines("parental check: right answer").size(), 1u);
     EXPECT_FALSE(IsPopUpScene);
     EXPECT_FALSE(open());
     EXPECT_FALSE(IsCheckAns) << "the title has taken the answer";
@@ -136,9 +136,9 @@ TEST_F(Check, NeitherTheAnswerNorTheTypedDigitsAreLogged) {
     type(answer);
     press(PopUpScene::kCheckKey);
     std::string texts;
-    for (const std::string& line : events("log"))
-        texts += line.substr(line.find("\"text\":")) + "\n";
-    EXPECT_EQ(events("log", "parental check: ").size(), 2u);
+    for (const gametest::Event& line : events("log"))
+        texts += line.fields.value("text", "") + "\n";
+    EXPECT_EQ(logLines("parental check: ").size(), 2u);
     for (const int secret : {answer, wrong})
         EXPECT_EQ(texts.find(std::to_string(secret)), std::string::npos) << texts;
 }
@@ -152,7 +152,7 @@ TEST_F(Check, CloseGivesUpAndClearsAnEarlierRightAnswer) {
     EXPECT_FALSE(IsCheckAns);
     EXPECT_EQ(buttonClicks(), 1u);
     tap("btn_play.png"); // the title takes touches again
-    EXPECT_EQ(events("effect", "btn_play.mp3").size(), 1u);
+    EXPECT_EQ(find("effect", {{"file", "btn_play.mp3"}}).size(), 1u);
 }
 
 // Play tapped in the half second before the parents' page: the world map wins, the page never
@@ -165,7 +165,7 @@ TEST_F(Check, PlayRightAfterTheRightAnswerLeavesTheNextTitleWorking) {
     seconds(1);
     EXPECT_EQ(screen().className(), "LavelScreen");
     EXPECT_FALSE(isParentScene);
-    EXPECT_EQ(events("scene", "SoundSetting").size(), 0u);
+    EXPECT_EQ(find("scene", {{"name", "SoundSetting"}}).size(), 0u);
 
     seconds(4); // the world loads; its title button held 3 s goes home
     const engine::Vec2 home = centreOf(*screen().childByTag(101));
@@ -178,7 +178,7 @@ TEST_F(Check, PlayRightAfterTheRightAnswerLeavesTheNextTitleWorking) {
     EXPECT_TRUE(IsPopUpScene) << "the parents button answers";
     tap(centreOf(node("close_button.png")));
     tap("btn_play.png");
-    EXPECT_EQ(events("effect", "btn_play.mp3").size(), 2u) << "and play answers";
+    EXPECT_EQ(find("effect", {{"file", "btn_play.mp3"}}).size(), 2u) << "and play answers";
 }
 
 // Three wrong answers in a row dim the keys for a minute: they ignore touches (no click, no
@@ -196,7 +196,7 @@ TEST_F(Check, ThreeWrongAnswersInARowRestTheKeysForAMinute) {
     EXPECT_FALSE(keysDimmed());
     answerWrong();
     EXPECT_TRUE(keysDimmed());
-    EXPECT_EQ(events("log", "keys rest for 60 s").size(), 1u);
+    EXPECT_EQ(logLines("keys rest for 60 s").size(), 1u);
     const size_t clicks = buttonClicks();
     press(4);
     EXPECT_EQ(check->entryText(), "");

@@ -2,7 +2,6 @@
 // and the picture widened back: a picture too narrow leaves black bands at the sides.
 #include "KitScreens.h"
 
-#include "app/GameState.h"
 #include "games/tracing/AbcWriteCapital.h"
 #include "games/tracing/AbcWriteSmall.h"
 #include "screens/LavelScreen.h"
@@ -10,6 +9,7 @@
 #include "screens/SelectLetter.h"
 #include "screens/SelectLetterCapital.h"
 #include "screens/SelectLetterSmall.h"
+#include "state/GameState.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 #include "screens/MainScene.h"
 #include "screens/PopUpScene.h"
 
-#include "app/Progress.h"
+#include "state/Progress.h"
 
 #include "ScreenFixture.h"
 
@@ -65,9 +65,9 @@ TEST_F(ParentsPage, TouchingATrackSetsItsVolumeAtOnceAndDraggingFollowsTheThumb)
     EXPECT_EQ(page->soundSlider().value(), 0);
     EXPECT_FLOAT_EQ(engine::Audio::shared().effectsVolume(), 0.0f);
     EXPECT_NEAR(engine::Audio::shared().musicVolume(), 0.25f, 1e-6) << "the music goes on";
-    const auto volumes = events("effect", "\"op\":\"volume\"");
+    const auto volumes = find("effect", {{"op", "volume"}});
     ASSERT_FALSE(volumes.empty());
-    EXPECT_NE(volumes.back().find("\"value\":0"), std::string::npos);
+    EXPECT_EQ(volumes.back().fields["value"], 0);
 }
 
 TEST_F(ParentsPage, RateAndShareCallOutOnceWhileTheirTapBounceRuns) {
@@ -90,7 +90,7 @@ TEST_F(ParentsPage, EmptySpotChangesNothingAndTheTitleBelowIgnoresIt) {
     tap(spot);
     EXPECT_TRUE(host->calls.empty());
     EXPECT_TRUE(events("effect").empty());
-    EXPECT_EQ(events("log", "\"text\":\"Vec2(").size(), 1u);
+    EXPECT_EQ(logLines("Vec2(").size(), 1u);
     EXPECT_FLOAT_EQ(engine::Audio::shared().musicVolume(), 0.8f);
 }
 
@@ -100,9 +100,9 @@ TEST_F(ParentsPage, HomeFreesTheTitleAtOnceWhileThePageShrinksAway) {
     tap("btn_home.png");
     EXPECT_FALSE(isParentScene);
     EXPECT_FALSE(isFountanSoundOn);
-    EXPECT_EQ(events("effect", "btn.mp3").size(), 1u);
+    EXPECT_EQ(find("effect", {{"file", "btn.mp3"}}).size(), 1u);
     tap("default_title.png"); // taken at once: the spoken title has ended, so it speaks again
-    EXPECT_EQ(events("effect", "Ilvoras ABC Yonderly.mp3").size(), 1u);
+    EXPECT_EQ(find("effect", {{"file", "Ilvoras ABC Yonderly.mp3"}}).size(), 1u);
     EXPECT_LT(page->scale(), 1.0f);
     seconds(0.6);
     for (const auto& child : screen().children())

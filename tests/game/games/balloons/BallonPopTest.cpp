@@ -4,15 +4,16 @@
 // replays a question exactly.
 #include "BalloonGames.h"
 
-#include "app/GameScenes.h"
-#include "app/GameState.h"
-#include "app/LetterTables.h"
 #include "games/balloons/BallonPop.h"
 #include "games/balloons/Balloon.h"
 #include "kit/CloseClass.h"
 #include "kit/EndPanel.h"
+#include "kit/GameTable.h"
 #include "kit/HitDetectHelper.h"
+#include "kit/Routes.h"
 #include "kit/VoiceClips.h"
+#include "state/GameState.h"
+#include "state/LetterTables.h"
 
 #include "engine/Director.h"
 #include "engine/Label.h"
@@ -209,7 +210,7 @@ TEST_F(Popping, FourPraisedPopsThenTheCompletionAndTheRestFlyOff) {
 
     tapBalloon(aWrongBalloon());
     EXPECT_EQ(negatives(), 1u);
-    EXPECT_EQ(events("effect", "stopAll").size(), 1u);
+    EXPECT_EQ(find("effect", {{"op", "stopAll"}}).size(), 1u);
     EXPECT_EQ(p.popped(), 0);
 
     const std::vector<int> right = targets();
@@ -257,9 +258,9 @@ TEST_F(Popping, FourPraisedPopsThenTheCompletionAndTheRestFlyOff) {
     for (int c = 1; c <= kCompletionClipCount; ++c)
         completions += plays(completionClip(c).file);
     EXPECT_EQ(completions, 1u);
-    EXPECT_GT(timeOfLast("\"file\":\"" + letterClip(n) + "\"") - endAt, 0.3 + 1.1);
+    EXPECT_GT(timeOfLast("effect", {{"file", letterClip(n)}}) - endAt, 0.3 + 1.1);
     EXPECT_EQ(plays(kLinkClip), 1u);
-    EXPECT_EQ(plays(wordClip(n, arr1[n])), 1u);
+    EXPECT_EQ(plays(wordClip(n, kEndPanelWordClip[n])), 1u);
     EXPECT_NEAR(playedAt("Alphabet_write_completion.mp3") - endAt, 1.2 + 4, 0.05);
     EXPECT_EQ(AlphabetNo, 7);
 }
@@ -432,14 +433,14 @@ TEST_F(Popping, NextAnswersOnceThePanelIsInAndFadesToANewQuestion) {
     EXPECT_EQ(plays("btn.mp3"), 0u);
     seconds(1.9);
     ASSERT_TRUE(p.panel().button().isVisible());
-    const size_t stopsBefore = events("effect", "stopAll").size();
+    const size_t stopsBefore = find("effect", {{"op", "stopAll"}}).size();
     tap(nextPlace());
     tap(nextPlace());
     EXPECT_EQ(plays("btn.mp3"), 1u);
-    EXPECT_EQ(events("effect", "stopAll").size(), stopsBefore) << "the voices play on";
+    EXPECT_EQ(find("effect", {{"op", "stopAll"}}).size(), stopsBefore) << "the voices play on";
     seconds(0.6);
     EXPECT_EQ(screenName(), "BallonPop");
-    EXPECT_EQ(events("scene", "BallonPop").size(), 2u);
+    EXPECT_EQ(find("scene", {{"name", "BallonPop"}}).size(), 2u);
     EXPECT_FALSE(game().isFinished());
 }
 

@@ -38,19 +38,15 @@ struct BalloonGames : KitScreens {
     /// What a replay must repeat: the scenes, music and clips, at their frames counted from
     /// the first event (effect ids go on counting across runs, so they are left out).
     static std::vector<std::string> replayLog() {
-        const double start = timeOf("");
+        std::vector<Event> all = captured();
+        const double start = all.empty() ? -1 : all.front().t;
         std::vector<std::string> lines;
-        for (const std::string& line : engine::EventLog::shared().captured()) {
-            const bool kept = line.find("\"ev\":\"scene\"") != std::string::npos ||
-                              line.find("\"ev\":\"music\"") != std::string::npos ||
-                              line.find("\"op\":\"play\",\"file\"") != std::string::npos;
-            if (!kept)
+        for (Event& e : all) {
+            if (e.kind != "scene" && e.kind != "music" && !(e.kind == "effect" && e.op == "play"))
                 continue;
-            const double t = std::atof(line.c_str() + line.find("\"t\":") + 4);
-            std::string event = line.substr(line.find(','));
-            if (const size_t id = event.find(",\"id\":"); id != std::string::npos)
-                event.erase(id, event.find(',', id + 1) - id);
-            lines.push_back(std::to_string(std::lround((t - start) * 60)) + event);
+            e.fields.erase("t");
+            e.fields.erase("id");
+            lines.push_back(std::to_string(std::lround((e.t - start) * 60)) + e.fields.dump());
         }
         return lines;
     }

@@ -3,15 +3,15 @@
 // a seed that replays a question exactly.
 #include "BalloonGames.h"
 
-#include "app/GameScenes.h"
-#include "app/GameState.h"
-#include "app/LetterTables.h"
-#include "app/Progress.h"
 #include "games/balloons/Balloon.h"
 #include "games/balloons/TouchLetter.h"
 #include "kit/CloseClass.h"
 #include "kit/EndPanel.h"
+#include "kit/GameTable.h"
+#include "kit/Routes.h"
 #include "kit/VoiceClips.h"
+#include "state/GameState.h"
+#include "state/LetterTables.h"
 
 #include "engine/Director.h"
 #include "engine/Random.h"
@@ -90,17 +90,17 @@ TEST_F(Touching, WrongBalloonsGrumbleEveryTimeAndStayInPlay) {
     for (int time = 1; time <= 3; ++time) {
         tapBalloon(wrong);
         EXPECT_EQ(negatives(), static_cast<size_t>(time));
-        EXPECT_NE(lastEvent("anim").find("\"name\":\"still_1\""), std::string::npos);
+        EXPECT_EQ(lastEvent("anim").fields["name"], "still_1");
         seconds(0.5);
     }
-    EXPECT_EQ(events("anim", "\"name\":\"no\"").size(), 3u);
+    EXPECT_EQ(find("anim", {{"name", "no"}}).size(), 3u);
     EXPECT_FALSE(t.isPopped());
     EXPECT_EQ(t.balloon(wrong).opacity(), 255);
     EXPECT_EQ(praises(), 0u);
 
     // Empty sky is claimed and does nothing.
     tap(Vec2{512, 600});
-    EXPECT_EQ(events("anim", "\"name\":\"no\"").size(), 3u);
+    EXPECT_EQ(find("anim", {{"name", "no"}}).size(), 3u);
 }
 
 // Ten fast taps on one wrong balloon: each new grumble cuts the one before short, so the lines
@@ -120,7 +120,7 @@ TEST_F(Touching, ABurstOfWrongTapsIsOneWrongAnswerAndOneLineAtATime) {
         seconds(0.1);
     }
     EXPECT_EQ(negatives(), 10u);
-    EXPECT_EQ(events("effect", "stopAll").size(), 10u) << "each grumble stops the one before";
+    EXPECT_EQ(find("effect", {{"op", "stopAll"}}).size(), 10u) << "each grumble stops the one before";
     EXPECT_EQ(Progress::shared().wrongAnswers(AlphabetNo), 1);
     seconds(2);
     tapBalloon(wrong); // a new burst
@@ -147,7 +147,7 @@ TEST_F(Touching, TheRightBalloonBurstsAndTheGuideSaysTheLetterAndItsWord) {
 
     // No other balloon answers now.
     tapBalloon(wrongBalloon());
-    EXPECT_TRUE(events("anim", "\"name\":\"no\"").empty());
+    EXPECT_TRUE(find("anim", {{"name", "no"}}).empty());
 
     seconds(0.7);
     EXPECT_EQ(popped.fileName(), engine::format("baloon_%d_6.png", popped.tag()));
@@ -158,9 +158,9 @@ TEST_F(Touching, TheRightBalloonBurstsAndTheGuideSaysTheLetterAndItsWord) {
     seconds(1.1 - 0.7);
     EXPECT_TRUE(t.panel().isIn());
     seconds(8);
-    EXPECT_NEAR(timeOfLast("\"file\":\"1_1_Cap.mp3\"") - popAt, 1.1 + 0.1, 0.05);
-    EXPECT_NEAR(playedAt(kLinkClip) - popAt, 1.2 + SoundDur1[1], 0.05);
-    EXPECT_NEAR(playedAt("1_4_touchlater.mp3") - popAt, 1.2 + SoundDur1[1] + 1.25, 0.05);
+    EXPECT_NEAR(timeOfLast("effect", {{"file", "1_1_Cap.mp3"}}) - popAt, 1.1 + 0.1, 0.05);
+    EXPECT_NEAR(playedAt(kLinkClip) - popAt, 1.2 + kLetterClipSeconds[1], 0.05);
+    EXPECT_NEAR(playedAt("1_4_touchlater.mp3") - popAt, 1.2 + kLetterClipSeconds[1] + 1.25, 0.05);
     EXPECT_EQ(plays(wordClip(1, 4)), 1u);
     seconds(3);
     EXPECT_NEAR(playedAt("Alphabet_write_completion.mp3") - popAt, 10.1, 0.05);
@@ -187,7 +187,7 @@ TEST_F(Touching, NextAnswersOnlyOnceItShows) {
     seconds(0.7);
     EXPECT_TRUE(old.expired());
     EXPECT_EQ(screenName(), "TouchLetter");
-    EXPECT_EQ(events("scene", "TouchLetter").size(), 2u);
+    EXPECT_EQ(find("scene", {{"name", "TouchLetter"}}).size(), 2u);
     EXPECT_FALSE(game().isPopped());
     EXPECT_EQ(game().targetPicture().fileName(),
               engine::format("Top_balloon_capital_%d.png", AlphabetNo));

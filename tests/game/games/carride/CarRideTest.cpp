@@ -3,10 +3,10 @@
 // mid-ride with nothing left sounding.
 #include "KitScreens.h"
 
-#include "app/GameState.h"
-#include "app/LetterTables.h"
 #include "games/carride/CarRide.h"
 #include "screens/MainScene.h"
+#include "state/GameState.h"
+#include "state/LetterTables.h"
 
 #include "engine/Director.h"
 #include "engine/EventLog.h"
@@ -191,7 +191,7 @@ TEST_F(CarRideTest, TheEngineLoopsUntilTheRideEnds) {
     openRide();
     until(kFinishBoard + 8);
     const double firstLoop = playedAt("car_2_start_loop.mp3");
-    const double lastLoop = timeOfLast("\"file\":\"car_2_start_loop.mp3\"");
+    const double lastLoop = timeOfLast("effect", {{"file", "car_2_start_loop.mp3"}});
     const double stop = playedAt("car_2_stop.mp3");
     EXPECT_EQ(plays("car_2_stop.mp3"), 1u);
     EXPECT_LT(lastLoop, stop);
@@ -276,12 +276,12 @@ TEST_F(CarRideTest, LeavingMidRideSilencesTheRideForGood) {
         app->injectTouch(TouchPhase::Ended, target);
         const double left = now();
         app->tick();
-        ASSERT_FALSE(events("effect", "\"op\":\"stopAll\"").empty());
+        ASSERT_FALSE(find("effect", {{"op", "stopAll"}}).empty());
         seconds(10);
         EXPECT_EQ(screenName(), "LavelScreen");
         for (const char* rideSound : {"car_1_start.mp3", "car_2_start_loop.mp3", "car_2_stop.mp3",
                                       "particle.mp3", "task_complete.mp3"})
-            EXPECT_LT(timeOfLast("\"file\":\"" + std::string(rideSound) + "\""), left) << rideSound;
+            EXPECT_LT(timeOfLast("effect", {{"file", rideSound}}), left) << rideSound;
     }
 }
 

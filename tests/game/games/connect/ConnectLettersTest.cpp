@@ -2,11 +2,11 @@
 // both directions, the wrong releases, the pick lock, and the end of a board.
 #include "KitScreens.h"
 
-#include "app/GameState.h"
-#include "app/Progress.h"
 #include "games/connect/ConnectLetters.h"
 #include "kit/CloseClass.h"
 #include "kit/EndPanel.h"
+#include "state/GameState.h"
+#include "state/Progress.h"
 
 #include "engine/Random.h"
 
@@ -151,9 +151,12 @@ TEST_F(Connect, AReleaseAnywhereButOnThePartnerIsWrongAndPutsEverythingBack) {
         drag(w.from(c), w.to(c));
         EXPECT_EQ(wrongReleases(), 1u);
         EXPECT_EQ(wrongAnswers() - noted, std::string(w.name) == "from empty space" ? 0 : 1);
-        const auto negative = events("effect", "\"file\":\"Negative_sound_");
-        ASSERT_EQ(negative.size(), 1u);
-        EXPECT_EQ(timeOf("Negative_sound_"), timeOf("wrong_tap.mp3")) << "at the same moment";
+        ASSERT_EQ(negatives(), 1u);
+        double grumbledAt = -1;
+        for (int n = 1; n <= kNegativeClipCount; ++n)
+            grumbledAt = std::max(grumbledAt, timeOf("effect", {{"file", negativeClip(n)}}));
+        EXPECT_EQ(grumbledAt, timeOf("effect", {{"file", "wrong_tap.mp3"}}))
+            << "at the same moment";
         EXPECT_EQ(c.guideFigure().current(0)->name, "no");
         EXPECT_EQ(c.joinedCount(), 0);
         EXPECT_FALSE(c.line().isVisible());
@@ -227,12 +230,12 @@ TEST_F(Connect, TheFourthJoinEndsTheBoardAndOnlyNextActsThenANewBoardWithoutTheI
     EXPECT_EQ(c.panel().position(), (Vec2{0, 0}));
     EXPECT_EQ(plays("task_complete.mp3"), 1u);
     seconds(1);
-    EXPECT_EQ(events("effect", "Alphabet_write_completion.mp3").size(), 1u);
+    EXPECT_EQ(find("effect", {{"file", "Alphabet_write_completion.mp3"}}).size(), 1u);
 
     // Cards say nothing any more.
-    const size_t letterClips = events("effect", "_1_Cap.mp3").size();
+    const size_t letterClips = find("effect", {{"file", "_1_Cap.mp3"}}).size();
     tap(on(c.capital(0)));
-    EXPECT_EQ(events("effect", "_1_Cap.mp3").size(), letterClips);
+    EXPECT_EQ(find("effect", {{"file", "_1_Cap.mp3"}}).size(), letterClips);
 
     std::set<int> before;
     for (int j = 0; j < ConnectLetters::kPairs; ++j)
@@ -249,7 +252,7 @@ TEST_F(Connect, TheFourthJoinEndsTheBoardAndOnlyNextActsThenANewBoardWithoutTheI
     for (int j = 0; j < ConnectLetters::kPairs; ++j)
         after.insert(fresh.letterOf(j));
     EXPECT_NE(before, after);
-    EXPECT_EQ(events("effect", "Hello friends").size(), 0u);
+    EXPECT_EQ(effectsNamed("Hello friends").size(), 0u);
     EXPECT_EQ(fresh.joinedCount(), 0);
 }
 

@@ -2,11 +2,11 @@
 // pictures with their lock, the end of a question and the room around the drawers.
 #include "KitScreens.h"
 
-#include "app/GameState.h"
-#include "app/LetterTables.h"
 #include "games/find/FindPictures.h"
 #include "kit/CloseClass.h"
 #include "kit/EndPanel.h"
+#include "state/GameState.h"
+#include "state/LetterTables.h"
 
 #include "engine/Random.h"
 
@@ -178,8 +178,8 @@ TEST_F(Find, TheRightPictureEndsTheQuestionAndNextAsksANewOne) {
     const std::string word = std::to_string(f.target()) + "_" +
                              std::to_string(f.pictureNumberIn(right)) + "_touchlater.mp3";
     seconds(2.5);
-    const double letterSeconds = SoundDur3[f.target()];
-    EXPECT_NEAR(timeOfLast("\"file\":\"" + letter) - tapped, 0.05, 2 * gametest::kFrame);
+    const double letterSeconds = kLetterClipSeconds[f.target()];
+    EXPECT_NEAR(timeOfLast("effect", {{"file", letter}}) - tapped, 0.05, 2 * gametest::kFrame);
     EXPECT_NEAR(playedAt("Is_For.mp3") - tapped, 0.05 + letterSeconds, 2 * gametest::kFrame);
     EXPECT_NEAR(playedAt(word) - tapped, 0.05 + letterSeconds + 1.25, 2 * gametest::kFrame);
 

@@ -2,11 +2,11 @@
 // target deciding, the fly-back, completion and the reveal, and a seed that replays the game.
 #include "KitScreens.h"
 
-#include "app/GameState.h"
-#include "app/LetterTables.h"
 #include "games/jigsaw/JIgShowPuzzle.h"
 #include "kit/CloseClass.h"
 #include "kit/EndPanel.h"
+#include "state/GameState.h"
+#include "state/LetterTables.h"
 
 #include "engine/Display.h"
 #include "engine/Random.h"
@@ -183,7 +183,7 @@ TEST_F(Jigsaw, ADropOnItsOwnPlaceSnapsInAndOtherwiseFliesBack) {
     seconds(0.3);
     expectAt(piece(5), home);
     EXPECT_EQ(board().placedCount(), 0);
-    EXPECT_FALSE(events("log", "CountMove 0").empty());
+    EXPECT_FALSE(logLines("CountMove 0").empty());
 
     // Its own target just inside its box: in.
     const engine::Size held{0, piece(5).contentSize().height * JIgShowPuzzle::kHeldScale};
@@ -191,7 +191,7 @@ TEST_F(Jigsaw, ADropOnItsOwnPlaceSnapsInAndOtherwiseFliesBack) {
     EXPECT_EQ(board().placedCount(), 1);
     EXPECT_EQ(piece(5).opacity(), JIgShowPuzzle::kPlaced);
     EXPECT_EQ(plays("particle.mp3"), 1u);
-    EXPECT_EQ(events("effect", "jig_show_place (").size(), 1u);
+    EXPECT_EQ(effectsNamed("jig_show_place (").size(), 1u);
     seconds(0.3);
     expectAt(piece(5), JIgShowPuzzle::target(5));
     EXPECT_EQ(piece(5).scaleX(), 1);

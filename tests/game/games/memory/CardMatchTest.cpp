@@ -3,11 +3,11 @@
 // next deal, and a seed that replays the same game.
 #include "KitScreens.h"
 
-#include "app/GameState.h"
-#include "app/LetterTables.h"
 #include "games/memory/CardMatch.h"
 #include "kit/CloseClass.h"
 #include "kit/EndPanel.h"
+#include "state/GameState.h"
+#include "state/LetterTables.h"
 
 #include "engine/EventLog.h"
 #include "engine/Random.h"
@@ -111,14 +111,14 @@ TEST_F(MemoryCards, WrongPairLocksTheBoardThenTurnsBack) {
     EXPECT_TRUE(board().isPairLocked());
     EXPECT_EQ(board().face(first).opacity(), CardMatch::kClosed);
     EXPECT_EQ(board().face(second).opacity(), CardMatch::kClosed);
-    const size_t effectsSoFar = events("effect", "\"op\":\"play\"").size();
+    const size_t effectsSoFar = find("effect", {{"op", "play"}}).size();
     tapCard(third);
-    EXPECT_EQ(events("effect", "\"op\":\"play\"").size(), effectsSoFar);
+    EXPECT_EQ(find("effect", {{"op", "play"}}).size(), effectsSoFar);
     EXPECT_EQ(board().face(third).opacity(), CardMatch::kClosed);
 
     seconds(0.3);
-    EXPECT_EQ(events("effect", "Negative_sound_").size(), 1u);
-    EXPECT_FALSE(events("anim", "\"name\":\"no\"").empty());
+    EXPECT_EQ(effectsNamed("Negative_sound_").size(), 1u);
+    EXPECT_FALSE(find("anim", {{"name", "no"}}).empty());
     seconds(0.7); // FlipCard has begun turning them down; the lock still holds
     EXPECT_TRUE(board().back(first).isVisible());
     EXPECT_GT(board().back(first).scaleX(), -1.0f);
@@ -139,7 +139,7 @@ TEST_F(MemoryCards, APairIsPraisedSaysItsWordAndItsBacksLeave) {
     tapCard(first);
     tapCard(second);
     EXPECT_EQ(board().pairsFound(), 1);
-    EXPECT_EQ(events("effect", "Correct_match_").size(), 1u);
+    EXPECT_EQ(effectsNamed("Correct_match_").size(), 1u);
     EXPECT_EQ(plays("particle.mp3"), 2u);
     seconds(2.5);
     const std::string word =
@@ -179,7 +179,7 @@ TEST_F(MemoryCards, SixPairsBringTheEndPanelAndItsButtonDealsAgain) {
     EXPECT_EQ(&screen(), before);
     seconds(3);
     EXPECT_TRUE(board().endPanel().isIn());
-    EXPECT_FALSE(events("effect", "Alphabet_write_completion.mp3").empty());
+    EXPECT_FALSE(find("effect", {{"file", "Alphabet_write_completion.mp3"}}).empty());
 
     tap(next);
     seconds(1);

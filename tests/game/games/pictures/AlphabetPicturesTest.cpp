@@ -2,8 +2,8 @@
 // and its lock, the introduction, the toys, and stepping through the letters.
 #include "KitScreens.h"
 
-#include "app/GameState.h"
 #include "games/pictures/AlphabetPictures.h"
+#include "state/GameState.h"
 
 #include "engine/Image.h"
 #include "engine/Random.h"
@@ -56,14 +56,14 @@ TEST_F(Pictures, LeavingAfterNextOrMidWordBuildsNothingAndSaysNothingMore) {
         const double left = now();
         seconds(1.5);
         EXPECT_EQ(screenName(), "SelectLetter");
-        EXPECT_EQ(events("scene", "AlphabetPictures").size(), 1u) << "its own entry alone";
+        EXPECT_EQ(find("scene", {{"name", "AlphabetPictures"}}).size(), 1u) << "its own entry alone";
         EXPECT_FALSE(OneTimeSoundCall) << "the next visit says its introduction";
         EXPECT_TRUE(engine::PictureCache::shared().contains("marker.png"));
         for (const char* clip : {"Is_For.mp3", "Lets learn new words.mp3"})
             EXPECT_LT(timeOfLast("\"file\":\"" + std::string(clip) + "\""), left) << clip;
         // The word stops what played before it; then the leave control stops everything.
-        EXPECT_EQ(events("effect", "stopAll").size(), midWord ? 2u : 1u);
-        EXPECT_EQ(events("music", "\"op\":\"play\"").size(), 1u) << "the picker's, once";
+        EXPECT_EQ(find("effect", {{"op", "stopAll"}}).size(), midWord ? 2u : 1u);
+        EXPECT_EQ(find("music", {{"op", "play"}}).size(), 1u) << "the picker's, once";
     }
 }
 
@@ -95,7 +95,8 @@ TEST_F(Pictures, APictureSaysLetterLinkAndWordAndTheOthersWaitUntilItIsOver) {
     EXPECT_EQ(p.guideFigure().current(0)->name, "hand_right_4_talk");
     const std::string word = "2_" + std::to_string(p.pictureNumberAt(2)) + "_touchlater.mp3";
     seconds(3);
-    EXPECT_NEAR(timeOfLast("\"file\":\"2_1_Cap.mp3\"") - tapped, 0.01, 2 * gametest::kFrame);
+    EXPECT_NEAR(timeOfLast("effect", {{"file", "2_1_Cap.mp3"}}) - tapped, 0.01,
+                2 * gametest::kFrame);
     EXPECT_NEAR(playedAt("Is_For.mp3") - tapped, 0.89, 2 * gametest::kFrame);
     EXPECT_NEAR(playedAt(word) - tapped, 0.89 + 1.25, 2 * gametest::kFrame);
 
@@ -124,8 +125,7 @@ TEST_F(Pictures, TheWordSaidIsThePicturesOwnEvenWhenNextIsPressedDuringIt) {
     EXPECT_EQ(AlphabetNo, kB);
     seconds(0.7);
     EXPECT_EQ(plays("1_" + std::to_string(picture) + "_touchlater.mp3"), 1u);
-    EXPECT_EQ(events("effect", "\"file\":\"2_" + std::to_string(picture) + "_touchlater").size(),
-              0u);
+    EXPECT_EQ(effectsNamed("2_" + std::to_string(picture) + "_touchlater").size(), 0u);
 }
 
 TEST_F(Pictures, TheFirstEntryOpensWithTheGreetingAndLaterOnesOnlySayTheLetter) {

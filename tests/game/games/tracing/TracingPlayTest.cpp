@@ -4,10 +4,10 @@
 #include "GameFixture.h"
 #include "LetterSetParam.h"
 #include "ProgressFolder.h"
-#include "app/GameState.h"
 #include "games/tracing/AbcWrite.h"
 #include "games/tracing/AbcWriteCapital.h"
 #include "games/tracing/AbcWriteSmall.h"
+#include "state/GameState.h"
 
 #include "engine/Application.h"
 #include "engine/Director.h"
@@ -161,7 +161,8 @@ TEST_F(Tracing, OpeningLineOncePerVisitThenTheLetterWithTheGuideTalkingOverIt) {
         seconds(0.1);
         EXPECT_EQ(w.guideFigure().current(0)->name, "still_1");
         seconds(2);
-        EXPECT_NEAR(timeOf("\"file\":\"3_1_Cap.mp3\"") - start, c.letterAt, 2 * gametest::kFrame);
+        EXPECT_NEAR(timeOf("effect", {{"file", "3_1_Cap.mp3"}}) - start, c.letterAt,
+                    2 * gametest::kFrame);
         EXPECT_EQ(plays("Lets learn to write alphabets.mp3"), c.introduced ? 0u : 1u);
     }
     // Only the capital W moves the guide aside.
@@ -186,7 +187,7 @@ TEST_F(Tracing, PiecesAreWrittenOnlyInOrderAndOnePerEvent) {
     down(onPiece(w, 2));
     EXPECT_FALSE(written(w, 2));
     EXPECT_EQ(w.nextPiece(), 1);
-    EXPECT_TRUE(events("effect", "CapitalProSound").empty()) << "a wrong piece makes no sound";
+    EXPECT_TRUE(effectsNamed("CapitalProSound").empty()) << "a wrong piece makes no sound";
 
     move(onPiece(w, 1));
     EXPECT_TRUE(written(w, 1));
@@ -272,21 +273,19 @@ TEST_F(Tracing, TracingSoundsAreRateLimitedAndCutOff) {
         down(onPiece(w, c.firstPiece + 1));
         move(onPiece(w, c.firstPiece + 2));
         EXPECT_EQ(plays(c.clip), 1u);
-        const std::vector<std::string> played =
-            events("effect", std::string("\"op\":\"play\",\"file\":\"") + c.clip);
-        ASSERT_EQ(played.size(), 1u);
-        const std::string id = played[0].substr(played[0].find("\"id\":"));
-        const std::string idField = id.substr(0, id.find_first_of(",}"));
+        ASSERT_EQ(plays(c.clip), 1u);
+        const long long id = idOf(c.clip);
 
         app->advanceSeconds(c.limit - 0.1);
         move(onPiece(w, c.firstPiece + 3));
         EXPECT_EQ(plays(c.clip), 1u) << "no new sound within " << c.limit << " s";
-        EXPECT_TRUE(events("effect", "\"op\":\"stop\"").empty());
+        EXPECT_TRUE(find("effect", {{"op", "stop"}}).empty());
 
         app->advanceSeconds(0.15);
-        ASSERT_EQ(events("effect", "\"op\":\"stop\"").size(), 1u);
-        EXPECT_NE(events("effect", "\"op\":\"stop\"")[0].find(idField), std::string::npos);
-        EXPECT_NEAR(timeOf("\"op\":\"stop\"") - start, c.limit, 2 * gametest::kFrame);
+        const auto stops = find("effect", {{"op", "stop"}});
+        ASSERT_EQ(stops.size(), 1u);
+        EXPECT_EQ(stops[0].id, id);
+        EXPECT_NEAR(stops[0].t - start, c.limit, 2 * gametest::kFrame);
         move(onPiece(w, c.firstPiece + 4));
         EXPECT_EQ(plays(c.clip), 2u);
     }
@@ -321,9 +320,9 @@ TEST_F(Tracing, CompletionAtABeginOrAMove) {
         EXPECT_EQ(w.piece(1).numberOfRunningActions(), 1u) << "the letter hops";
 
         seconds(2);
-        EXPECT_NEAR(timeOf("Alphabet_write_completion.mp3") - doneAt, c.clipAfter,
-                    2 * gametest::kFrame);
-        EXPECT_TRUE(events("effect", "Good Job").empty() && events("effect", "You did it").empty())
+        EXPECT_NEAR(timeOf("effect", {{"file", "Alphabet_write_completion.mp3"}}) - doneAt,
+                    c.clipAfter, 2 * gametest::kFrame);
+        EXPECT_TRUE(effectsNamed("Good Job").empty() && effectsNamed("You did it").empty())
             << "the completion voice waits for the lift";
         EXPECT_FALSE(w.next().isVisible());
 
@@ -333,7 +332,7 @@ TEST_F(Tracing, CompletionAtABeginOrAMove) {
         size_t voices = 0;
         for (const char* clip :
              {"You did it", "Outstanding performance", "Super Job", "Fantastic job", "Good Job"})
-            voices += events("effect", clip).size();
+            voices += effectsNamed(clip).size();
         EXPECT_EQ(voices, 1u);
         seconds(1.2);
         EXPECT_EQ(w.guideFigure().current(0)->name.rfind("happy_", 0), 0u);

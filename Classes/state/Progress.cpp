@@ -1,6 +1,6 @@
 // Keys in the store: "capital_N" and "small_N" (times letter N was traced to its end),
 // "boards_G" (boards finished in game number G) and "wrong_N" (wrong answers about letter N).
-#include "app/Progress.h"
+#include "state/Progress.h"
 
 #include "engine/Log.h"
 
@@ -10,14 +10,6 @@ namespace {
 
 constexpr int kLetters = 26;
 constexpr int kListedAtMost = 3;
-
-// What a parent calls each game, in WhichGameMiniGame order.
-const char* const kGameNames[kGameCount] = {
-    "capital tracing",   "small tracing",     "connect",
-    "alphabet pictures", "find the pictures", "touch the letter",
-    "balloon pop",       "memory cards",      "jigsaw",
-    "car ride",
-};
 
 bool isLetter(int n) {
     return n >= 1 && n <= kLetters;
@@ -139,7 +131,7 @@ void Progress::write(std::map<std::string, int> changes) {
     store_.setInts(changes); // a failed write warns once; the counts live on in memory
 }
 
-Progress::Summary Progress::summary() {
+Progress::Summary Progress::summary(const char* (*gameName)(Game)) {
     int capitals = 0, smalls = 0;
     std::vector<Count> written, wrong;
     for (Game tracing : {Game::AbcWriteCapital, Game::AbcWriteSmall})
@@ -158,9 +150,9 @@ Progress::Summary Progress::summary() {
 
     std::string games;
     for (int g = 0; g < kGameCount; ++g)
-        if (const int boards = boardsFinished(gameRows()[g].game); boards > 0)
-            games += (games.empty() ? "" : ", ") + std::string(kGameNames[g]) + " " +
-                     std::to_string(boards);
+        if (const int boards = boardsFinished(static_cast<Game>(g + 1)); boards > 0)
+            games += (games.empty() ? "" : ", ") + std::string(gameName(static_cast<Game>(g + 1))) +
+                     " " + std::to_string(boards);
 
     Summary s;
     s.traced = engine::format("Capitals %d of %d, small letters %d of %d", capitals, kLetters,

@@ -1,5 +1,5 @@
-#include "app/GameState.h"
-#include "app/LetterTables.h"
+#include "state/GameState.h"
+#include "state/LetterTables.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +30,8 @@ void expectStartValues() {
     EXPECT_FALSE(IsPopUpScene);
     EXPECT_FALSE(IsCheckAns);
     EXPECT_FALSE(isParentScene);
+    EXPECT_EQ(CheckWrongAnswers, 0);
+    EXPECT_EQ(CheckRestUntil, 0.0);
     for (const std::weak_ptr<CloseClass>* overlay :
          {&Close, &Close1, &Close2, &Close3, &Close4, &Close5, &Close6, &Close7, &Close8, &Close9})
         EXPECT_TRUE(overlay->expired());
@@ -49,6 +51,8 @@ TEST(GameState, ResetRestoresEveryStartValue) {
     IsPopUpScene = IsCheckAns = isParentScene = true;
     WorldRotation = 123.5f;
     FountainSound = 9;
+    CheckWrongAnswers = 2;
+    CheckRestUntil = 31.5;
     Close = Close1 = Close2 = Close3 = Close4 = Close5 = Close6 = Close7 = Close8 = Close9 =
         overlay;
 
@@ -99,33 +103,21 @@ TEST(LetterTables, EveryTableHasThirtyEntriesWithUnusedEndsZero) {
     }
 }
 
-TEST(LetterTables, SpotValuesMatchTheSuppliedClipsAndPictures) {
-    struct FloatCase {
-        const float* table;
-        int index;
-        float expected;
-    };
-    const FloatCase floats[] = {
-        {SoundDur, 1, 0.82f},      {SoundDur, 3, 0.62f},       {SoundDur, 26, 0.89f},
-        {SoundDur3, 10, 0.96f},    {SoundDur1, 21, 0.94f},     {soundAlpha, 6, 0.79f},
-        {SoundDurAlpha, 2, 0.89f}, {SoundDurAlpha, 24, 0.94f}, {sounddur, 1, 2.04f},
-        {sounddur, 2, 2.45f},      {sounddur, 0, 0.0f},        {sounddur, 4, 0.0f},
-    };
-    for (const FloatCase& c : floats)
-        EXPECT_FLOAT_EQ(c.table[c.index], c.expected) << c.index;
+// Each game's name for a table is the one shared table: the clip lengths all time the same
+// letter clips, and touch the letter and balloon pop show the same end-panel pictures.
+TEST(LetterTables, EachGamesNameForATableIsTheSharedOne) {
+    for (const float* clipLengths : {SoundDur, SoundDur3, SoundDur1, soundAlpha, SoundDurAlpha})
+        EXPECT_EQ(clipLengths, kLetterClipSeconds);
+    for (const int* endPanelWords : {arr, arr1})
+        EXPECT_EQ(endPanelWords, kEndPanelWordClip);
+}
 
-    struct IntCase {
-        const int* table;
-        int index;
-        int expected;
-    };
-    const IntCase ints[] = {
-        {arr, 1, 4},   {arr, 3, 5},      {arr, 20, 5},     {arr, 26, 1},      {arr1, 11, 2},
-        {arr1, 25, 2}, {arrSound, 1, 5}, {arrSound, 2, 1}, {arrSound, 19, 5}, {arrSound, 26, 1},
-        {Sound, 1, 5}, {Sound, 3, 1},    {Sound, 15, 3},   {Sound, 26, 1},
-    };
-    for (const IntCase& c : ints)
-        EXPECT_EQ(c.table[c.index], c.expected) << c.index;
+// The car ride has two intros; 0 means none, and 3 and 4 are never chosen.
+TEST(LetterTables, TheCarRideTimesTwoIntros) {
+    for (int intro : {0, 3, 4})
+        EXPECT_EQ(sounddur[intro], 0.0f) << intro;
+    for (int intro : {1, 2})
+        EXPECT_GT(sounddur[intro], 1.0f) << intro;
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 // the parents' page sums it all up. Nothing of it leaves the device.
 #pragma once
 
-#include "app/GameScenes.h"
+#include "state/Game.h"
 
 #include "engine/Settings.h"
 
@@ -43,11 +43,11 @@ public:
 
     /// The parents' page's summary: the traced counts ("Capitals 12 of 26, small letters 8
     /// of 26"), the letters written most, those not yet, the games played and the letters
-    /// answered wrongly most, one short line each.
+    /// answered wrongly most, one short line each. `gameName` says what a parent calls a game.
     struct Summary {
         std::string traced, writtenMost, notYet, gamesPlayed, wrongMost;
     };
-    Summary summary();
+    Summary summary(const char* (*gameName)(Game));
 
 private:
     Progress();

@@ -1,7 +1,7 @@
 // The shared game state lives in one struct whose member initializers are the start values: a
 // process starts with them and resetGameState() writes the same struct again. The names the
 // screens use are references to its members.
-#include "app/GameState.h"
+#include "state/GameState.h"
 
 namespace {
 

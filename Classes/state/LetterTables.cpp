@@ -1,6 +1,6 @@
 // The values of the per-letter tables. The clip lengths must match the supplied letter clips,
 // and the word-clip choices the supplied pictures.
-#include "app/LetterTables.h"
+#include "state/LetterTables.h"
 
 // clang-format off
 const float kLetterClipSeconds[kLetterTableSize] = {

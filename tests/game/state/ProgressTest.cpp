@@ -3,8 +3,9 @@
 #include "KitScreens.h"
 #include "ProgressFolder.h"
 
-#include "app/Progress.h"
+#include "kit/GameTable.h"
 #include "screens/SelectLetterCapital.h"
+#include "state/Progress.h"
 
 #include <filesystem>
 #include <fstream>
@@ -52,7 +53,7 @@ TEST_F(ProgressOnDevice, ABrokenFileReadsAsNoneAndTheGamePlaysOn) {
         open(&SelectLetterCapital::createScene);
         EXPECT_EQ(screenName(), "SelectLetterCapital");
         EXPECT_FALSE(has("progress_star.png"));
-        EXPECT_EQ(progress.summary().traced, "Capitals 0 of 26, small letters 0 of 26");
+        EXPECT_EQ(progress.summary(&parentsName).traced, "Capitals 0 of 26, small letters 0 of 26");
 
         progress.letterTraced(Game::AbcWriteCapital, 1);
         EXPECT_EQ(progress.timesTraced(Game::AbcWriteCapital, 1), 1);
@@ -84,7 +85,7 @@ TEST_F(ProgressOnDevice, WrongAnswersWaitForTheEndOfTheBoard) {
 }
 
 TEST_F(ProgressOnDevice, TheSummarySaysWhatWasDoneInShortLines) {
-    Progress::Summary s = progress.summary();
+    Progress::Summary s = progress.summary(&parentsName);
     EXPECT_EQ(s.traced, "Capitals 0 of 26, small letters 0 of 26");
     EXPECT_EQ(s.writtenMost, "Written most: none yet");
     EXPECT_EQ(s.notYet, "Not yet written: A-Z, a-z");
@@ -100,7 +101,7 @@ TEST_F(ProgressOnDevice, TheSummarySaysWhatWasDoneInShortLines) {
     progress.boardFinished(Game::ConnectLetters);
     for (int n : {2, 4, 4, 9})
         progress.wrongAnswer(n);
-    s = progress.summary();
+    s = progress.summary(&parentsName);
     EXPECT_EQ(s.traced, "Capitals 23 of 26, small letters 2 of 26");
     EXPECT_EQ(s.writtenMost, "Written most: A 3, m 2, B 1");
     EXPECT_EQ(s.notYet, "Not yet written: C G Z, a-l n-y");
