@@ -132,6 +132,8 @@ public:
             return parseOutput();
         if (command == "expect")
             return parseExpect();
+        if (command == "mark")
+            return parseMark();
         return "unknown command \"" + command + "\"";
     }
 
@@ -243,6 +245,20 @@ private:
         if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
             return words_[0] + " takes one NAME without slashes";
         addStep(words_[0] == "shot" ? ScriptStep::Kind::Shot : ScriptStep::Kind::Tree).name = name;
+        return {};
+    }
+
+    // A label for the frames that follow, in the frame statistics: letters, digits and
+    // `_ - . :` alone, so that it goes into JSON as it is.
+    std::string parseMark() {
+        const std::string& name = words_.size() == 2 && !quoted_[1] ? words_[1] : std::string();
+        const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' ||
+                   c == '.' || c == ':';
+        });
+        if (!plain)
+            return "mark takes one NAME of letters, digits and _ - . :";
+        addStep(ScriptStep::Kind::Mark).name = name;
         return {};
     }
 

@@ -28,7 +28,7 @@ enum class Expectation {
 
 /// One primitive step of a script. `line` is the 1-based script line it came from.
 struct ScriptStep {
-    enum class Kind { Touch, Frames, Drag, Back, Background, Foreground, Shot, Tree, Expect };
+    enum class Kind { Touch, Frames, Drag, Back, Background, Foreground, Shot, Tree, Expect, Mark };
     Kind kind = Kind::Frames;
     int line = 0;
     TouchPhase phase = TouchPhase::Began; ///< Touch only
@@ -36,7 +36,8 @@ struct ScriptStep {
     float x = 0, y = 0;                   ///< Touch only: design points, y up
     int frames = 0; ///< Frames: how many 1/60 s frames pass; Drag: how many moves (≥ 1)
     std::vector<float> points; ///< Drag only: the polyline, x1 y1 x2 y2 … in design points
-    std::string name; ///< Shot / Tree: the output file's base name; Expect: the scene or file
+    /// Shot / Tree: the output file's base name; Expect: the scene or file; Mark: the label
+    std::string name;
     Expectation expectation = Expectation::Scene; ///< Expect only
     float seconds = 1;                            ///< Expect only: the window an effect counts in
     std::string text; ///< Expect only: the line as written, for the failure message

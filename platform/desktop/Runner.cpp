@@ -65,6 +65,8 @@ public:
         return 1;
     }
 
+    void mark(const std::string& name) override { stats_.mark(name); }
+
     void prepareShot() override {
         if (!drawnCurrent_)
             app_.drawFrame();
@@ -110,6 +112,7 @@ public:
 
     void prepareShot() override {}
     bool quitRequested() const override { return quit_; }
+    void mark(const std::string& name) override { stats_.mark(name); }
 
     /// Plays until the window is closed.
     void run() {

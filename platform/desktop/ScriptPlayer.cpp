@@ -55,12 +55,15 @@ void FrameStatsWriter::write(long long frame, double seconds, double updateMs, d
     if (!file_ || failed_)
         return;
     const double wall = std::chrono::duration<double>(Clock::now() - opened_).count();
-    failed_ = std::fprintf(file_,
-                           "{\"frame\":%lld,\"t\":%.3f,\"update_ms\":%.3f,\"draw_ms\":%.3f,"
-                           "\"present_ms\":%.3f,\"draws\":%d,\"texture_switches\":%d,\"quads\":%d,"
-                           "\"wall\":%.3f}\n",
-                           frame, seconds, updateMs, drawMs, presentMs, stats.draws,
-                           stats.textureSwitches, stats.quads, wall) < 0;
+    failed_ =
+        std::fprintf(file_,
+                     "{\"frame\":%lld,\"t\":%.3f,\"update_ms\":%.3f,\"draw_ms\":%.3f,"
+                     "\"present_ms\":%.3f,\"draws\":%d,\"texture_switches\":%d,\"quads\":%d,"
+                     "\"wall\":%.3f%s%s%s}\n",
+                     frame, seconds, updateMs, drawMs, presentMs, stats.draws,
+                     stats.textureSwitches, stats.quads, wall, mark_.empty() ? "" : ",\"mark\":\"",
+                     mark_.c_str(), mark_.empty() ? "" : "\"") < 0;
+    mark_.clear();
 }
 
 std::string playScript(const ParsedScript& script, engine::Application& app, FramePump& pump,
@@ -115,6 +118,9 @@ std::string playScript(const ParsedScript& script, engine::Application& app, Fra
                 return lineError(step, "cannot write " + path);
             break;
         }
+        case ScriptStep::Kind::Mark:
+            pump.mark(step.name);
+            break;
         case ScriptStep::Kind::Expect:
             if (const std::string found = expectations.check(step, app.timeSeconds());
                 !found.empty())

@@ -25,10 +25,13 @@ public:
     virtual void prepareShot() = 0;
     /// True once the user closed the window: the script stops there.
     virtual bool quitRequested() const { return false; }
+    /// Labels the frames from the next one on in the frame statistics.
+    virtual void mark(const std::string&) {}
 };
 
 /// One JSON line per frame with the frame's timings and draw counts (--frame-stats), and
-/// `wall`: real seconds since the file was opened, to hold game time against.
+/// `wall`: real seconds since the file was opened, to hold game time against. The first frame
+/// after a script's `mark NAME` also carries `"mark":"NAME"`.
 class FrameStatsWriter {
 public:
     /// Opens `path` (truncated); an empty path writes nothing.
@@ -43,11 +46,14 @@ public:
     bool close();
     void write(long long frame, double seconds, double updateMs, double drawMs, double presentMs,
                const engine::RenderStats& stats);
+    /// The label the next line written carries (a script checked it for JSON).
+    void mark(const std::string& name) { mark_ = name; }
 
 private:
     using Clock = std::chrono::steady_clock;
     std::FILE* file_ = nullptr;
     bool failed_ = false;
+    std::string mark_;
     Clock::time_point opened_ = Clock::now();
 };
 

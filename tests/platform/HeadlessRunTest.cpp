@@ -105,6 +105,19 @@ TEST_F(HeadlessRunTest, LogLinesArePrintedOnlyWhenVerbose) {
     }
 }
 
+// A mark labels the frame after it in the frame statistics, once; `./run frames` splits a
+// session into screens and scene changes by them.
+TEST_F(HeadlessRunTest, MarksLabelTheNextFrameOfTheStatistics) {
+    const std::string stats = (dir_ / "frames.jsonl").string();
+    ASSERT_EQ(run("frames 2\nmark title\nframes 3\nmark change:night\nmark night\nframes 1\n",
+                  {"--frame-stats", stats}),
+              0);
+    std::vector<std::string> marks;
+    for (const auto& line : events("frames.jsonl"))
+        marks.push_back(line.value("mark", ""));
+    EXPECT_EQ(marks, (std::vector<std::string>{"", "", "title", "", "", "night"}));
+}
+
 TEST_F(HeadlessRunTest, BadScriptLineFailsBeforePlaying) {
     EXPECT_EQ(run("wait 1\ntap here\n"), 1);
     EXPECT_FALSE(fs::exists(dir_ / "events.jsonl"));
