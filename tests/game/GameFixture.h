@@ -3,7 +3,6 @@
 // and called.
 #pragma once
 
-
 #include "kit/VoiceClips.h"
 #include "state/GameState.h"
 #include "state/Progress.h"
@@ -53,12 +52,19 @@ inline void PrintTo(const Event& e, std::ostream* out) {
 
 // Event lookups over the captured event log, parsed line by line.
 struct EventsMixin {
-    /// Every captured event, in order.
-    static std::vector<Event> captured() {
-        std::vector<Event> parsed;
-        for (const std::string& line : engine::EventLog::shared().captured()) {
+    /// Every captured event, in order. Lines are parsed once: a test that looks after every
+    /// tap would otherwise parse the whole capture again each time.
+    static const std::vector<Event>& captured() {
+        static std::vector<Event> parsed;
+        static unsigned long generation = 0;
+        const engine::EventLog& log = engine::EventLog::shared();
+        if (generation != log.captureGeneration() || parsed.size() > log.captured().size()) {
+            parsed.clear();
+            generation = log.captureGeneration();
+        }
+        for (std::size_t n = parsed.size(); n < log.captured().size(); ++n) {
             Event e;
-            e.fields = nlohmann::json::parse(line);
+            e.fields = nlohmann::json::parse(log.captured()[n]);
             e.kind = e.fields.value("ev", "");
             e.t = e.fields.value("t", -1.0);
             e.op = e.fields.value("op", "");
@@ -73,12 +79,12 @@ struct EventsMixin {
     static std::vector<Event> find(const std::string& kind,
                                    const nlohmann::json& match = nlohmann::json::object()) {
         std::vector<Event> found;
-        for (Event& e : captured()) {
+        for (const Event& e : captured()) {
             bool all = e.kind == kind;
             for (const auto& [key, value] : match.items())
                 all = all && e.fields.contains(key) && e.fields[key] == value;
             if (all)
-                found.push_back(std::move(e));
+                found.push_back(e);
         }
         return found;
     }

@@ -68,7 +68,7 @@ struct KitScreens : GameScreens {
         play();
         std::vector<std::string> lines;
         std::map<long long, int> ids;
-        for (Event& e : captured()) {
+        for (Event e : captured()) {
             if (e.kind == "asset")
                 continue;
             if (e.kind == "effect" && e.id >= 0)

@@ -70,7 +70,13 @@ public:
     /// Lines recorded since the last clearCaptured() while capturing is on (for tests).
     void setCapturing(bool on);
     const std::vector<std::string>& captured() const { return captured_; }
-    void clearCaptured() { captured_.clear(); }
+    void clearCaptured() {
+        captured_.clear();
+        ++captureGeneration_;
+    }
+    /// Counts the clearCaptured() calls, so a reader that parsed the captured lines once can
+    /// tell whether they still begin the same way and only parse the lines added since.
+    unsigned long captureGeneration() const { return captureGeneration_; }
 
 private:
     EventLog() = default;
@@ -81,6 +87,7 @@ private:
     bool fileFailed_ = false;
     bool capturing_ = false;
     std::vector<std::string> captured_;
+    unsigned long captureGeneration_ = 0;
     std::function<void(const std::string&)> listener_;
 };
 
