@@ -2,8 +2,7 @@
 """The word pictures: every word of words.txt is drawn from one SVG of an openly licensed
 emoji set, named after the word's tab in the list. The SVGs, the set's licence and a table
 of where each came from are kept in wordart/ beside this file, so the build works offline
-and renders only what is committed. A few things the set lacks (a xylophone, an x-ray fish)
-are drawn here instead, under names starting "kit-".
+and renders only what is committed.
 
   kitart.py fetch [--words W] [--art DIR]   installs the package with npm and copies the
                                             chosen SVGs, the licence and the origins table
@@ -50,6 +49,8 @@ def _rendered(path, side):
         return img.convert("RGBA")
 
 
+# A few things the set lacks (a xylophone, an x-ray fish) are drawn here instead, under
+# picture names starting "kit-"; they have no SVG and no line in the origins table.
 DRAWN_PREFIX = "kit-"
 
 
