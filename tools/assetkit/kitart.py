@@ -3,8 +3,7 @@
 emoji set, named after the word's tab in the list. The SVGs, the set's licences (the npm
 package's, and Microsoft's for the pictures themselves, which the package does not ship) and
 a table of where each came from are kept in wordart/ beside this file, so the build works
-offline and renders only what is committed. A few things the set lacks (a xylophone, an
-x-ray fish) are drawn here instead, under names starting "kit-".
+offline and renders only what is committed.
 
   kitart.py fetch [--words W] [--art DIR]   installs the package with npm and copies the
                                             chosen SVGs, the licence and the origins table
@@ -53,6 +52,8 @@ def _rendered(path, side):
         return img.convert("RGBA")
 
 
+# A few things the set lacks (a xylophone, an x-ray fish) are drawn here instead, under
+# picture names starting "kit-"; they have no SVG and no line in the origins table.
 DRAWN_PREFIX = "kit-"
 
 

@@ -1,6 +1,7 @@
 #include "KitScreens.h"
 
 #include "kit/EndPanel.h"
+#include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
 #include "state/GameState.h"
 
@@ -68,6 +69,9 @@ TEST_F(Panel, WaitsParkedThenLeavesOnceWithTheCacheEmptiedAndEffectsStopped) {
 
     engine::PictureCache::shared().insert("marker.png", engine::blankImage(1, 1));
     engine::EventLog::shared().clearCaptured();
+    // A clip the board still had to say: leaving ends it with the board, not at the fade's end.
+    game->scheduleOnce(
+        "later", [](float) { playClip("later.mp3"); }, 0.3f);
     tap(there);
     tap(there); // within the busy second: ignored
     EXPECT_FALSE(engine::PictureCache::shared().contains("marker.png"));
@@ -78,6 +82,7 @@ TEST_F(Panel, WaitsParkedThenLeavesOnceWithTheCacheEmptiedAndEffectsStopped) {
     seconds(0.6);
     EXPECT_EQ(screenName(), "NextBoard");
     EXPECT_EQ(boardsMade, 1);
+    EXPECT_EQ(plays("later.mp3"), 0u);
 }
 
 // Touch the letter's panel: a button shown late that leaves 0.6 s after its tap, without a fade;

@@ -273,9 +273,17 @@ TEST_F(Connect, OnlyADragFromACardToItsPartnerJoins) {
     };
     const Case cases[] = {
         {"a tap on one card", [](Connect& t, ConnectLetters& c) { t.tap(on(c.capital(0))); }},
-        {"one finger cancelled and down again in one frame",
+        {"one finger drawing from a card cancelled and down on another in one frame",
          [&](Connect& t, ConnectLetters& c) {
-             t.down(on(c.capital(0)));
+             t.down(on(c.capital(1)));
+             t.seconds(0.4);
+             t.app->injectTouch(TouchPhase::Cancelled, on(c.capital(1)), 0);
+             together(t, {{TouchPhase::Began, 0}}, on(c.capital(0)));
+             t.up(on(c.capital(0)));
+         }},
+        {"one finger down again on a card without its up, in one frame",
+         [&](Connect& t, ConnectLetters& c) {
+             t.down({512, 384});
              t.seconds(0.4);
              together(t, {{TouchPhase::Cancelled, 0}, {TouchPhase::Began, 0}}, on(c.capital(0)));
              t.up(on(c.capital(0)));
