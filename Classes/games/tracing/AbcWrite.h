@@ -5,6 +5,7 @@
 #pragma once
 
 #include "games/tracing/LetterStrokes.h"
+#include "games/tracing/TracingWheel.h"
 #include "state/Game.h"
 
 #include "engine/Scene.h"
@@ -44,7 +45,7 @@ public:
     static constexpr int kOverlayTag = 1234;
     /// The tag every cloud carries.
     static constexpr int kCloudTag = 100;
-    static constexpr int kWheelSeats = 12;
+    static constexpr int kWheelSeats = kTracingWheelSeats;
     /// The tracing sounds are cut off after these times, and none starts again before.
     static constexpr float kFirstStrokeSoundSeconds = 1.18f;
     static constexpr float kDrawSoundSeconds = 2.74f;
