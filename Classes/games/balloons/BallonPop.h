@@ -4,6 +4,7 @@
 // as the end panel comes in. The game's letter is its own: AlphabetNo is left alone.
 #pragma once
 
+#include "kit/GameScreen.h"
 #include "kit/GuideCharacter.h"
 
 #include "engine/Physics.h"
@@ -19,7 +20,7 @@
 
 class EndPanel;
 
-class BallonPop final : public engine::Layer {
+class BallonPop final : public GameScreen {
 public:
     static constexpr int kBalloonCount = 10;
     static constexpr int kTargets = 5;
@@ -64,8 +65,6 @@ private:
     void popRight(engine::Sprite& balloon);
     void Completion();
 
-    engine::Size winSize;
-    engine::Vec2 scaleFactor; // window width / 1024, window height / 768
     engine::ScenePhysics* physics = nullptr;
     int targetLetter = 0;
     std::array<std::shared_ptr<engine::Sprite>, kBalloonCount> balloons;

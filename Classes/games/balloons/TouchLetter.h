@@ -4,6 +4,7 @@
 // starts a new question with a freshly drawn letter.
 #pragma once
 
+#include "kit/GameScreen.h"
 #include "kit/GuideCharacter.h"
 
 #include "engine/Scene.h"
@@ -17,7 +18,7 @@
 
 class EndPanel;
 
-class TouchLetter final : public engine::Layer {
+class TouchLetter final : public GameScreen {
 public:
     static constexpr int kBalloonCount = 6;
 
@@ -52,8 +53,6 @@ private:
     void touchEnded(const engine::Touch& touch);
     void popRight(engine::Sprite& balloon);
 
-    engine::Size winSize;
-    engine::Vec2 scaleFactor; // window width / 1024, window height / 768
     std::array<std::shared_ptr<engine::Sprite>, kBalloonCount> balloons;
     std::shared_ptr<engine::Sprite> topLetter;
     bool popped = false;

@@ -20,7 +20,6 @@
 
 #include "engine/Actions.h"
 #include "engine/Audio.h"
-#include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/SkeletonNode.h"
@@ -126,13 +125,9 @@ std::shared_ptr<CarRide> CarRide::create() {
 }
 
 void CarRide::init() {
-    winSize = engine::Director::shared().designSize();
-    scaleFactor = scaleFactorOf(winSize);
+    openScreen(kMusic);
 
-    engine::Audio::shared().stopMusic();
-    engine::Audio::shared().playMusic(kMusic, true);
-    if (!OneTimeSoundCall) {
-        OneTimeSoundCall = true;
+    if (introduceOnce()) {
         introIndex = engine::randomInt(1, 2);
         playClip(kIntroClips[introIndex]);
     }

@@ -19,8 +19,6 @@
 #include "state/Progress.h"
 
 #include "engine/Actions.h"
-#include "engine/Audio.h"
-#include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 
@@ -73,12 +71,8 @@ std::shared_ptr<ConnectLetters> ConnectLetters::create() {
 // --- Building the board ----------------------------------------------------------------------
 
 void ConnectLetters::init() {
-    winSize = engine::Director::shared().designSize();
-    scaleFactor = scaleFactorOf(winSize);
+    openScreen(kMusic);
     const float sx = scaleFactor.x;
-
-    engine::Audio::shared().stopMusic();
-    engine::Audio::shared().playMusic(kMusic, true);
 
     wireTouches(*this, &ConnectLetters::touchBegan, &ConnectLetters::touchMoved,
                 &ConnectLetters::touchEnded, &ConnectLetters::touchCancelled);
@@ -100,8 +94,7 @@ void ConnectLetters::init() {
     GuideSetup setup;
     setup.position = kGuidePosition;
     guide = createGuideCharacter(*this, setup);
-    if (!OneTimeSoundCall) {
-        OneTimeSoundCall = true;
+    if (introduceOnce()) {
         playClip(kIntroClip);
         talk(guide, kIntroSeconds);
     }

@@ -223,14 +223,13 @@ void AbcWrite::buildPlay() {
     setup.firstAnimationLoops = kind_.firstPoseLoops;
     guide = createGuideCharacter(*this, setup);
 
-    if (OneTimeSoundCall) {
-        SCHEDULE_ONCE(WhichAlphabetSound, 0.1f);
-        talk(guide, 0.3f);
-    } else {
-        OneTimeSoundCall = true;
+    if (introduceOnce()) {
         SCHEDULE_ONCE(OneTimeSoundPlay, 0.3f);
         SCHEDULE_ONCE(WhichAlphabetSound, 2.0f);
         talk(guide, kind_.openingTalkSeconds);
+    } else {
+        SCHEDULE_ONCE(WhichAlphabetSound, 0.1f);
+        talk(guide, 0.3f);
     }
 
     hintHand = createSprite(*this, kHintPicture, kOffScreen, -1, kHintZ);

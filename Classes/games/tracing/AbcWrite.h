@@ -6,6 +6,7 @@
 
 #include "games/tracing/LetterStrokes.h"
 #include "games/tracing/TracingWheel.h"
+#include "kit/GameScreen.h"
 #include "state/Game.h"
 
 #include "engine/Scene.h"
@@ -39,7 +40,7 @@ struct TracingKind {
 
 /// The tracing scene's layer. Built whole by create(); the engine then drives it through the
 /// touch listener, the per-frame update and the timers it schedules.
-class AbcWrite : public engine::Layer {
+class AbcWrite : public GameScreen {
 public:
     /// The scene's tag for its leave overlay, which the wide-screen squeeze leaves alone.
     static constexpr int kOverlayTag = 1234;
