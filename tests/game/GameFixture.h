@@ -3,7 +3,6 @@
 // and called.
 #pragma once
 
-
 #include "kit/VoiceClips.h"
 #include "state/GameState.h"
 #include "state/Progress.h"
