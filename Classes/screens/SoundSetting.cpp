@@ -60,7 +60,7 @@ void SoundSetting::init() {
 
     auto overlay = createSprite(*this, "overlay.png", {512, 384}, -1, 0);
     overlay->setScaleX(2);
-    createSprite(*this, "bg_for_parents.png", {512, 402.739f}, 0, 0);
+    createSprite(*this, "bg_for_parents.png", kPanelPosition, 0, 0);
     rateButton_ = createSprite(*this, "btn_rate.png", {352, 459.836f}, 1, 1);
     shareButton_ = createSprite(*this, "btn_share.png", {672, 459.836f}, 3, 3);
 
@@ -73,8 +73,8 @@ void SoundSetting::init() {
     addChild(menu_, 20);
 
     const engine::Audio& audio = engine::Audio::shared();
-    musicSlider_ = makeSlider(audio.musicVolume(), setMusicVolume, {802, 325});
-    soundSlider_ = makeSlider(audio.effectsVolume(), setEffectsVolume, {802, 216});
+    musicSlider_ = makeSlider(audio.musicVolume(), setMusicVolume, kMusicSliderPosition);
+    soundSlider_ = makeSlider(audio.effectsVolume(), setEffectsVolume, kSoundSliderPosition);
     buildSummary();
 
     squeezeForWideScreen(*this);

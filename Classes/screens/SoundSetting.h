@@ -21,6 +21,12 @@ public:
 
     std::string className() const override { return "SoundSetting"; }
 
+    /// Where the panel and its two sliders stand (the asset kit writes the sliders' labels on
+    /// the panel's picture beside them).
+    static constexpr engine::Vec2 kPanelPosition{512, 402.739f};
+    static constexpr engine::Vec2 kMusicSliderPosition{802, 325};
+    static constexpr engine::Vec2 kSoundSliderPosition{802, 216};
+
     /// The home item: the title takes touches again at once while the page shrinks away.
     void HomeCallback(engine::MenuItemImage& sender);
 

@@ -1,9 +1,10 @@
 """The kit's placeholder pictures: one drawing rule per family of names, each picture sized
 from the manifest, simple shapes and colours with the letter or label it stands for, and the
 word pictures drawn from the SVGs in wordart/. Sprites are transparent outside their shape;
-backgrounds are opaque. Where the game places things the pictures must fit (the jigsaw
-targets, the fountain jets, the train wheels), which word each game shows and what each
-station's board says come from the game's own data (ctx.game), never from copies here."""
+backgrounds are opaque. Where the game places things the pictures must fit (the world disc,
+the fountain jets, the train wheels, the tracing wheel, the car ride's finish board, the
+parents' sliders, the jigsaw targets), which word each game shows and what each station's
+board says come from the game's own data (ctx.game), never from copies here."""
 
 import math
 import random
@@ -191,7 +192,7 @@ def world_ground(entry, m, ctx):
     # ground is widened 1.25 while the discs are not, hence the narrower horizontal radius.
     w, h = size(entry, (1024, 768))
     img, d = K.canvas(w, h)
-    cx, cy, ry = 512, h + 1174.27, 1420
+    cx, cy, ry = 512, h - ctx.game["worldDiscPosition"][1], 1420
     rx = ry * 0.8
     d.ellipse((cx - rx, cy - ry, cx + rx, cy + ry), fill=(110, 190, 90, 255))
     d.ellipse((cx - rx + 30, cy - ry + 30, cx + rx - 30, cy + ry - 30), fill=(150, 110, 70, 255))
@@ -637,10 +638,12 @@ def check_panel(entry, m, ctx):
 def parents_panel(entry, m, ctx):
     img, d = panel(entry, (200, 230, 250, 255), "For parents", (760, 580))
     w, h = img.size
-    left, top = 512 - w / 2, 402.739 + h / 2
-    # The sliders hang at (802, 325) music and (802, 216) sound; their tracks start near 367.
-    for label, y in (("Music", 325), ("Sound", 216)):
-        K.text(d, (250 - left, top - y), label, box=(170, 40), fill=INK, outline=None)
+    page = ctx.game["parentsPage"]
+    left, top = page["panel"][0] - w / 2, page["panel"][1] + h / 2
+    # Each label stands left of its slider, whose track starts near x = 367.
+    for label, slider in (("Music", "musicSlider"), ("Sound", "soundSlider")):
+        K.text(d, (250 - left, top - page[slider][1]), label, box=(170, 40), fill=INK,
+               outline=None)
     return img
 
 
@@ -653,15 +656,12 @@ def touch_panel(entry, m, ctx):
 def finish_board(entry, m, ctx):
     img, d = panel(entry, (120, 80, 50, 255), None, (720, 560))
     w, h = img.size
-    left, top = 532.647 - w / 2, 384 + h / 2
-    rows = [(594.231, [265.121, 374.121, 484.018, 593.018, 698.887, 805.194]),
-            (493.574, [332.168, 439.791, 545.983, 649.817, 765.956]),
-            (393.918, [345.469, 447.592, 556.794, 666.505, 774.162]),
-            (291.888, [388.912, 494.802, 601.568, 708.773, 823.535]),
-            (185.765, [395.133, 514.82, 609.542, 719.439, 829.337])]
+    board = ctx.game["carRideBoard"]
+    left, top = board["x"] - w / 2, 384 + h / 2
     n = 1
-    for y, xs in rows:
-        for x in xs:
+    for row in board["rows"]:
+        y = row["y"]
+        for x in row["x"]:
             K.ellipse(d, x - left, top - y, 40, 40, (90, 60, 40, 255), (160, 120, 90, 255), 2)
             K.text(d, (x - left, top - y), capital(n), size=40, fill=(140, 100, 70, 255),
                    outline=None)
@@ -1239,11 +1239,6 @@ def tree(entry, m, ctx):
     return img
 
 
-WHEEL_HOOKS = [(10.58, 140.982), (10.714, 235.645), (57.71, 319.263), (137.353, 364.284),
-               (233.206, 369.142), (316.656, 318.627), (365.216, 235.539), (365.644, 140.685),
-               (317.278, 56.988), (233.158, 10.741), (139.429, 10.837), (56.523, 57.558)]
-
-
 @rule(r"abcbg_merry_go_wheel_(back|front)\.png")
 def big_wheel(entry, m, ctx):
     # The seats hang from the hooks measured on this picture (x, H - y from the top).
@@ -1253,10 +1248,10 @@ def big_wheel(entry, m, ctx):
     r = min(w, h) / 2 - 12
     if m.group(1) == "back":
         K.ellipse(d, cx, cy, r, r, None, (200, 60, 60, 255), 10)
-        for x, y in WHEEL_HOOKS:
+        for x, y in ctx.game["tracingWheel"]["hooks"]:
             K.ellipse(d, x, y, 6, 6, (80, 80, 90, 255))
     else:
-        for x, y in WHEEL_HOOKS:
+        for x, y in ctx.game["tracingWheel"]["hooks"]:
             d.line((cx, cy, x, y), fill=(240, 240, 250, 255), width=5)
         K.ellipse(d, cx, cy, 22, 22, (250, 200, 50, 255), INK, 3)
     return img
@@ -1264,11 +1259,13 @@ def big_wheel(entry, m, ctx):
 
 @rule(r"abcbg_merry_go_(back|front)\.png")
 def wheel_stand(entry, m, ctx):
-    # The stand's top meets the wheel hub at (880.2, 647.0); its feet are on the ground.
+    # The stand's top meets the wheel's hub; its feet are on the ground.
     w, h = size(entry, (440, 460))
     img, d = K.canvas(w, h)
-    left, top = 874.367 - w / 2, 526.814 + h / 2
-    hub = (880.243 - left, top - 646.987)
+    wheel = ctx.game["tracingWheel"]
+    (stand_x, stand_y), (hub_x, hub_y) = wheel["stand"], wheel["centre"]
+    left, top = stand_x - w / 2, stand_y + h / 2
+    hub = (hub_x - left, top - hub_y)
     spread = 0.3 if m.group(1) == "back" else 0.42
     colour = (120, 120, 140, 255) if m.group(1) == "back" else (90, 90, 110, 255)
     for s in (-1, 1):

@@ -1,13 +1,18 @@
 // Writes the game's own data that the asset kit draws from, as JSON: the stroke data of the
 // tracing pictures (paths, piece splits and names), the per-letter word tables (and which
 // letters begin another name of each picture), the table of games, where the world map hangs
-// its fountain jets and places its train and wheels, and the jigsaw targets. The
+// its fountain jets and places its disc, train and wheels, where the tracing fairground's big
+// wheel stands, the car ride's finish board, the parents' page's sliders and the jigsaw
+// targets. The
 // kit reads them from here and keeps no copies, so its pictures fit the game as it plays. Usage:
 // letterdump OUT.json (left untouched when it already holds the same data, so the pictures drawn
 // from it are not drawn again after a relink that changed nothing here)
+#include "games/carride/FinishBoard.h"
 #include "games/jigsaw/JigsawTargets.h"
 #include "games/tracing/LetterStrokes.h"
+#include "games/tracing/TracingWheel.h"
 #include "kit/GameTable.h"
+#include "screens/SoundSetting.h"
 #include "screens/WorldMapLayout.h"
 #include "state/LetterTables.h"
 
@@ -72,6 +77,16 @@ nlohmann::json gameTables() {
                          {"parentsName", row.parentsName},
                          {"stationBoard", row.stationBoard}});
     }
+    nlohmann::json hooks = nlohmann::json::array();
+    for (const WheelHook& hook : kWheelHooks)
+        hooks.push_back(point({hook.x, hook.fromTop}));
+    nlohmann::json boardRows = nlohmann::json::array();
+    for (const FinishBoardRow& row : kFinishBoardRows) {
+        nlohmann::json xs = nlohmann::json::array();
+        for (int n = row.first; n <= row.last; ++n)
+            xs.push_back(point({row.x[n - row.first], 0})[0]);
+        boardRows.push_back({{"y", point({0, row.y})[1]}, {"x", xs}});
+    }
     nlohmann::json targets = nlohmann::json::array();
     for (const engine::Vec2& target : kJigsawTargets)
         targets.push_back(point(target));
@@ -84,8 +99,16 @@ nlohmann::json gameTables() {
             {"memoryWord", letterTable(arrSound)},
             {"jigsawWord", letterTable(Sound)},
             {"games", games},
+            {"worldDiscPosition", point(kDiscPosition)},
             {"fountainJets", jets},
             {"trainParts", train},
+            {"tracingWheel",
+             {{"centre", point(kWheelCentre)}, {"stand", point(kWheelStand)}, {"hooks", hooks}}},
+            {"carRideBoard", {{"x", point({kFinishBoardX, 0})[0]}, {"rows", boardRows}}},
+            {"parentsPage",
+             {{"panel", point(SoundSetting::kPanelPosition)},
+              {"musicSlider", point(SoundSetting::kMusicSliderPosition)},
+              {"soundSlider", point(SoundSetting::kSoundSliderPosition)}}},
             {"jigsawTargets", targets}};
 }
 

@@ -21,7 +21,6 @@
 #include "state/Progress.h"
 
 #include "engine/Actions.h"
-#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/Log.h"
@@ -66,10 +65,7 @@ engine::ScenePtr BallonPop::createScene() {
 
 void BallonPop::init(engine::ScenePhysics& world) {
     physics = &world;
-    engine::Audio::shared().stopMusic();
-    engine::Audio::shared().playMusic(kMusic, true);
-    winSize = engine::Director::shared().designSize();
-    scaleFactor = scaleFactorOf(winSize);
+    openScreen(kMusic);
     wireTouches(*this, &BallonPop::touchBegan, &BallonPop::touchMoved, &BallonPop::touchEnded);
     world.world().setContactListener(
         [](engine::PhysicsBody&, engine::PhysicsBody&) { return true; });

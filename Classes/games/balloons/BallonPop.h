@@ -5,6 +5,7 @@
 #pragma once
 
 #include "games/balloons/Balloon.h"
+#include "kit/GameScreen.h"
 #include "kit/GuideCharacter.h"
 
 #include "engine/Physics.h"
@@ -20,7 +21,7 @@
 
 class EndPanel;
 
-class BallonPop final : public engine::Layer {
+class BallonPop final : public GameScreen {
 public:
     static constexpr int kBalloonCount = 10;
     static constexpr int kTargets = 5;
@@ -65,8 +66,6 @@ private:
     void popRight(engine::Sprite& balloon);
     void Completion();
 
-    engine::Size winSize;
-    engine::Vec2 scaleFactor; // window width / 1024, window height / 768
     engine::ScenePhysics* physics = nullptr;
     int targetLetter = 0;
     std::array<std::shared_ptr<engine::Sprite>, kBalloonCount> balloons;

@@ -18,7 +18,6 @@
 #include "state/Progress.h"
 
 #include "engine/Actions.h"
-#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
@@ -55,10 +54,7 @@ std::shared_ptr<TouchLetter> TouchLetter::create() {
 }
 
 void TouchLetter::init() {
-    engine::Audio::shared().stopMusic();
-    engine::Audio::shared().playMusic(kMusic, true);
-    winSize = engine::Director::shared().designSize();
-    scaleFactor = scaleFactorOf(winSize);
+    openScreen(kMusic);
     wireTouches(*this, &TouchLetter::touchBegan, &TouchLetter::touchMoved,
                 &TouchLetter::touchEnded);
 

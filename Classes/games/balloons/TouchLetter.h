@@ -5,6 +5,7 @@
 #pragma once
 
 #include "games/balloons/Balloon.h"
+#include "kit/GameScreen.h"
 #include "kit/GuideCharacter.h"
 
 #include "engine/Scene.h"
@@ -18,7 +19,7 @@
 
 class EndPanel;
 
-class TouchLetter final : public engine::Layer {
+class TouchLetter final : public GameScreen {
 public:
     static constexpr int kBalloonCount = 6;
 
@@ -53,8 +54,6 @@ private:
     void touchEnded(const engine::Touch& touch);
     void popRight(engine::Sprite& balloon);
 
-    engine::Size winSize;
-    engine::Vec2 scaleFactor; // window width / 1024, window height / 768
     std::array<std::shared_ptr<engine::Sprite>, kBalloonCount> balloons;
     std::shared_ptr<engine::Sprite> topLetter;
     bool popped = false;

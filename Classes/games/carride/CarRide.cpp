@@ -7,6 +7,7 @@
 // the finish; once it stands at x = 0 the car no longer steers.
 #include "games/carride/CarRide.h"
 
+#include "games/carride/FinishBoard.h"
 #include "kit/CloseClass.h"
 #include "kit/EndPanel.h"
 #include "kit/GuideCharacter.h"
@@ -19,7 +20,6 @@
 
 #include "engine/Actions.h"
 #include "engine/Audio.h"
-#include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/SkeletonNode.h"
@@ -102,22 +102,9 @@ constexpr Vec2 kRoadsideTrees[5] = {{979.042f, 586.056f},
 constexpr int kBarScrollsAt[] = {9, 15, 20};
 constexpr float kBarScroll = -600;
 
-// Where each caught letter lands on the finish board: five rows, letters in order.
-struct BoardRow {
-    int first, last;
-    float y;
-    float x[6];
-};
-constexpr BoardRow kBoard[] = {
-    {1, 6, 594.231f, {265.121f, 374.121f, 484.018f, 593.018f, 698.887f, 805.194f}},
-    {7, 11, 493.574f, {332.168f, 439.791f, 545.983f, 649.817f, 765.956f}},
-    {12, 16, 393.918f, {345.469f, 447.592f, 556.794f, 666.505f, 774.162f}},
-    {17, 21, 291.888f, {388.912f, 494.802f, 601.568f, 708.773f, 823.535f}},
-    {22, 26, 185.765f, {395.133f, 514.82f, 609.542f, 719.439f, 829.337f}},
-};
-
+// Where a caught letter lands on the finish board.
 Vec2 boardPlace(int n) {
-    for (const BoardRow& row : kBoard)
+    for (const FinishBoardRow& row : kFinishBoardRows)
         if (n >= row.first && n <= row.last)
             return {row.x[n - row.first], row.y};
     return {512, 55555};
@@ -138,13 +125,9 @@ std::shared_ptr<CarRide> CarRide::create() {
 }
 
 void CarRide::init() {
-    winSize = engine::Director::shared().designSize();
-    scaleFactor = scaleFactorOf(winSize);
+    openScreen(kMusic);
 
-    engine::Audio::shared().stopMusic();
-    engine::Audio::shared().playMusic(kMusic, true);
-    if (!OneTimeSoundCall) {
-        OneTimeSoundCall = true;
+    if (introduceOnce()) {
         introIndex = engine::randomInt(1, 2);
         playClip(kIntroClips[introIndex]);
     }
@@ -389,7 +372,7 @@ void CarRide::OpenComplete() {
         return picture;
     };
     add("bg_car_ride_finish.png", {winSize.width / 2, winSize.height / 2});
-    add("bg_car_ride_letters.png", {532.647f, winSize.height / 2});
+    add("bg_car_ride_letters.png", {kFinishBoardX, winSize.height / 2});
     add("finish_car_back.png", {188.73f, 163.338f});
     auto guide = engine::SkeletonNode::create(kGuideWithLegsSkeleton, kGuideWithLegsAtlas, 1);
     guide->setAnimation(0, kRestAnimation, true);

@@ -7,6 +7,7 @@
 
 #include "kit/CloseClass.h"
 #include "kit/EndPanel.h"
+#include "kit/GameScreen.h"
 
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
@@ -16,7 +17,7 @@
 #include <memory>
 #include <string>
 
-class CarRide final : public engine::Layer {
+class CarRide final : public GameScreen {
 public:
     static constexpr int kLetterCount = 26;
 
@@ -74,8 +75,6 @@ private:
 
     void catchLetter(int n);
 
-    engine::Size winSize;
-    engine::Vec2 scaleFactor; // window width / 1024, window height / 768
     int introIndex = 0;
     int letterCounter = 0;
     std::array<std::shared_ptr<engine::Sprite>, kLetterCount + 1> roadLetters, barSlots,

@@ -20,8 +20,6 @@
 #include "state/Progress.h"
 
 #include "engine/Actions.h"
-#include "engine/Audio.h"
-#include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 
@@ -74,12 +72,8 @@ std::shared_ptr<ConnectLetters> ConnectLetters::create() {
 // --- Building the board ----------------------------------------------------------------------
 
 void ConnectLetters::init() {
-    winSize = engine::Director::shared().designSize();
-    scaleFactor = scaleFactorOf(winSize);
+    openScreen(kMusic);
     const float sx = scaleFactor.x;
-
-    engine::Audio::shared().stopMusic();
-    engine::Audio::shared().playMusic(kMusic, true);
 
     wireTouches(*this, &ConnectLetters::touchBegan, &ConnectLetters::touchMoved,
                 &ConnectLetters::touchEnded, &ConnectLetters::touchCancelled);
@@ -101,8 +95,7 @@ void ConnectLetters::init() {
     GuideSetup setup;
     setup.position = kGuidePosition;
     guide = createGuideCharacter(*this, setup);
-    if (!OneTimeSoundCall) {
-        OneTimeSoundCall = true;
+    if (introduceOnce()) {
         playClip(kIntroClip);
         talk(guide, kIntroSeconds);
     }

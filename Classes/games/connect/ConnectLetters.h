@@ -4,6 +4,8 @@
 // the guide celebrates and an end panel offers the next board, in a new scene.
 #pragma once
 
+#include "kit/GameScreen.h"
+
 #include "engine/Scene.h"
 #include "engine/SkeletonNode.h"
 #include "engine/Sprite.h"
@@ -15,7 +17,7 @@
 
 class EndPanel;
 
-class ConnectLetters final : public engine::Layer {
+class ConnectLetters final : public GameScreen {
 public:
     static constexpr int kPairs = 4;
 
@@ -63,9 +65,6 @@ private:
     void join(int pair);
     void resetDrag();
     void complete();
-
-    engine::Size winSize;
-    engine::Vec2 scaleFactor; // window width / 1024, window height / 768
 
     std::array<int, kPairs> pairLetter{};
     std::array<int, kPairs> letterStyle{};

@@ -20,8 +20,6 @@
 #include "state/Progress.h"
 
 #include "engine/Actions.h"
-#include "engine/Audio.h"
-#include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 
@@ -112,10 +110,7 @@ std::shared_ptr<FindPictures> FindPictures::create() {
 // --- Building the question -------------------------------------------------------------------
 
 void FindPictures::init() {
-    engine::Audio::shared().stopMusic();
-    engine::Audio::shared().playMusic(kMusic, true);
-    winSize = engine::Director::shared().designSize();
-    scaleFactor = scaleFactorOf(winSize);
+    openScreen(kMusic);
     wireTouches(*this, &FindPictures::touchBegan, &FindPictures::touchMoved,
                 &FindPictures::touchEnded);
 

@@ -5,6 +5,7 @@
 // (a swinging tree frame, a window, ten toys) plays along until the panel comes.
 #pragma once
 
+#include "kit/GameScreen.h"
 #include "kit/GuideCharacter.h"
 #include "kit/Toy.h"
 
@@ -20,7 +21,7 @@
 
 class EndPanel;
 
-class FindPictures final : public engine::Layer {
+class FindPictures final : public GameScreen {
 public:
     static constexpr int kSlots = 3;
     static constexpr int kToys = 10;
@@ -71,8 +72,6 @@ private:
     void rightAnswer(int slot);
     void wrongAnswer(int slot);
 
-    engine::Size winSize;
-    engine::Vec2 scaleFactor; // window width / 1024, window height / 768
     engine::Vec2 touchPoint;
 
     int targetLetter = 1;

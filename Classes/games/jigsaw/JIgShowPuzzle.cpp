@@ -20,7 +20,6 @@
 
 #include "engine/Actions.h"
 #include "engine/Audio.h"
-#include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/RenderToImage.h"
@@ -62,12 +61,9 @@ Vec2 JIgShowPuzzle::target(int i) {
 }
 
 void JIgShowPuzzle::init() {
-    winSize = engine::Director::shared().designSize();
-    scaleFactor = scaleFactorOf(winSize);
+    openScreen(kMusic);
     OneTimeSoundCall = true;
 
-    engine::Audio::shared().stopMusic();
-    engine::Audio::shared().playMusic(kMusic, true);
     wireTouches(*this, &JIgShowPuzzle::touchBegan, &JIgShowPuzzle::touchMoved,
                 &JIgShowPuzzle::touchEnded, &JIgShowPuzzle::touchCancelled);
     createSprite(*this, "bg_jigsaw.png", {winSize.width / 2, winSize.height / 2}, -1, 0)

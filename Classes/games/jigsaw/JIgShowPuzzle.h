@@ -4,6 +4,8 @@
 // back. The sixth piece brings the whole picture back, its word and a new picture.
 #pragma once
 
+#include "kit/GameScreen.h"
+
 #include "engine/Scene.h"
 #include "engine/SkeletonNode.h"
 #include "engine/Sprite.h"
@@ -15,7 +17,7 @@
 
 class EndPanel;
 
-class JIgShowPuzzle final : public engine::Layer {
+class JIgShowPuzzle final : public GameScreen {
 public:
     static constexpr int kPieces = 6;
     /// Opacity of a loose piece, which may be picked; a placed piece is at 254.
@@ -77,8 +79,6 @@ private:
     void complete();
     void revealPicture();
 
-    engine::Size winSize;
-    engine::Vec2 scaleFactor; // window width / 1024, window height / 768
     int P = 1;
     std::shared_ptr<engine::Sprite> wholePicture;
     std::array<std::shared_ptr<engine::Sprite>, kPieces + 1> masks, pieces, fronts;

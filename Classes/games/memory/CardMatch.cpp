@@ -20,8 +20,6 @@
 #include "state/LetterTables.h"
 
 #include "engine/Actions.h"
-#include "engine/Audio.h"
-#include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 
@@ -65,12 +63,9 @@ engine::ScenePtr CardMatch::createScene() {
 }
 
 void CardMatch::init() {
-    winSize = engine::Director::shared().designSize();
-    scaleFactor = scaleFactorOf(winSize);
+    openScreen(kMusic);
     OneTimeSoundCall = true;
 
-    engine::Audio::shared().stopMusic();
-    engine::Audio::shared().playMusic(kMusic, true);
     sayInTurn(*this, 0.05f, {{kOpeningClip, kOpeningSeconds}});
 
     auto background =

@@ -3,6 +3,8 @@
 // grumbles at a wrong pair, which then turns back. Six pairs win a fresh deal.
 #pragma once
 
+#include "kit/GameScreen.h"
+
 #include "engine/Scene.h"
 #include "engine/SkeletonNode.h"
 #include "engine/Sprite.h"
@@ -14,7 +16,7 @@
 
 class EndPanel;
 
-class CardMatch final : public engine::Layer {
+class CardMatch final : public GameScreen {
 public:
     static constexpr int kCards = 12;
     static constexpr int kPairs = 6;
@@ -63,8 +65,6 @@ private:
 
     void turnFaceUp(int card);
 
-    engine::Size winSize;
-    engine::Vec2 scaleFactor; // window width / 1024, window height / 768
     std::array<std::shared_ptr<engine::Sprite>, kCards + 1> faces, backs;
     int openInTry = 0;
     bool firstCardOpen = false;

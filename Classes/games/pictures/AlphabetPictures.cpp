@@ -119,8 +119,7 @@ std::shared_ptr<AlphabetPictures> AlphabetPictures::create() {
 // No music of its own: the letter picker's keeps playing from letter to letter.
 void AlphabetPictures::init() {
     n_ = AlphabetNo;
-    winSize = engine::Director::shared().designSize();
-    scaleFactor = scaleFactorOf(winSize);
+    openScreen(nullptr);
     const float sx = scaleFactor.x, sy = scaleFactor.y;
     wireTouches(*this, &AlphabetPictures::touchBegan, &AlphabetPictures::touchMoved,
                 &AlphabetPictures::touchEnded);
@@ -180,8 +179,7 @@ void AlphabetPictures::buildToys() {
 
 void AlphabetPictures::speakIntroduction() {
     float letterDelay = 0, talkSeconds = 1.0f;
-    if (!OneTimeSoundCall) {
-        OneTimeSoundCall = true;
+    if (introduceOnce()) {
         SCHEDULE_ONCE(GameStartSound, 0.05f);
         letterDelay = kOpeningSeconds;
         talkSeconds = 3.5f;

@@ -3,6 +3,7 @@
 // Back step through the alphabet, and Next after Z leads back to the letter picker.
 #pragma once
 
+#include "kit/GameScreen.h"
 #include "kit/Toy.h"
 
 #include "engine/Label.h"
@@ -15,7 +16,7 @@
 #include <memory>
 #include <string>
 
-class AlphabetPictures final : public engine::Layer {
+class AlphabetPictures final : public GameScreen {
 public:
     static constexpr int kPictures = 3;
     static constexpr int kToys = 7;
@@ -64,8 +65,6 @@ private:
     bool press(engine::Sprite& button, int step);
     void sayWord(int place);
 
-    engine::Size winSize;
-    engine::Vec2 scaleFactor; // window width / 1024, window height / 768
     engine::Vec2 touchPoint;
     int n_ = 1; // the letter on screen, read from AlphabetNo at creation
 

@@ -62,18 +62,6 @@ const char* const kOpeningClip = "Lets learn to write alphabets.mp3";
 const char* const kDrawClip = "draw.mp3";
 const char* const kFirstPose = "hand_right_3";
 
-// Where the seats hang on the wheel picture, measured from its top edge.
-struct HookPoint {
-    float x, fromTop;
-};
-constexpr HookPoint kHooks[AbcWrite::kWheelSeats] = {
-    {10.58f, 140.982f},   {10.714f, 235.645f},  {57.71f, 319.263f},   {137.353f, 364.284f},
-    {233.206f, 369.142f}, {316.656f, 318.627f}, {365.216f, 235.539f}, {365.644f, 140.685f},
-    {317.278f, 56.988f},  {233.158f, 10.741f},  {139.429f, 10.837f},  {56.523f, 57.558f},
-};
-
-constexpr Vec2 kWheelCentre{880.243f, 646.987f};
-constexpr Vec2 kWheelStand{874.367f, 526.814f};
 constexpr float kWheelTurnSeconds = 12.0f;
 constexpr float kWheelTurnDegrees = -720.0f;
 
@@ -192,7 +180,7 @@ void AbcWrite::buildWheel() {
     const float height = wheel->contentSize().height;
     for (int i = 1; i <= kWheelSeats; ++i) {
         const std::string picture = engine::format("abcbg_merry_go_obj_%d.png", i);
-        const HookPoint& at = kHooks[i - 1];
+        const WheelHook& at = kWheelHooks[i - 1];
         wheelHooks[i] = createSprite(*wheel, picture, {at.x, height - at.fromTop}, -1, kSceneryZ);
         wheelHooks[i]->setAnchorPoint({0.5f, 1});
         wheelHooks[i]->setVisible(false);
@@ -235,14 +223,13 @@ void AbcWrite::buildPlay() {
     setup.firstAnimationLoops = kind_.firstPoseLoops;
     guide = createGuideCharacter(*this, setup);
 
-    if (OneTimeSoundCall) {
-        SCHEDULE_ONCE(WhichAlphabetSound, 0.1f);
-        talk(guide, 0.3f);
-    } else {
-        OneTimeSoundCall = true;
+    if (introduceOnce()) {
         SCHEDULE_ONCE(OneTimeSoundPlay, 0.3f);
         SCHEDULE_ONCE(WhichAlphabetSound, 2.0f);
         talk(guide, kind_.openingTalkSeconds);
+    } else {
+        SCHEDULE_ONCE(WhichAlphabetSound, 0.1f);
+        talk(guide, 0.3f);
     }
 
     hintHand = createSprite(*this, kHintPicture, kOffScreen, -1, kHintZ);

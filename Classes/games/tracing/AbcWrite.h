@@ -5,6 +5,8 @@
 #pragma once
 
 #include "games/tracing/LetterStrokes.h"
+#include "games/tracing/TracingWheel.h"
+#include "kit/GameScreen.h"
 #include "state/Game.h"
 
 #include "engine/Scene.h"
@@ -38,13 +40,13 @@ struct TracingKind {
 
 /// The tracing scene's layer. Built whole by create(); the engine then drives it through the
 /// touch listener, the per-frame update and the timers it schedules.
-class AbcWrite : public engine::Layer {
+class AbcWrite : public GameScreen {
 public:
     /// The scene's tag for its leave overlay, which the wide-screen squeeze leaves alone.
     static constexpr int kOverlayTag = 1234;
     /// The tag every cloud carries.
     static constexpr int kCloudTag = 100;
-    static constexpr int kWheelSeats = 12;
+    static constexpr int kWheelSeats = kTracingWheelSeats;
     /// The tracing sounds are cut off after these times, and none starts again before.
     static constexpr float kFirstStrokeSoundSeconds = 1.18f;
     static constexpr float kDrawSoundSeconds = 2.74f;

@@ -1,6 +1,7 @@
 #include "KitScreens.h"
 
 #include "kit/CloseClass.h"
+#include "kit/GameScreen.h"
 #include "kit/GameTable.h"
 #include "kit/Routes.h"
 #include "state/GameState.h"
@@ -51,14 +52,16 @@ TEST_F(GameTable, EveryRowIsCompleteAndItsOwn) {
     EXPECT_EQ(gameRowNumbered(kGameCount + 1), nullptr);
 }
 
-// Each game opens as its class, with its leave control at z-order 111 of its own layer and
-// kept in the game's slot, where the game will later switch it off.
+// Each game opens as its class, standing on the kit's GameScreen, with its leave control at
+// z-order 111 of its own layer and kept in the game's slot, where the game will later switch it
+// off.
 TEST_F(GameTable, EveryGameOpensWithItsLeaveControlInItsSlot) {
     for (int i = 0; i < kGameCount; ++i) {
         const GameRow& row = gameRows()[i];
         SCOPED_TRACE(row.className);
         open([&row] { return createGameScene(row.game); });
         EXPECT_EQ(screenName(), row.className);
+        EXPECT_NE(dynamic_cast<GameScreen*>(&screen()), nullptr);
         const std::shared_ptr<CloseClass> control = row.leaveControl->lock();
         ASSERT_TRUE(control);
         EXPECT_EQ(control->parent(), &screen());
