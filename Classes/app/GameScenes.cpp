@@ -37,6 +37,8 @@ const GameRow kGames[kGameCount] = {
         &SelectLetterCapital::createScene,
         /*leaveKeepsIntroduction=*/true,
         /*leaveStopsTheGame=*/false,
+        "Capital tracing",
+        ProgressCount::LettersTraced,
     },
     {
         Game::AbcWriteSmall,
@@ -46,6 +48,8 @@ const GameRow kGames[kGameCount] = {
         &SelectLetterSmall::createScene,
         /*leaveKeepsIntroduction=*/true,
         /*leaveStopsTheGame=*/false,
+        "Small tracing",
+        ProgressCount::LettersTraced,
     },
     {
         Game::ConnectLetters,
@@ -55,6 +59,8 @@ const GameRow kGames[kGameCount] = {
         nullptr,
         /*leaveKeepsIntroduction=*/false,
         /*leaveStopsTheGame=*/false,
+        "Connect",
+        ProgressCount::Boards,
     },
     {
         Game::AlphabetPictures,
@@ -64,6 +70,8 @@ const GameRow kGames[kGameCount] = {
         &SelectLetter::createScene,
         /*leaveKeepsIntroduction=*/false,
         /*leaveStopsTheGame=*/false,
+        "Alphabet pictures",
+        ProgressCount::LettersSeen,
     },
     {
         Game::FindPictures,
@@ -73,6 +81,8 @@ const GameRow kGames[kGameCount] = {
         nullptr,
         /*leaveKeepsIntroduction=*/false,
         /*leaveStopsTheGame=*/false,
+        "Find the pictures",
+        ProgressCount::Boards,
     },
     {
         Game::TouchLetter,
@@ -82,6 +92,8 @@ const GameRow kGames[kGameCount] = {
         nullptr,
         /*leaveKeepsIntroduction=*/false,
         /*leaveStopsTheGame=*/false,
+        "Touch the letter",
+        ProgressCount::Boards,
     },
     {
         Game::BallonPop,
@@ -91,6 +103,8 @@ const GameRow kGames[kGameCount] = {
         nullptr,
         /*leaveKeepsIntroduction=*/false,
         /*leaveStopsTheGame=*/false,
+        "Balloon pop",
+        ProgressCount::Boards,
     },
     {
         Game::CardMatch,
@@ -100,6 +114,8 @@ const GameRow kGames[kGameCount] = {
         nullptr,
         /*leaveKeepsIntroduction=*/false,
         /*leaveStopsTheGame=*/false,
+        "Memory cards",
+        ProgressCount::Boards,
     },
     {
         Game::JIgShowPuzzle,
@@ -109,6 +125,8 @@ const GameRow kGames[kGameCount] = {
         nullptr,
         /*leaveKeepsIntroduction=*/false,
         /*leaveStopsTheGame=*/false,
+        "Jigsaw",
+        ProgressCount::Boards,
     },
     {
         Game::CarRide,
@@ -118,6 +136,8 @@ const GameRow kGames[kGameCount] = {
         nullptr,
         /*leaveKeepsIntroduction=*/false,
         /*leaveStopsTheGame=*/true,
+        "Car ride",
+        ProgressCount::Boards,
     },
 };
 

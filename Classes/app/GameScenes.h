@@ -25,6 +25,16 @@ enum class Game {
     CarRide,
 };
 
+/// How the child's progress counts a game, for the parents' progress page.
+enum class ProgressCount {
+    /// Each letter traced to its end is one board (the tracing games).
+    LettersTraced,
+    /// Each board, question or ride finished.
+    Boards,
+    /// The letters whose three words were all heard: "seen N of 26" (alphabet pictures).
+    LettersSeen,
+};
+
 /// Number of games in the table.
 inline constexpr int kGameCount = 10;
 
@@ -45,6 +55,10 @@ struct GameRow {
     bool leaveKeepsIntroduction;
     /// Leaving first stops every action of the game's layer and its car sounds (the car ride).
     bool leaveStopsTheGame;
+    /// What a parent calls the game on the progress page ("Car ride").
+    const char* parentsName;
+    /// How its progress is counted.
+    ProgressCount progressCount;
 
     /// WhichGameMiniGame's value for this game.
     int number() const { return static_cast<int>(game); }

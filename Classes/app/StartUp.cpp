@@ -1,6 +1,7 @@
 #include "app/StartUp.h"
 
 #include "app/GameState.h"
+#include "app/Progress.h"
 #include "host/NativeInterface.h"
 #include "screens/MainScene.h"
 
@@ -16,6 +17,10 @@ void startGame(engine::Application& app, engine::Size windowSize) {
 
     isIphone = true;
     I5Width = 44.0f;
+
+    // The system may end a process in the background without a word: a count still on its
+    // way to the disk is finished first (the Android host's pause comes here too).
+    app.onEnterBackground([] { Progress::shared().flush(); });
 
     app.runWithScene(MainScene::createScene());
 }

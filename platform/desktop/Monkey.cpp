@@ -80,7 +80,7 @@ std::vector<std::string> runningScreens() {
     for (const engine::NodePtr& layer : scene->children())
         for (const engine::NodePtr& child : layer->children())
             if (const std::string name = child->className();
-                name == "PopUpScene" || name == "SoundSetting")
+                name == "PopUpScene" || name == "SoundSetting" || name == "ProgressPage")
                 names.push_back(name);
     return names;
 }
@@ -287,7 +287,7 @@ private:
                 return createGameScene(row.game);
             }
         }
-        return MainScene::createScene(); // the title, its check and its parents' page
+        return MainScene::createScene(); // the title, its check, its parents' page and progress
     }
 
     // A game behind a letter picker, opened past it, gets a letter as if the child had tapped
@@ -315,7 +315,8 @@ private:
 } // namespace
 
 std::vector<std::string> monkeyScreens() {
-    std::vector<std::string> names{"MainScene", "PopUpScene", "SoundSetting", "LavelScreen"};
+    std::vector<std::string> names{"MainScene", "PopUpScene", "SoundSetting", "ProgressPage",
+                                   "LavelScreen"};
     for (int n = 0; n < kGameCount; ++n) {
         const GameRow& row = gameRows()[n];
         if (const char* picker = pickerName(row.picker);

@@ -9,6 +9,7 @@
 
 #include "app/GameState.h"
 #include "app/LetterTables.h"
+#include "app/Progress.h"
 #include "kit/CloseClass.h"
 #include "kit/EndPanel.h"
 #include "kit/GuideCharacter.h"
@@ -403,6 +404,8 @@ void CarRide::OpenComplete() {
 
     if (auto overlay = Close4.lock())
         overlay->setScale(0);
+    // The ride counts as one board; its guide stays between the finish car's two halves.
+    Progress::shared().boardFinished(Game::CarRide);
     endPanel->arriveAfter(6);
     SCHEDULE_ONCE(timerUpdate, 6);
 }

@@ -8,6 +8,7 @@
 #include "app/GameScenes.h"
 #include "app/GameState.h"
 #include "app/LetterTables.h"
+#include "app/Progress.h"
 #include "kit/CloseClass.h"
 #include "kit/GuideCharacter.h"
 #include "kit/RandomDraws.h"
@@ -24,6 +25,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -268,8 +270,14 @@ void AlphabetPictures::SpeachSound2() {
     playClip(kLinkClip);
 }
 
+// The letter counts as seen in the child's progress once all three of its words were said.
 void AlphabetPictures::SpeachSound3() {
     playClip(wordClip(n_, pictureNumber[touchedPicture]));
+    if (wordHeard[touchedPicture])
+        return;
+    wordHeard[touchedPicture] = true;
+    if (std::count(wordHeard.begin() + 1, wordHeard.end(), true) == kPictures)
+        Progress::shared().letterSeen(n_);
 }
 
 void AlphabetPictures::StartTouch() {

@@ -3,6 +3,7 @@
 #include "KitScreens.h"
 
 #include "app/GameState.h"
+#include "app/Progress.h"
 #include "games/pictures/AlphabetPictures.h"
 
 #include "engine/Random.h"
@@ -71,6 +72,44 @@ TEST_F(Pictures, APictureSaysLetterLinkAndWordAndTheOthersWaitUntilItIsOver) {
     tapOn(p.picture(3));
     seconds(3);
     EXPECT_EQ(plays(other), 1u);
+}
+
+// A letter is seen once all three of its words were said on its screen: two words, or one
+// word heard three times, are not enough; the third word counts it once, and hearing them
+// again on the same screen counts nothing more. A screen left mid-word counts nothing.
+TEST_F(Pictures, ALetterIsSeenOnceItsThreeWordsWereHeard) {
+    Progress& progress = Progress::shared();
+    AlphabetPictures& p = openLetter(kB);
+    seconds(1.5);
+    auto hear = [&](int place) {
+        tapOn(p.picture(place));
+        seconds(3.2);
+        EXPECT_TRUE(p.wordWasHeard(place));
+    };
+    hear(1);
+    hear(1);
+    hear(3);
+    EXPECT_EQ(progress.timesSeen(kB), 0);
+    hear(1);
+    hear(2);
+    EXPECT_EQ(progress.timesSeen(kB), 1);
+    EXPECT_EQ(progress.gameCount(Game::AlphabetPictures), 1);
+    hear(2);
+    hear(3);
+    EXPECT_EQ(progress.timesSeen(kB), 1);
+
+    AlphabetPictures& again = openLetter(kZ);
+    seconds(1.5);
+    for (int place = 1; place <= 2; ++place) {
+        tapOn(again.picture(place));
+        seconds(3.2);
+    }
+    tapOn(again.picture(3));
+    seconds(0.5); // the letter's name, not yet its word
+    openLetter(kZ);
+    seconds(5);
+    EXPECT_EQ(progress.timesSeen(kZ), 0);
+    EXPECT_EQ(progress.gameCount(Game::AlphabetPictures), 1);
 }
 
 // Next pressed while a word is under way moves AlphabetNo on before the screen leaves; the
