@@ -340,6 +340,7 @@ bool Settings::flush() {
 void Settings::reload() {
     loaded_ = false;
     values_.clear();
+    damaged_.reset();
 }
 
 void Settings::load() {
@@ -363,19 +364,29 @@ void Settings::load() {
     if (text && (text->empty() || readIntegers(*text, values_)))
         return;
     // Damaged (cut short by a crash, hand-edited, too large to be ours): what could be read
-    // is kept, and the file itself goes aside before the next write replaces it.
-    const std::string aside = file + ".unreadable";
-    const bool keptAside = text ? writeWhole(directory(), aside, *text).empty()
-                                : std::rename(file.c_str(), aside.c_str()) == 0;
+    // is kept, and the file itself goes aside before the first write replaces it.
+    damaged_ = Damaged{text};
     logOnce("settings:" + file,
-            "warning: settings \"%s\" are damaged; %zu values read, the file %s", file.c_str(),
-            values_.size(),
-            keptAside ? ("kept as \"" + aside + "\"").c_str() : "could not be kept aside");
+            "warning: settings \"%s\" are damaged; %zu values read, the file goes to \"%s\"",
+            file.c_str(), values_.size(), (file + ".unreadable").c_str());
+}
+
+void Settings::keepDamagedAside() {
+    if (!damaged_)
+        return;
+    const std::string file = path(), aside = file + ".unreadable";
+    const bool kept = damaged_->text ? writeWhole(directory(), aside, *damaged_->text).empty()
+                                     : std::rename(file.c_str(), aside.c_str()) == 0;
+    if (!kept)
+        logOnce("settings-aside:" + file, "warning: settings \"%s\" could not be kept aside",
+                file.c_str());
+    damaged_.reset();
 }
 
 bool Settings::save() {
     if (writing_ == Writing::InMemory)
         return true;
+    keepDamagedAside();
     nlohmann::json root = nlohmann::json::object();
     for (const auto& [key, value] : values_)
         root[key] = value;

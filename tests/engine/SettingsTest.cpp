@@ -64,7 +64,7 @@ TEST_F(SettingsTest, AWriteCutShortBeforeItsRenameLeavesTheOldFileWhole) {
 }
 
 // A damaged file keeps every value before the damage (a write cut short keeps what it had
-// written) and goes aside as "settings.json.unreadable" before the next write replaces it; a
+// written) and goes aside as "settings.json.unreadable" before the first write replaces it; a
 // number beyond an int reads as the nearest int; other values and nested ones are skipped.
 TEST_F(SettingsTest, DamagedFilesKeepWhatCanBeReadAndGoAside) {
     const int most = std::numeric_limits<int>::max();
@@ -95,6 +95,8 @@ TEST_F(SettingsTest, DamagedFilesKeepWhatCanBeReadAndGoAside) {
         Settings::shared().reload();
         EXPECT_EQ(Settings::shared().getInt("TotaleLife", -1), c.life) << c.text;
         EXPECT_EQ(Settings::shared().getInt("TotaleCoin", -1), c.coin) << c.text;
+        EXPECT_FALSE(fs::exists(aside)) << "a file only read stays where it is";
+        Settings::shared().setInt("Other", 1);
         EXPECT_EQ(fs::exists(aside), c.damaged) << c.text;
     }
     // The damaged file is replaced whole by the next write, the values read from it kept.
