@@ -29,7 +29,7 @@ const engine::Color4 kCounted{30, 130, 60, 255};
 // beyond the design width and still fits the screen, and its letters keep their shape.
 const Vec2 kPanelPosition{512, 384};
 const Vec2 kCloseButtonPosition{1036, 690};
-const Vec2 kClearButtonPosition{916, 82};
+const Vec2 kClearButtonPosition{896, 86};
 constexpr float kTilePitch = 42;
 constexpr float kCapitalsY = 612, kSmallsY = 516;
 // Inside a tile: the letter above, the times traced below.
@@ -45,6 +45,7 @@ constexpr int kLinesPerColumn = 5;
 // Above the page on the same host, where the title's own check would be.
 constexpr int kClearCheckZOrderAbove = 1;
 constexpr int kShownAtMost = 99;
+constexpr float kWidestCountType = 22;
 
 float tileX(int n) {
     return 512 + (n - 13.5f) * kTilePitch;
@@ -155,8 +156,12 @@ void ProgressPage::show() {
             t.count->setString(times == 0             ? ""
                                : times > kShownAtMost ? std::to_string(kShownAtMost) + "+"
                                                       : std::to_string(times));
-            // "99+" is the widest count: one step smaller, never below the smallest type.
-            t.count->setFontSize(times > kShownAtMost ? kSmallestType : kCountType);
+            // "99+" is the widest count: a step smaller and narrowed to the tile, its glyphs
+            // as tall as ever.
+            t.count->setFontSize(times > kShownAtMost ? kWidestCountType : kCountType);
+            const float room = t.picture->contentSize().width - 2;
+            const float width = t.count->textSize().width;
+            t.count->setScaleX(width > room ? room / width : 1);
         }
     const std::vector<int> wrong = progress.wrongMost();
     for (int n = 1; n <= kLetters; ++n)

@@ -25,7 +25,7 @@ public:
 
     static constexpr int kLetters = 26;
     /// Design points of the type on the page; no line is ever drawn smaller than kSmallestType.
-    static constexpr float kLetterType = 32, kLineType = 30, kCountType = 22, kSmallestType = 20;
+    static constexpr float kLetterType = 32, kLineType = 30, kCountType = 26, kSmallestType = 20;
 
     /// The tile of letter `n` (1 … 26) in the capitals' row or, for small tracing, the small
     /// letters' row; its picture says traced or not.

@@ -38,7 +38,7 @@ inline const PictureSize kScreenPictures[] = {
     {"sound_slider_empty.png", 400, 40},
     {"sound_slider_full.png", 400, 40},
     {"sound_slider_btn.png", 60, 60},
-    {"btn_clear_progress.png", 280, 76},
+    {"btn_clear_progress.png", 320, 84},
     {"btn_progress.png", 620, 52},
     {"bg_progress.png", 1140, 720},
     {"progress_tile.png", 40, 76},

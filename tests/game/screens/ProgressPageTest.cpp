@@ -129,6 +129,11 @@ TEST_F(ProgressPageFull, EveryLineIsLargeAndInsideThePanel) {
                   name.box().width)
             << name.string();
     }
+    for (int n = 1; n <= ProgressPage::kLetters; ++n) {
+        const engine::Label& count = page->tileCount(Game::AbcWriteCapital, n);
+        EXPECT_LE(count.textSize().width * count.scaleX(),
+                  page->tile(Game::AbcWriteCapital, n).contentSize().width);
+    }
     for (int n = 1; n < ProgressPage::kLetters; ++n)
         EXPECT_LE(page->tile(Game::AbcWriteCapital, n).boundingBox().maxX(),
                   page->tile(Game::AbcWriteCapital, n + 1).boundingBox().minX());
