@@ -185,8 +185,8 @@ int play(const RunnerOptions& o) {
                                   : static_cast<std::uint32_t>(std::random_device{}()));
     engine::PictureCache::shared().setAssetRoot(o.assets.empty() ? defaultAssetRoot() : o.assets);
     // A scripted or monkey session replays the same whatever the child did before, and
-    // leaves the child's own progress alone.
-    Progress::shared().keepOnDevice(o.script.empty() && !o.monkey);
+    // leaves the child's own progress alone, unless the script is there to check it.
+    Progress::shared().keepOnDevice(o.keepProgress || (o.script.empty() && !o.monkey));
 
     const engine::Size design = designSizeFor(o);
     if (headless) {
