@@ -8,9 +8,11 @@
 #include "screens/LavelScreen.h"
 #include "screens/MainScene.h"
 #include "screens/PopUpScene.h"
+#include "screens/ProgressPage.h"
 #include "screens/SelectLetter.h"
 #include "screens/SelectLetterCapital.h"
 #include "screens/SelectLetterSmall.h"
+#include "screens/SoundSetting.h"
 
 #include <engine/Director.h>
 #include <engine/Scene.h>
@@ -85,14 +87,15 @@ std::vector<std::string> runningScreens() {
     return names;
 }
 
-PopUpScene* openCheck() {
+// The check, parents' page or progress page open over the title, if any.
+template <typename Layer> Layer* openOnTitle() {
     engine::Scene* scene = engine::Director::shared().runningScene();
     if (!scene)
         return nullptr;
     for (const engine::NodePtr& layer : scene->children())
         for (const engine::NodePtr& child : layer->children())
-            if (auto* check = dynamic_cast<PopUpScene*>(child.get()))
-                return check;
+            if (auto* open = dynamic_cast<Layer*>(child.get()))
+                return open;
     return nullptr;
 }
 
@@ -171,8 +174,17 @@ private:
     void gesture() {
         ++stuck_;
         const int kind = uniform(0, 99);
-        if (PopUpScene* check = openCheck(); check && kind < 30) {
+        SoundSetting* parents = openOnTitle<SoundSetting>();
+        if (PopUpScene* check = openOnTitle<PopUpScene>(); check && kind < 30) {
             answer(*check, chance(0.5));
+        } else if (parents && !openOnTitle<ProgressPage>() && kind < 10) {
+            // A parent who got past the check looks at the progress now and then: its line is
+            // one small target among the page's buttons and sliders.
+            const engine::Label& line = parents->progressLine();
+            const engine::Size size = line.contentSize();
+            const Vec2 at = line.convertToWorldSpace({size.width / 2, size.height / 2});
+            phase(TouchPhase::Began, at, 0);
+            phase(TouchPhase::Ended, at, 0);
         } else if (kind < 50) {
             const Vec2 at = somewhere();
             phase(TouchPhase::Began, at, 0);
