@@ -4,8 +4,10 @@
 #include "screens/MainScene.h"
 #include "screens/PopUpScene.h"
 #include "state/GameState.h"
+#include "state/Progress.h"
 
 #include "engine/Director.h"
+#include "engine/Log.h"
 
 void startGame(engine::Application& app, engine::Size windowSize) {
     // A process starts only once, but tools and tests may start the game again in one.
@@ -18,6 +20,14 @@ void startGame(engine::Application& app, engine::Size windowSize) {
 
     isIphone = true;
     I5Width = 44.0f;
+
+    // The system may end a process in the background without a word: a count still on its
+    // way to the disk is finished first (the Android host's pause comes here too).
+    app.onEnterBackground([] {
+        Progress& progress = Progress::shared();
+        if (progress.store().writing() != engine::Settings::Writing::InMemory && progress.flush())
+            engine::log("gone to the background with the progress on the device");
+    });
 
     app.runWithScene(MainScene::createScene());
 }

@@ -19,7 +19,7 @@ struct GameRow {
     Game game;
     /// The screen class's name (the `scene` event's name).
     const char* className;
-    /// What a parent calls the game (the parents' page's "Games played").
+    /// What a parent calls the game (its line on the progress page, "Car ride").
     const char* parentsName;
     /// What the board at its station on the world map says (the asset kit draws it).
     const char* stationBoard;
@@ -40,6 +40,8 @@ struct GameRow {
     /// Leaving keeps OneTimeSoundCall, so the introduction is not said again on the next letter
     /// (the tracing games); every other game clears it.
     bool leaveKeepsIntroduction;
+    /// How its progress is counted on the parents' progress page.
+    ProgressCount progressCount;
 
     /// WhichGameMiniGame's value for this game.
     int number() const { return static_cast<int>(game); }

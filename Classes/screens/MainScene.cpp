@@ -127,8 +127,9 @@ bool MainScene::touchBegan(const engine::Touch& touch) {
         moreButton_->runAction(engine::MoveBy::create(3.0f, {0, 0}));
         moreButton_->runAction(engine::ScaleTo::create(0.1f, 0.9f * sy));
     }
+    // One check at a time: none while the page a right answer opens is on its way.
     if (parentsButton_->boundingBox().contains(p) &&
-        parentsButton_->numberOfRunningActions() == 0 && !IsCheckAns) {
+        parentsButton_->numberOfRunningActions() == 0 && !IsCheckAns && !pageOpening_) {
         IsPopUpScene = true;
         addChild(PopUpScene::create(), kPopUpZOrder);
     }
@@ -147,12 +148,16 @@ void MainScene::update(float) {
     if (!IsCheckAns)
         return;
     IsCheckAns = false;
+    pageOpening_ = true;
     SCHEDULE_ONCE(PopUpSoundCall, 0.5f);
 }
 
 void MainScene::PopUpSoundCall() {
+    pageOpening_ = false;
     if (engine::Director::shared().isLeaving(*this))
         return; // play was tapped after the right answer: the world map comes instead
+    if (IsPopUpScene || isParentScene)
+        return; // a page never opens over a check, nor a second one over the first
     isParentScene = true;
     addChild(SoundSetting::create(), kSoundSettingZOrder);
 }

@@ -42,4 +42,6 @@ private:
     std::shared_ptr<engine::Sprite> background_, title_, playButton_, parentsButton_, moreButton_,
         holdPicture_;
     std::shared_ptr<engine::SkeletonNode> guide;
+    /// The check was passed and the parents' page is due: the parents button waits for it.
+    bool pageOpening_ = false;
 };

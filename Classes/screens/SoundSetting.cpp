@@ -1,7 +1,7 @@
 // Build steps in order, then the touch handlers and the home callback. A button whose only
 // running action is its pulse is idle; a second action means its tap bounce still runs (the
-// clear button has no pulse: any action is its bounce). While the clear check is open the page
-// is deaf, its sliders and home item switched off, so a key of the check under a finger
+// progress line has no pulse: any action is its bounce). While the progress page is open
+// this page is deaf, its sliders and home item switched off, so a touch on the progress page
 // never moves a slider.
 #include "screens/SoundSetting.h"
 
@@ -11,6 +11,7 @@
 #include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
 #include "screens/PopUpScene.h"
+#include "screens/ProgressPage.h"
 #include "state/GameState.h"
 #include "state/Progress.h"
 
@@ -23,21 +24,15 @@
 
 namespace {
 
-// The summary fills the strip between the sound slider and the panel's lower edge: the traced
-// counts across it, then two columns clear of the home item in the middle.
-const char* const kSummaryFont = "ARLRDBD.TTF";
-const engine::Color4 kSummaryInk{40, 52, 90, 255};
-struct SummaryPlace {
-    engine::Vec2 position;
-    float width, fontSize;
-};
-const SummaryPlace kSummaryPlaces[SoundSetting::kSummaryLines] = {
-    {{512, 180}, 560, 18}, {{342, 161}, 250, 15}, {{682, 161}, 250, 15},
-    {{342, 142}, 250, 15}, {{682, 142}, 250, 15},
-};
-const engine::Vec2 kClearButtonPosition{790, 100};
+// The progress line sits in the strip between the sound slider and the home item, in type a
+// parent reads across the room.
+const char* const kProgressFont = "ARLRDBD.TTF";
+const float kProgressType = 30;
+const engine::Color4 kProgressInk{40, 52, 90, 255};
+const engine::Vec2 kProgressLinePosition{512, 163};
+const engine::Size kProgressLineBox{600, 44};
 // Above the page on the title's layer, where the title's own check would be.
-const int kClearCheckZOrder = 50001;
+const int kProgressPageZOrder = 50001;
 
 void setMusicVolume(float volume) {
     engine::Audio::shared().setMusicVolume(volume);
@@ -75,7 +70,7 @@ void SoundSetting::init() {
     const engine::Audio& audio = engine::Audio::shared();
     musicSlider_ = makeSlider(audio.musicVolume(), setMusicVolume, kMusicSliderPosition);
     soundSlider_ = makeSlider(audio.effectsVolume(), setEffectsVolume, kSoundSliderPosition);
-    buildSummary();
+    buildProgressLine();
 
     squeezeForWideScreen(*this);
 
@@ -98,32 +93,23 @@ std::shared_ptr<SimpleSlider> SoundSetting::makeSlider(float volume, void (*setV
     return slider;
 }
 
-void SoundSetting::buildSummary() {
-    for (int i = 0; i < kSummaryLines; ++i) {
-        const SummaryPlace& place = kSummaryPlaces[i];
-        auto label = engine::Label::create(
-            "", kSummaryFont, place.fontSize, {place.width, place.fontSize * 1.3f},
-            engine::TextAlign::Center, engine::VerticalAlign::Center);
-        label->setShrinkToFit(true);
-        label->setTextColor(kSummaryInk);
-        label->setPosition(place.position);
-        addChild(label, 2);
-        summaryLines_[i] = label;
-    }
-    clearButton_ = createSprite(*this, "btn_clear_progress.png", kClearButtonPosition, -1, 2);
-    showSummary();
+void SoundSetting::buildProgressLine() {
+    progressButton_ = createSprite(*this, "btn_progress.png", kProgressLinePosition, -1, 2);
+    progressLine_ = engine::Label::create("", kProgressFont, kProgressType, kProgressLineBox,
+                                          engine::TextAlign::Center, engine::VerticalAlign::Center);
+    progressLine_->setTextColor(kProgressInk);
+    progressLine_->setPosition(kProgressLinePosition);
+    addChild(progressLine_, 3);
+    showProgressLine();
 }
 
-void SoundSetting::showSummary() {
-    const Progress::Summary s = Progress::shared().summary(&parentsName);
-    const std::string* lines[kSummaryLines] = {&s.traced, &s.writtenMost, &s.notYet, &s.gamesPlayed,
-                                               &s.wrongMost};
-    for (int i = 0; i < kSummaryLines; ++i)
-        summaryLines_[i]->setString(*lines[i]);
+void SoundSetting::showProgressLine() {
+    progressLine_->setString(engine::format(
+        "Letters traced: %d of %d", Progress::shared().lettersTraced(), 2 * Progress::kLetters));
 }
 
 bool SoundSetting::onTouchBegan(const engine::Touch& touch) {
-    if (clearCheckOpen_)
+    if (progressPageOpen_)
         return true;
     const engine::Vec2 p = convertToNodeSpace(touch.location);
     if (rateButton_->boundingBox().contains(p) && rateButton_->numberOfRunningActions() == 1) {
@@ -136,37 +122,36 @@ bool SoundSetting::onTouchBegan(const engine::Touch& touch) {
         playClip(kButtonClip);
         NativeInterface::OpenShareActivityWithScore(0.0f);
     }
-    if (clearButton_->boundingBox().contains(p) && clearButton_->numberOfRunningActions() == 0)
-        askToClearProgress();
+    if (progressButton_->boundingBox().contains(p) &&
+        progressButton_->numberOfRunningActions() == 0)
+        openProgressPage();
     return true;
 }
 
-void SoundSetting::askToClearProgress() {
+void SoundSetting::openProgressPage() {
     playClip(kButtonClip);
-    clearButton_->runAction(buttonPress(1.0f));
-    clearCheckOpen_ = true;
+    progressButton_->runAction(buttonPress(1.0f));
+    progressPageOpen_ = true;
     musicSlider_->setEnabled(false);
     soundSlider_->setEnabled(false);
     menu_->setEnabled(false);
     std::weak_ptr<engine::Node> page = shared_from_this();
-    auto check = PopUpScene::create([this, page](bool rightAnswer) {
+    auto progressPage = ProgressPage::create([this, page] {
         if (!page.expired())
-            clearCheckClosed(rightAnswer);
+            progressPageClosed();
     });
-    // The page is squeezed for wide screens; the check lays itself out on the whole screen.
+    // On the title's layer, beside this page (which squeezes itself for wide screens a second
+    // time): the progress page shares the title's squeeze only, so its letters keep their shape.
     engine::Node* host = parent() ? parent() : this;
-    host->addChild(check, kClearCheckZOrder);
+    host->addChild(progressPage, kProgressPageZOrder);
 }
 
-void SoundSetting::clearCheckClosed(bool rightAnswer) {
-    clearCheckOpen_ = false;
+void SoundSetting::progressPageClosed() {
+    progressPageOpen_ = false;
     musicSlider_->setEnabled(true);
     soundSlider_->setEnabled(true);
     menu_->setEnabled(true);
-    if (!rightAnswer)
-        return;
-    Progress::shared().clear();
-    showSummary();
+    showProgressLine(); // it may have been cleared
 }
 
 void SoundSetting::onTouchMoved(const engine::Touch&) {}

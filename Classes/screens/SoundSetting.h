@@ -1,7 +1,7 @@
 // The parents' page behind the parental check: music and sound volume sliders, rate and
-// share buttons, a home button, and below the sliders a summary of what the child has done
-// with a "clear progress" button behind a second check. The volumes are the audio service's,
-// for this run only; the progress is the device's own.
+// share buttons, a home button, and below the sliders one line of what the child has done
+// ("Letters traced: 23 of 52") that opens the progress page. The volumes are the audio
+// service's, for this run only; the progress is the device's own.
 #pragma once
 
 #include "screens/SimpleSlider.h"
@@ -12,7 +12,6 @@
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
 
-#include <array>
 #include <memory>
 
 class SoundSetting final : public engine::Layer {
@@ -32,12 +31,10 @@ public:
 
     const SimpleSlider& musicSlider() const { return *musicSlider_; }
     const SimpleSlider& soundSlider() const { return *soundSlider_; }
-    /// The summary's lines as shown: traced letters, written most, not yet written, games
-    /// played, wrong answers most.
-    static constexpr int kSummaryLines = 5;
-    const engine::Label& summaryLine(int i) const { return *summaryLines_.at(i); }
-    /// True while the check guarding "clear progress" is open; the page takes no touch then.
-    bool isClearCheckOpen() const { return clearCheckOpen_; }
+    /// The progress line as shown ("Letters traced: 23 of 52"); a tap opens the progress page.
+    const engine::Label& progressLine() const { return *progressLine_; }
+    /// True while the progress page is open over this page, which takes no touch then.
+    bool isProgressPageOpen() const { return progressPageOpen_; }
 
     bool onTouchBegan(const engine::Touch& touch);
     void onTouchMoved(const engine::Touch& touch);
@@ -48,17 +45,16 @@ private:
     /// A slider showing `volume` (0 … 1) as 0 … 100, calling `setVolume` as it moves.
     std::shared_ptr<SimpleSlider> makeSlider(float volume, void (*setVolume)(float),
                                              engine::Vec2 position);
-    void buildSummary();
-    void showSummary();
-    /// Opens the second check; only a right answer clears the progress.
-    void askToClearProgress();
-    void clearCheckClosed(bool rightAnswer);
+    void buildProgressLine();
+    void showProgressLine();
+    void openProgressPage();
+    void progressPageClosed();
 
     std::shared_ptr<engine::Sprite> rateButton_, shareButton_;
     std::shared_ptr<engine::Menu> menu_;
     std::shared_ptr<engine::MenuItemImage> homeItem_;
     std::shared_ptr<SimpleSlider> musicSlider_, soundSlider_;
-    std::array<std::shared_ptr<engine::Label>, kSummaryLines> summaryLines_;
-    std::shared_ptr<engine::Sprite> clearButton_;
-    bool clearCheckOpen_ = false;
+    std::shared_ptr<engine::Label> progressLine_;
+    std::shared_ptr<engine::Sprite> progressButton_;
+    bool progressPageOpen_ = false;
 };

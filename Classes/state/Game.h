@@ -16,5 +16,15 @@ enum class Game {
     CarRide,
 };
 
+/// How the child's progress counts a game, for the parents' progress page.
+enum class ProgressCount {
+    /// Each letter traced to its end is one board (the tracing games).
+    LettersTraced,
+    /// Each board, question or ride finished.
+    Boards,
+    /// The letters whose three words were all heard: "seen N of 26" (alphabet pictures).
+    LettersSeen,
+};
+
 /// Number of games.
 inline constexpr int kGameCount = 10;

@@ -1,5 +1,8 @@
 // Keys in the store: "capital_N" and "small_N" (times letter N was traced to its end),
-// "boards_G" (boards finished in game number G) and "wrong_N" (wrong answers about letter N).
+// "boards_G" (boards finished in game number G), "seen_N" (times the words of letter N were
+// all heard) and "wrong_N" (wrong answers about letter N). A count is kept within
+// 0 … kMostCount whatever the file says, so a hand-edited or damaged file cannot make a count
+// wrap round or go negative.
 #include "state/Progress.h"
 
 #include "engine/Log.h"
@@ -8,11 +11,14 @@
 
 namespace {
 
-constexpr int kLetters = 26;
 constexpr int kListedAtMost = 3;
 
 bool isLetter(int n) {
-    return n >= 1 && n <= kLetters;
+    return n >= 1 && n <= Progress::kLetters;
+}
+
+int oneMore(int count) {
+    return std::min(count, Progress::kMostCount - 1) + 1;
 }
 
 std::string tracedKey(Game tracingGame, int n) {
@@ -23,52 +29,12 @@ std::string boardsKey(Game game) {
     return engine::format("boards_%d", static_cast<int>(game));
 }
 
+std::string seenKey(int n) {
+    return engine::format("seen_%d", n);
+}
+
 std::string wrongKey(int n) {
     return engine::format("wrong_%d", n);
-}
-
-char letterName(Game tracingGame, int n) {
-    return static_cast<char>((tracingGame == Game::AbcWriteSmall ? 'a' : 'A') + n - 1);
-}
-
-struct Count {
-    std::string name;
-    int count;
-};
-
-// "A 5, m 3, B 2": the largest counts first, the earlier name first among equals.
-std::string mostOf(std::vector<Count> counts) {
-    std::stable_sort(counts.begin(), counts.end(),
-                     [](const Count& a, const Count& b) { return a.count > b.count; });
-    std::string text;
-    for (size_t i = 0; i < counts.size() && i < size_t(kListedAtMost); ++i)
-        text += (i ? ", " : "") + counts[i].name + " " + std::to_string(counts[i].count);
-    return text.empty() ? "none yet" : text;
-}
-
-// The letters of one case not yet traced, runs of three or more as a range: "B D-Z".
-std::string missingLetters(Progress& progress, Game tracingGame) {
-    std::string text;
-    for (int n = 1; n <= kLetters; ++n) {
-        if (progress.timesTraced(tracingGame, n) > 0)
-            continue;
-        int last = n;
-        while (last < kLetters && progress.timesTraced(tracingGame, last + 1) == 0)
-            ++last;
-        auto add = [&](int m) {
-            text += (text.empty() ? "" : " ") + std::string(1, letterName(tracingGame, m));
-        };
-        if (last - n >= 2) {
-            add(n);
-            text += "-";
-            text += letterName(tracingGame, last);
-        } else {
-            for (int m = n; m <= last; ++m)
-                add(m);
-        }
-        n = last;
-    }
-    return text;
 }
 
 } // namespace
@@ -89,17 +55,24 @@ void Progress::keepOnDevice(bool onDevice) {
 void Progress::letterTraced(Game tracingGame, int n) {
     if (!isLetter(n))
         return;
-    write({{tracedKey(tracingGame, n), timesTraced(tracingGame, n) + 1},
-           {boardsKey(tracingGame), boardsFinished(tracingGame) + 1}});
+    write({{tracedKey(tracingGame, n), oneMore(timesTraced(tracingGame, n))},
+           {boardsKey(tracingGame), oneMore(boardsFinished(tracingGame))}});
 }
 
 void Progress::boardFinished(Game game) {
-    write({{boardsKey(game), boardsFinished(game) + 1}});
+    write({{boardsKey(game), oneMore(boardsFinished(game))}});
+}
+
+void Progress::letterSeen(int n) {
+    if (isLetter(n))
+        write({{seenKey(n), oneMore(timesSeen(n))}});
 }
 
 void Progress::wrongAnswer(int n) {
-    if (isLetter(n))
-        ++unwrittenWrongAnswers_[n];
+    if (isLetter(n)) {
+        int& waiting = unwrittenWrongAnswers_[n];
+        waiting = oneMore(waiting);
+    }
 }
 
 void Progress::clear() {
@@ -108,58 +81,66 @@ void Progress::clear() {
     engine::log("progress cleared");
 }
 
+bool Progress::flush() {
+    return store_.flush();
+}
+
+int Progress::count(const std::string& key) {
+    return std::clamp(store_.getInt(key), 0, kMostCount);
+}
+
 int Progress::timesTraced(Game tracingGame, int n) {
-    return isLetter(n) ? store_.getInt(tracedKey(tracingGame, n)) : 0;
+    return isLetter(n) ? count(tracedKey(tracingGame, n)) : 0;
 }
 
 int Progress::boardsFinished(Game game) {
-    return store_.getInt(boardsKey(game));
+    return count(boardsKey(game));
+}
+
+int Progress::timesSeen(int n) {
+    return isLetter(n) ? count(seenKey(n)) : 0;
 }
 
 int Progress::wrongAnswers(int n) {
     if (!isLetter(n))
         return 0;
     const auto unwritten = unwrittenWrongAnswers_.find(n);
-    return store_.getInt(wrongKey(n)) +
-           (unwritten == unwrittenWrongAnswers_.end() ? 0 : unwritten->second);
+    const int waiting = unwritten == unwrittenWrongAnswers_.end() ? 0 : unwritten->second;
+    return std::min(count(wrongKey(n)), kMostCount - waiting) + waiting;
 }
 
 void Progress::write(std::map<std::string, int> changes) {
-    for (const auto& [n, count] : unwrittenWrongAnswers_)
-        changes[wrongKey(n)] = store_.getInt(wrongKey(n)) + count;
+    for (const auto& waiting : unwrittenWrongAnswers_)
+        changes[wrongKey(waiting.first)] = wrongAnswers(waiting.first);
     unwrittenWrongAnswers_.clear();
     store_.setInts(changes); // a failed write warns once; the counts live on in memory
 }
 
-Progress::Summary Progress::summary(const char* (*gameName)(Game)) {
-    int capitals = 0, smalls = 0;
-    std::vector<Count> written, wrong;
+int Progress::gameCount(Game game, ProgressCount how) {
+    if (how != ProgressCount::LettersSeen)
+        return boardsFinished(game);
+    int seen = 0;
+    for (int n = 1; n <= kLetters; ++n)
+        seen += timesSeen(n) > 0;
+    return seen;
+}
+
+int Progress::lettersTraced() {
+    int traced = 0;
     for (Game tracing : {Game::AbcWriteCapital, Game::AbcWriteSmall})
         for (int n = 1; n <= kLetters; ++n)
-            if (const int times = timesTraced(tracing, n); times > 0) {
-                ++(tracing == Game::AbcWriteCapital ? capitals : smalls);
-                written.push_back({std::string(1, letterName(tracing, n)), times});
-            }
+            traced += timesTraced(tracing, n) > 0;
+    return traced;
+}
+
+std::vector<int> Progress::wrongMost() {
+    std::vector<int> letters;
     for (int n = 1; n <= kLetters; ++n)
-        if (const int times = wrongAnswers(n); times > 0)
-            wrong.push_back({std::string(1, letterName(Game::AbcWriteCapital, n)), times});
-
-    std::string missing = missingLetters(*this, Game::AbcWriteCapital);
-    const std::string missingSmall = missingLetters(*this, Game::AbcWriteSmall);
-    missing += (missing.empty() || missingSmall.empty() ? "" : ", ") + missingSmall;
-
-    std::string games;
-    for (int g = 0; g < kGameCount; ++g)
-        if (const int boards = boardsFinished(static_cast<Game>(g + 1)); boards > 0)
-            games += (games.empty() ? "" : ", ") + std::string(gameName(static_cast<Game>(g + 1))) +
-                     " " + std::to_string(boards);
-
-    Summary s;
-    s.traced = engine::format("Capitals %d of %d, small letters %d of %d", capitals, kLetters,
-                              smalls, kLetters);
-    s.writtenMost = "Written most: " + mostOf(written);
-    s.notYet = "Not yet written: " + (missing.empty() ? std::string("none") : missing);
-    s.gamesPlayed = "Games played: " + (games.empty() ? std::string("none yet") : games);
-    s.wrongMost = "Wrong answers most: " + mostOf(wrong);
-    return s;
+        if (wrongAnswers(n) > 0)
+            letters.push_back(n);
+    std::stable_sort(letters.begin(), letters.end(),
+                     [this](int a, int b) { return wrongAnswers(a) > wrongAnswers(b); });
+    if (letters.size() > size_t(kListedAtMost))
+        letters.resize(kListedAtMost);
+    return letters;
 }

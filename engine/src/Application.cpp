@@ -132,7 +132,14 @@ void Application::injectBackKey() {
 }
 
 void Application::enterBackground() {
+    if (!background_)
+        for (const auto& listener : backgroundListeners_)
+            listener();
     background_ = true;
+}
+
+void Application::onEnterBackground(std::function<void()> listener) {
+    backgroundListeners_.push_back(std::move(listener));
 }
 
 void Application::enterForeground() {

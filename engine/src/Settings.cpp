@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
@@ -107,6 +108,89 @@ bool reportWrite(const std::string& path, const std::string& failure) {
     logOnce("settings-write:" + path, "warning: settings could not be written to \"%s\" (%s)",
             path.c_str(), failure.c_str());
     return false;
+}
+
+// Reads the integers at the top level of a JSON object into `values`, as far as the text
+// goes: a file cut short keeps every value before the cut. A number beyond an int reads as
+// the nearest int; other values and anything nested are skipped. A value is taken once the
+// next event shows it whole; at a parse error the last one is taken too unless the text ends
+// in its digits, where the cut may have shortened it.
+class IntegerReader final : public nlohmann::json_sax<nlohmann::json> {
+public:
+    explicit IntegerReader(std::map<std::string, int>& values) : values_(values) {}
+
+    bool null() override { return take(); }
+    bool boolean(bool) override { return take(); }
+    bool number_integer(number_integer_t value) override {
+        return hold(value < std::numeric_limits<int>::min()   ? std::numeric_limits<int>::min()
+                    : value > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                                              : int(value));
+    }
+    bool number_unsigned(number_unsigned_t value) override {
+        return hold(value > number_unsigned_t(std::numeric_limits<int>::max())
+                        ? std::numeric_limits<int>::max()
+                        : int(value));
+    }
+    bool number_float(number_float_t, const string_t&) override { return take(); }
+    bool string(string_t&) override { return take(); }
+    bool binary(binary_t&) override { return take(); }
+    bool start_object(std::size_t) override {
+        topIsObject_ = topIsObject_ || depth_ == 0;
+        ++depth_;
+        return take();
+    }
+    bool end_object() override {
+        --depth_;
+        return take();
+    }
+    bool start_array(std::size_t) override {
+        ++depth_;
+        return take() && depth_ > 1; // a top-level array is not ours
+    }
+    bool end_array() override {
+        --depth_;
+        return take();
+    }
+    bool key(string_t& name) override {
+        key_ = name;
+        return take();
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+    bool topIsObject() const { return topIsObject_; }
+    /// Takes the value still held (the text was cut after it, not inside it).
+    bool take() {
+        if (held_)
+            values_[held_->first] = held_->second;
+        held_.reset();
+        return true;
+    }
+
+private:
+    bool hold(int value) {
+        take();
+        if (depth_ == 1 && topIsObject_)
+            held_.emplace(key_, value);
+        return true;
+    }
+
+    std::map<std::string, int>& values_;
+    std::string key_;
+    int depth_ = 0;
+    bool topIsObject_ = false;
+    std::optional<std::pair<std::string, int>> held_;
+};
+
+bool readIntegers(const std::string& text, std::map<std::string, int>& values) {
+    IntegerReader reader(values);
+    const bool whole =
+        nlohmann::json::sax_parse(text, &reader, nlohmann::json::input_format_t::json,
+                                  /*strict=*/true, /*ignore_comments=*/false);
+    if (!whole && !text.empty() && !std::isdigit(static_cast<unsigned char>(text.back())))
+        reader.take();
+    return whole && reader.topIsObject();
 }
 
 } // namespace
@@ -252,6 +336,7 @@ bool Settings::flush() {
 void Settings::reload() {
     loaded_ = false;
     values_.clear();
+    damaged_.reset();
 }
 
 void Settings::load() {
@@ -264,32 +349,42 @@ void Settings::load() {
     std::error_code error;
     if (!std::filesystem::exists(file, error))
         return;
-    std::string text;
-    const bool read = readBoundedFile(file, kLargestRead, text) == ReadOutcome::Read;
-    // Parsed from memory with exceptions off, so a read error cannot escape the parser.
-    const nlohmann::json root =
-        read ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
-    if (!root.is_object()) {
-        logOnce("settings:" + file, "warning: settings \"%s\" are unreadable; using defaults",
+    if (!std::filesystem::is_regular_file(file, error)) {
+        // Writes cannot replace it either: one warning for the run, under the writes' key.
+        logOnce("settings-write:" + file,
+                "warning: settings \"%s\" are not a file; they are kept in memory this run",
                 file.c_str());
         return;
     }
-    for (const auto& [key, value] : root.items()) {
-        // Non-negative numbers arrive unsigned: a huge one must not wrap round into range.
-        const bool fits =
-            value.is_number_unsigned()
-                ? value.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max())
-                : value.is_number_integer() &&
-                      value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
-                      value.get<std::int64_t>() <= std::numeric_limits<int>::max();
-        if (fits)
-            values_[key] = value.get<int>();
-    }
+    std::optional<std::string> text(std::in_place);
+    if (readBoundedFile(file, kLargestRead, *text) != ReadOutcome::Read)
+        text.reset();
+    if (text && (text->empty() || readIntegers(*text, values_)))
+        return;
+    // Damaged (cut short by a crash, hand-edited, too large to be ours): what could be read
+    // is kept, and the file itself goes aside before the first write replaces it.
+    damaged_ = Damaged{text};
+    logOnce("settings:" + file,
+            "warning: settings \"%s\" are damaged; %zu values read, the file goes to \"%s\"",
+            file.c_str(), values_.size(), (file + ".unreadable").c_str());
+}
+
+void Settings::keepDamagedAside() {
+    if (!damaged_)
+        return;
+    const std::string file = path(), aside = file + ".unreadable";
+    const bool kept = damaged_->text ? writeWhole(directory(), aside, *damaged_->text).empty()
+                                     : std::rename(file.c_str(), aside.c_str()) == 0;
+    if (!kept)
+        logOnce("settings-aside:" + file, "warning: settings \"%s\" could not be kept aside",
+                file.c_str());
+    damaged_.reset();
 }
 
 bool Settings::save() {
     if (writing_ == Writing::InMemory)
         return true;
+    keepDamagedAside();
     nlohmann::json root = nlohmann::json::object();
     for (const auto& [key, value] : values_)
         root[key] = value;

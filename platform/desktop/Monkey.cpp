@@ -6,6 +6,8 @@
 #include "kit/GameTable.h"
 #include "kit/Routes.h"
 #include "screens/PopUpScene.h"
+#include "screens/ProgressPage.h"
+#include "screens/SoundSetting.h"
 #include "state/GameState.h"
 
 #include <engine/Director.h>
@@ -60,19 +62,20 @@ std::vector<std::string> runningScreens() {
     for (const engine::NodePtr& layer : scene->children())
         for (const engine::NodePtr& child : layer->children())
             if (const std::string name = child->className();
-                name == "PopUpScene" || name == "SoundSetting")
+                name == "PopUpScene" || name == "SoundSetting" || name == "ProgressPage")
                 names.push_back(name);
     return names;
 }
 
-PopUpScene* openCheck() {
+// The check, parents' page or progress page open over the title, if any.
+template <typename Layer> Layer* openOnTitle() {
     engine::Scene* scene = engine::Director::shared().runningScene();
     if (!scene)
         return nullptr;
     for (const engine::NodePtr& layer : scene->children())
         for (const engine::NodePtr& child : layer->children())
-            if (auto* check = dynamic_cast<PopUpScene*>(child.get()))
-                return check;
+            if (auto* open = dynamic_cast<Layer*>(child.get()))
+                return open;
     return nullptr;
 }
 
@@ -147,8 +150,17 @@ private:
     void gesture() {
         ++stuck_;
         const int kind = uniform(0, 99);
-        if (PopUpScene* check = openCheck(); check && kind < 30) {
+        SoundSetting* parents = openOnTitle<SoundSetting>();
+        if (PopUpScene* check = openOnTitle<PopUpScene>(); check && kind < 30) {
             answer(*check, chance(0.5));
+        } else if (parents && !openOnTitle<ProgressPage>() && kind < 10) {
+            // A parent who got past the check looks at the progress now and then: its line is
+            // one small target among the page's buttons and sliders.
+            const engine::Label& line = parents->progressLine();
+            const engine::Size size = line.contentSize();
+            const Vec2 at = line.convertToWorldSpace({size.width / 2, size.height / 2});
+            phase(TouchPhase::Began, at, 0);
+            phase(TouchPhase::Ended, at, 0);
         } else if (kind < 50) {
             const Vec2 at = somewhere();
             phase(TouchPhase::Began, at, 0);
@@ -263,7 +275,7 @@ private:
                 return createGameScene(row.game);
             }
         }
-        return titleScene(); // the title, its check and its parents' page
+        return titleScene(); // the title, its check, its parents' page and progress
     }
 
     // A game behind a letter picker, opened past it, gets a letter as if the child had tapped
@@ -287,7 +299,8 @@ private:
 } // namespace
 
 std::vector<std::string> monkeyScreens() {
-    std::vector<std::string> names{"MainScene", "PopUpScene", "SoundSetting", "LavelScreen"};
+    std::vector<std::string> names{"MainScene", "PopUpScene", "SoundSetting", "ProgressPage",
+                                   "LavelScreen"};
     for (int n = 0; n < kGameCount; ++n) {
         const GameRow& row = gameRows()[n];
         if (const char* picker = row.pickerClassName;

@@ -200,8 +200,8 @@ int play(const RunnerOptions& o) {
                                   : static_cast<std::uint32_t>(std::random_device{}()));
     engine::PictureCache::shared().setAssetRoot(assets);
     // A scripted or monkey session replays the same whatever the child did before, and
-    // leaves the child's own progress alone.
-    Progress::shared().keepOnDevice(o.script.empty() && !o.monkey);
+    // leaves the child's own progress alone, unless the script is there to check it.
+    Progress::shared().keepOnDevice(o.keepProgress || (o.script.empty() && !o.monkey));
     if (!o.script.empty() || o.monkey)
         engine::Settings::shared().setWriting(engine::Settings::Writing::InMemory);
 

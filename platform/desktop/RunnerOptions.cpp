@@ -61,10 +61,10 @@ std::string RunnerOptions::*textOption(const std::string& arg) {
 const char* usageText() {
     return "usage:\n"
            "  ilvora [--assets DIR] [--seed N] [--window WxH] [--script FILE] [--events FILE]\n"
-           "         [--shots DIR] [--frame-stats FILE] [--verbose] [--demo]\n"
+           "         [--shots DIR] [--frame-stats FILE] [--verbose] [--demo] [--keep-progress]\n"
            "  ilvora --headless --script FILE [--events FILE] [--shots DIR] [--assets DIR]\n"
            "         [--seed N] [--window WxH] [--frame-stats FILE] [--draw-every-frame]\n"
-           "         [--verbose] [--demo]\n"
+           "         [--verbose] [--demo] [--keep-progress]\n"
            "  ilvora --headless --monkey PHASES [--seed N] [--events FILE] [--assets DIR]\n"
            "  ilvora --check-assets DIR\n"
            "  ilvora --inspect FILE [--shots DIR] [--animation NAME] [--at SECONDS]\n";
@@ -95,6 +95,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             o.drawEveryFrame = true;
         } else if (arg == "--verbose") {
             o.verbose = true;
+        } else if (arg == "--keep-progress") {
+            o.keepProgress = true;
         } else if (arg == "--demo") {
             o.demo = true;
         } else if (std::string RunnerOptions::*field = textOption(arg)) {
@@ -148,6 +150,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         return fail("--draw-every-frame is for headless runs");
     if (o.monkey && o.mode != RunnerOptions::Mode::Headless)
         return fail("--monkey is for headless runs");
+    if (o.keepProgress && o.script.empty())
+        return fail("--keep-progress is for scripts (play keeps the progress anyway)");
     return parsed;
 }
 

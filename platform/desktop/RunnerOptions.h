@@ -22,8 +22,11 @@ struct RunnerOptions {
     std::string shots;
     std::string frameStats;
     bool drawEveryFrame = false;
-    long long monkey = 0;  ///< headless: this many touch phases of random play instead of a script
-    bool verbose = false;  ///< also print the game's log lines on standard output
+    long long monkey = 0; ///< headless: this many touch phases of random play instead of a script
+    bool verbose = false; ///< also print the game's log lines on standard output
+    /// A script keeps the child's progress on the device, read and written as in play, instead
+    /// of in memory from none (checks that need the real progress file).
+    bool keepProgress = false;
     bool demo = false;     ///< start on the engine's demo scene instead of the game
     std::string target;    ///< --check-assets DIR or --inspect FILE
     std::string animation; ///< --inspect: skeleton animation to pose

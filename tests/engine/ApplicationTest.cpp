@@ -47,6 +47,23 @@ TEST_F(RunningScene, TreeDumpGivesATextLabelItsText) {
     EXPECT_FALSE(tree["children"][0].contains("text")) << "only labels have a text";
 }
 
+// Each trip to the background calls the listeners once, in order, before the frames stop; a
+// second call while there, or coming back, calls none.
+TEST_F(RunningScene, BackgroundListenersRunOnceOnTheWayToTheBackground) {
+    std::vector<std::string> calls;
+    app.onEnterBackground(
+        [&] { calls.push_back("first" + std::string(app.isInBackground() ? " late" : "")); });
+    app.onEnterBackground([&] { calls.push_back("second"); });
+    app.enterBackground();
+    app.enterBackground();
+    app.tick();
+    app.enterForeground();
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+    app.enterBackground();
+    EXPECT_EQ(calls.size(), 4u);
+    app.enterForeground();
+}
+
 TEST(ApplicationEvents, SceneAndTouchLinesCarryTheFrameTime) {
     EventLog::shared().setCapturing(true);
     EventLog::shared().clearCaptured();

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <map>
 #include <sys/stat.h>
 
@@ -127,31 +129,51 @@ TEST_F(SettingsTest, AStoreOfAMegabyteReadsBackWhatItWrote) {
         ASSERT_EQ(reader.getInt(key, -1), value) << key;
 }
 
-TEST_F(SettingsTest, CorruptFilesReadAsDefaults) {
+// A damaged file keeps every value before the damage (a write cut short keeps what it had
+// written) and goes aside as "settings.json.unreadable" before the first write replaces it; a
+// number beyond an int reads as the nearest int; other values and nested ones are skipped.
+TEST_F(SettingsTest, DamagedFilesKeepWhatCanBeReadAndGoAside) {
+    const int most = std::numeric_limits<int>::max();
     const struct {
         const char* text;
         int life;
         int coin;
+        bool damaged;
     } cases[] = {
-        {"", -1, -1},
-        {"{\"TotaleLife\": 4", -1, -1},
-        {"[4, 5]", -1, -1},
-        {"\xff\xfe garbage", -1, -1},
-        {R"({"TotaleLife": "4", "TotaleCoin": 5})", -1, 5},
-        {R"({"TotaleLife": 2.5, "TotaleCoin": 99999999999})", -1, -1},
-        {R"({"TotaleLife": 18446744073709551614})", -1, -1},
-        {R"({"TotaleLife": -8, "Other": {"x": 1}})", -8, -1},
+        {"", -1, -1, false},
+        {"{\"TotaleLife\": 4", -1, -1, true}, // the 4 may be a cut 40
+        {"{\"TotaleLife\": 4,", 4, -1, true},
+        {"{\"TotaleLife\": 4, \"TotaleCoin\": 1", 4, -1, true},
+        {"{\"TotaleLife\": 4, \"TotaleCoin\": 1 ", 4, 1, true},
+        {"{\"TotaleLife\": 4, \"TotaleCoin\"", 4, -1, true},
+        {"[4, 5]", -1, -1, true},
+        {"\xff\xfe garbage", -1, -1, true},
+        {R"({"TotaleLife": "4", "TotaleCoin": 5})", -1, 5, false},
+        {R"({"TotaleLife": 2.5, "TotaleCoin": 99999999999})", -1, most, false},
+        {R"({"TotaleLife": 18446744073709551614, "TotaleCoin": -99999999999})", most,
+         std::numeric_limits<int>::min(), false},
+        {R"({"TotaleLife": -8, "Other": {"TotaleCoin": 1}})", -8, -1, false},
     };
+    const std::string aside = folder + "/settings.json.unreadable";
     for (const auto& c : cases) {
+        fs::remove(aside);
         writeFile(c.text);
         Settings::shared().reload();
         EXPECT_EQ(Settings::shared().getInt("TotaleLife", -1), c.life) << c.text;
         EXPECT_EQ(Settings::shared().getInt("TotaleCoin", -1), c.coin) << c.text;
+        EXPECT_FALSE(fs::exists(aside)) << "a file only read stays where it is";
+        Settings::shared().setInt("Other", 1);
+        EXPECT_EQ(fs::exists(aside), c.damaged) << c.text;
     }
-    // A corrupt file is replaced whole by the next write.
+    // The damaged file is replaced whole by the next write, the values read from it kept.
+    writeFile("{\"TotaleLife\": 4, \"Tot");
+    Settings::shared().reload();
     EXPECT_TRUE(Settings::shared().setInt("TotaleCoin", 6));
     Settings::shared().reload();
     EXPECT_EQ(Settings::shared().getInt("TotaleCoin"), 6);
+    EXPECT_EQ(Settings::shared().getInt("TotaleLife"), 4);
+    std::ifstream kept(aside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "{\"TotaleLife\": 4, \"Tot");
 }
 
 // Something other than a file in the file's place reads as no keys at once: nothing throws

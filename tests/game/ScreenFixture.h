@@ -8,6 +8,7 @@
 #include "app/StartUp.h"
 #include "host/HostBridge.h"
 #include "host/RecordingHost.h"
+#include "screens/PopUpScene.h"
 #include "state/GameState.h"
 
 #include "engine/Application.h"
@@ -92,6 +93,15 @@ struct GameScreens : ::testing::Test, EventsMixin {
         up(at);
     }
     void tap(const std::string& file) { tap(centreOf(node(file))); }
+    /// Types the answer `check` expects on its keys, then presses its check key.
+    void answerRight(PopUpScene& check) {
+        const int answer = check.expectedAnswer();
+        auto press = [&](int tag) { tap(centreOf(*check.childByTag(tag))); };
+        if (answer >= 10)
+            press(answer / 10);
+        press(answer % 10);
+        press(PopUpScene::kCheckKey);
+    }
     void seconds(double s) { app->advanceSeconds(s); }
 };
 

@@ -5,6 +5,8 @@
 #include "TempDir.h"
 
 #include "games/jigsaw/JIgShowPuzzle.h"
+#include "kit/GameTable.h"
+#include "state/Progress.h"
 
 #include "engine/Image.h"
 
@@ -209,6 +211,142 @@ TEST(GameScripts, ReplayingWithTheSameSeedGivesTheSameEventLog) {
             ASSERT_EQ(first[i], second[i]) << "line " << i + 1;
         EXPECT_EQ(first.size(), second.size());
     }
+}
+
+// The tour plays every game to its end, so every row of the table of games has counted in
+// the progress the run kept in memory, as the row says it counts, and the progress page the
+// tour opens at its end showed it.
+TEST(GameScripts, TheTourCountsEveryGameOfTheTable) {
+    if (!kitBuilt())
+        GTEST_SKIP() << "the asset kit is not built";
+    const Replay r = replay("tour.txt");
+    ASSERT_EQ(r.status, 0);
+    for (int i = 0; i < kGameCount; ++i) {
+        const GameRow& row = gameRows()[i];
+        SCOPED_TRACE(row.className);
+        EXPECT_GT(Progress::shared().gameCount(row.game, row.progressCount), 0);
+        EXPECT_NE(row.parentsName, nullptr);
+    }
+    EXPECT_EQ(Progress::shared().lettersTraced(), 2);
+    EXPECT_EQ(r.find("scene").back()["name"], "MainScene");
+}
+
+// Every node of type `type` in the tree `node` (a `tree` command's output), drawing `file`
+// when one is given, depth first.
+void nodesOf(const nlohmann::json& node, const std::string& type, const std::string& file,
+             std::vector<nlohmann::json>& found) {
+    if (node["type"] == type && (file.empty() || node["file"] == file))
+        found.push_back(node);
+    for (const auto& child : node["children"])
+        nodesOf(child, type, file, found);
+}
+
+// How tall, in screen pixels, the first glyph is that stands out from the background inside
+// `box` (design points, y up, as the tree gives it) of the shot: the rows of the first run of
+// columns with ink. The background is the colour at the box's corner, and a pixel is ink when
+// it is at least half as far from it as the inkiest pixel, so a glyph's soft edge is not
+// counted.
+int firstGlyphHeight(const engine::Image& shot, const nlohmann::json& box, engine::Size design) {
+    const float sx = shot.width / design.width, sy = shot.height / design.height;
+    const int left = int(std::ceil(box["x"].get<float>() * sx));
+    const int right = int(std::floor((box["x"].get<float>() + box["w"].get<float>()) * sx));
+    const int top =
+        int(std::ceil((design.height - box["y"].get<float>() - box["h"].get<float>()) * sy));
+    const int bottom = int(std::floor((design.height - box["y"].get<float>()) * sy));
+    const std::uint32_t background = shot.pixel(left + 1, top + 1);
+    const auto distance = [&](int x, int y) {
+        const std::uint32_t p = shot.pixel(x, y);
+        int most = 0;
+        for (int shift : {24, 16, 8})
+            most = std::max(most,
+                            std::abs(int((p >> shift) & 255) - int((background >> shift) & 255)));
+        return most;
+    };
+    int inkiest = 0;
+    for (int x = left; x < right; ++x)
+        for (int y = top; y < bottom; ++y)
+            inkiest = std::max(inkiest, distance(x, y));
+    if (inkiest < 60)
+        return 0; // nothing drawn there
+    int first = bottom, last = top - 1;
+    bool inGlyph = false;
+    for (int x = left; x < right; ++x) {
+        bool any = false;
+        for (int y = top; y < bottom; ++y)
+            if (2 * distance(x, y) >= inkiest) {
+                any = true;
+                first = std::min(first, y);
+                last = std::max(last, y);
+            }
+        if (inGlyph && !any)
+            break;
+        inGlyph = inGlyph || any;
+    }
+    return last - first + 1;
+}
+
+// At 1280 x 800 a parent reads the progress page from across a room: each capital on its tile
+// and the first capital of each game's line is at least 20 pixels tall on the screen.
+TEST(GameScripts, TheProgressPagesCapitalsAreLargeAt1280x800) {
+    if (!kitBuilt())
+        GTEST_SKIP() << "the asset kit is not built";
+    TempDir dir("progress-page");
+    ASSERT_EQ(runner::runMain({"--headless", "--seed", "1", "--window", "1280x800", "--script",
+                               kScripts + "progress_page.txt", "--shots", dir.path().string()}),
+              0);
+    const auto shot = engine::loadImageFile((dir.path() / "progress_page.png").string());
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(shot->width, 1280);
+    std::ifstream in(dir.path() / "progress_page.json");
+    const nlohmann::json tree = nlohmann::json::parse(in);
+    const engine::Size design{tree["box"]["w"].get<float>(), tree["box"]["h"].get<float>()};
+    std::vector<nlohmann::json> pages;
+    nodesOf(tree, "ProgressPage", "", pages);
+    ASSERT_EQ(pages.size(), 1u);
+
+    // The capitals' tiles are the upper row; the letter fills a tile's upper half.
+    std::vector<nlohmann::json> tiles;
+    for (const char* file : {"progress_tile.png", "progress_tile_traced.png"})
+        nodesOf(pages[0], "Sprite", file, tiles);
+    ASSERT_EQ(tiles.size(), 52u);
+    float capitalsY = 0;
+    for (const auto& tile : tiles)
+        capitalsY = std::max(capitalsY, tile["y"].get<float>());
+    int capitals = 0;
+    for (const auto& tile : tiles) {
+        if (tile["y"].get<float>() != capitalsY)
+            continue;
+        ++capitals;
+        // The letter's part of the tile: below the wrong mark that may hang over its top,
+        // above the times traced.
+        const nlohmann::json& box = tile["box"];
+        const float centre = tile["y"].get<float>();
+        const nlohmann::json letter = {{"x", box["x"].get<float>() + 4},
+                                       {"w", box["w"].get<float>() - 8},
+                                       {"y", centre - 4},
+                                       {"h", 30}};
+        SCOPED_TRACE("capital tile at x " + std::to_string(box["x"].get<float>()));
+        EXPECT_GE(firstGlyphHeight(*shot, letter, design), 20);
+    }
+    EXPECT_EQ(capitals, 26);
+    // A game's line is its name and, right-aligned, its count, in one box as wide as the
+    // column: the boxes two labels share.
+    std::vector<nlohmann::json> labels;
+    nodesOf(pages[0], "Label", "", labels);
+    std::map<std::string, int> sharing;
+    for (const auto& label : labels)
+        ++sharing[label["box"].dump()];
+    int lines = 0;
+    for (const auto& [box, labelsInIt] : sharing) {
+        if (labelsInIt != 2)
+            continue;
+        ++lines;
+        SCOPED_TRACE("line " + box);
+        const int height = firstGlyphHeight(*shot, nlohmann::json::parse(box), design);
+        EXPECT_GE(height, 20);
+        EXPECT_LT(height, 36) << "the capital alone";
+    }
+    EXPECT_EQ(lines, kGameCount);
 }
 
 // Three pieces dropped in by the jigsaw script show, where they lie, what the whole picture

@@ -57,6 +57,8 @@ TEST(RunnerOptions, ModesAndDefaults) {
     EXPECT_EQ(headless.options.windowWidth, 1024);
     EXPECT_EQ(headless.options.windowHeight, 768);
     EXPECT_TRUE(headless.options.verbose);
+    EXPECT_FALSE(headless.options.keepProgress);
+    EXPECT_TRUE(parseOptions(words("--script s.txt --keep-progress")).options.keepProgress);
 
     auto check = parseOptions(words("--check-assets build/assets"));
     EXPECT_EQ(check.options.mode, Mode::CheckAssets);
@@ -90,6 +92,8 @@ TEST(RunnerOptions, BadCommandLinesSayWhy) {
         "--headless --monkey 0",
         "--headless --monkey many",
         "--headless --monkey 100 --script s.txt", // one or the other
+        "--keep-progress",                        // play keeps it anyway
+        "--headless --monkey 100 --keep-progress",
     };
     for (const char* line : bad)
         EXPECT_FALSE(parseOptions(words(line)).error.empty()) << line;

@@ -321,6 +321,36 @@ def progress_star(entry, m, ctx):
     return img
 
 
+@rule(r"progress_(tile|key)(_traced)?\.png")
+def progress_tile(entry, m, ctx):
+    """A letter's tile on the progress page: pale until traced, then green. The game writes the
+    letter in its upper part and the times traced in its lower part. The keys are the same
+    tiles, smaller, in the page's legend."""
+    w, h = size(entry, (40, 76))
+    img, d = K.canvas(w, h)
+    colour = (60, 170, 90, 255) if m.group(2) else (225, 230, 240, 255)
+    K.rounded(d, (1, 1, w - 2, h - 2), w // 4, colour, K.darker(colour, 0.7), 2)
+    return img
+
+
+@rule(r"progress_(key_)?wrong\.png")
+def progress_wrong(entry, m, ctx):
+    w, h = size(entry, (30, 30))
+    img, d = K.canvas(w, h)
+    K.ellipse(d, w / 2, h / 2, w / 2 - 2, h / 2 - 2, (225, 50, 50, 255), INK, 2)
+    K.text(d, (w / 2, h / 2), "!", box=(w * 0.5, h * 0.7), fill=WHITE, outline=None)
+    return img
+
+
+@rule(r"btn_progress\.png")
+def btn_progress(entry, m, ctx):
+    """The parents' page's progress line: the game writes the line on it; the arrow at its end
+    says that it opens the progress page."""
+    def arrow(d, w, h):
+        K.arrow(d, (w - h * 0.95, h * 0.22, w - h * 0.35, h * 0.78), "right", (60, 120, 200, 255))
+    return pill_button(entry, (255, 240, 190, 255), "", arrow)
+
+
 @rule(r"btn_hold_for_(\d)\.png")
 def btn_hold(entry, m, ctx):
     w, h = size(entry, (200, 200))
@@ -644,6 +674,17 @@ def parents_panel(entry, m, ctx):
     for label, slider in (("Music", "musicSlider"), ("Sound", "soundSlider")):
         K.text(d, (250 - left, top - page[slider][1]), label, box=(170, 40), fill=INK,
                outline=None)
+    return img
+
+
+@rule(r"bg_progress\.png")
+def progress_panel(entry, m, ctx):
+    """The progress page: wider than the design width, as the title it lies on is squeezed
+    for wide screens; a band behind the two rows of letter tiles."""
+    img, d = panel(entry, (235, 245, 255, 255), None, (1140, 720))
+    w, h = img.size
+    left, top = 512 - w / 2, 384 + h / 2
+    K.rounded(d, (40, top - 668, w - 41, top - 466), 24, (205, 220, 240, 255))
     return img
 
 

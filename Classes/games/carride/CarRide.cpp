@@ -17,6 +17,7 @@
 #include "kit/VoiceClips.h"
 #include "state/GameState.h"
 #include "state/LetterTables.h"
+#include "state/Progress.h"
 
 #include "engine/Actions.h"
 #include "engine/Audio.h"
@@ -390,6 +391,8 @@ void CarRide::OpenComplete() {
 
     if (auto overlay = Close4.lock())
         overlay->setScale(0);
+    // The ride counts as one board; its guide stays between the finish car's two halves.
+    Progress::shared().boardFinished(Game::CarRide);
     endPanel->arriveAfter(6);
     SCHEDULE_ONCE(timerUpdate, 6);
 }

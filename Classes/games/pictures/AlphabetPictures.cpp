@@ -15,6 +15,7 @@
 #include "kit/VoiceClips.h"
 #include "state/GameState.h"
 #include "state/LetterTables.h"
+#include "state/Progress.h"
 
 #include "engine/Actions.h"
 #include "engine/Audio.h"
@@ -23,6 +24,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -265,8 +267,14 @@ void AlphabetPictures::SpeachSound2() {
     playClip(kLinkClip);
 }
 
+// The letter counts as seen in the child's progress once all three of its words were said.
 void AlphabetPictures::SpeachSound3() {
     playClip(wordClip(n_, pictureNumber[touchedPicture]));
+    if (wordHeard[touchedPicture])
+        return;
+    wordHeard[touchedPicture] = true;
+    if (std::count(wordHeard.begin() + 1, wordHeard.end(), true) == kPictures)
+        Progress::shared().letterSeen(n_);
 }
 
 void AlphabetPictures::StartTouch() {

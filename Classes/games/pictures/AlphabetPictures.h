@@ -33,7 +33,7 @@ public:
     void SpeachSound1();
     /// "Is_For.mp3".
     void SpeachSound2();
-    /// The word of the last tapped picture.
+    /// The word of the last tapped picture; the third word heard makes the letter seen.
     void SpeachSound3();
     /// Lets the pictures be tapped again after a word.
     void StartTouch();
@@ -51,6 +51,8 @@ public:
     engine::BitmapLabel& letter() const { return *letterLabel; }
     engine::SkeletonNode& guideFigure() const { return *guide; }
     bool isSpeaking() const { return speechLocked; }
+    /// The word at `place` was said since the screen was built.
+    bool wordWasHeard(int place) const { return wordHeard[place]; }
 
 private:
     void init();
@@ -75,5 +77,6 @@ private:
     std::shared_ptr<engine::Sprite> nextButton, backButton;
     std::shared_ptr<engine::SkeletonNode> guide;
     int touchedPicture = 1;
+    std::array<bool, kPictures + 1> wordHeard{}; // by place: its word was said on this screen
     bool speechLocked = false;
 };

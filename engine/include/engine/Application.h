@@ -9,8 +9,10 @@
 #include "engine/Touch.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -47,7 +49,13 @@ public:
     void injectBackKey();
 
     /// Stops the tick loop: frames pass without update or draw (actions and timers frozen).
+    /// Coming from the foreground, it first calls every background listener, in the order
+    /// they were added.
     void enterBackground();
+    /// Adds `listener`, called on the main thread each time the application goes to the
+    /// background, before it returns: the last moment to put on disk what the system may
+    /// lose by ending a process in the background. Kept as long as the application.
+    void onEnterBackground(std::function<void()> listener);
     /// Resumes; the first tick after it gets one frame interval as dt.
     void enterForeground();
     bool isInBackground() const { return background_; }
@@ -75,6 +83,7 @@ public:
 private:
     std::int64_t frames_ = 0;
     bool background_ = false;
+    std::vector<std::function<void()>> backgroundListeners_;
     Renderer* renderer_ = nullptr;
     bool drawEveryFrame_ = false;
 };

@@ -6,14 +6,17 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
 
 /// A store of integers by key, kept as a small JSON object in a file under
-/// $XDG_CONFIG_HOME/ilvora-abc/ (or ~/.config/ilvora-abc/). A missing, cut-short or corrupt
-/// file, or anything but a regular file in its place, reads as no keys at all, so every key
-/// gives its default. Used from the main thread only.
+/// $XDG_CONFIG_HOME/ilvora-abc/ (or ~/.config/ilvora-abc/). A missing file, or anything but a
+/// regular file in its place, reads as no keys at all, so every key gives its default. A
+/// damaged file (cut short, corrupt, too large) keeps the integers read before the damage and
+/// is kept aside as FILE.unreadable (the newest only) before the first write replaces it.
+/// A number beyond an int reads as the nearest int. Used from the main thread only.
 class Settings final {
 public:
     /// How a store's changes reach the disk.
@@ -68,6 +71,8 @@ private:
 
     void load();
     bool save();
+    /// Puts a damaged file read by load() aside as FILE.unreadable, once.
+    void keepDamagedAside();
     std::string path() const;
 
     std::string fileName_;
@@ -76,6 +81,10 @@ private:
     bool loaded_ = false;
     std::map<std::string, int> values_;
     std::unique_ptr<Writer> writer_; // made on the first background write
+    struct Damaged {
+        std::optional<std::string> text; // none: too large to read, so it is renamed aside
+    };
+    std::optional<Damaged> damaged_; // the file load() found damaged, still in its place
 };
 
 } // namespace engine

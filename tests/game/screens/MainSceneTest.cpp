@@ -180,6 +180,34 @@ TEST_F(Title, ParentsButtonOpensTheCheckAndTheTitleIgnoresTouchesMeanwhile) {
     EXPECT_FALSE(IsPopUpScene);
 }
 
+// In the half second between a right answer and the parents' page, the parents button opens
+// nothing: no second check waits under the page to take the parent's taps as digits.
+TEST_F(Title, TheParentsButtonOpensNothingWhileThePageIsOnItsWay) {
+    auto checks = [this] {
+        int n = 0;
+        for (const auto& child : screen().children())
+            n += dynamic_cast<PopUpScene*>(child.get()) != nullptr;
+        return n;
+    };
+    tap("btn_for_parents.png");
+    auto* check = dynamic_cast<PopUpScene*>(screen().children().back().get());
+    ASSERT_NE(check, nullptr);
+    answerRight(*check);
+    EXPECT_FALSE(IsPopUpScene);
+    for (int i = 0; i < 5; ++i) {
+        tap("btn_for_parents.png");
+        seconds(0.05);
+    }
+    EXPECT_FALSE(IsPopUpScene);
+    seconds(0.5);
+    EXPECT_EQ(checks(), 0);
+    ASSERT_TRUE(isParentScene);
+    EXPECT_EQ(screen().children().back()->className(), "SoundSetting");
+    const size_t children = screen().children().size();
+    dynamic_cast<MainScene&>(screen()).PopUpSoundCall(); // a late second call
+    EXPECT_EQ(screen().children().size(), children) << "no page over the page";
+}
+
 } // namespace
 
 namespace {

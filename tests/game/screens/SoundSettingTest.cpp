@@ -1,6 +1,6 @@
 #include "screens/SoundSetting.h"
 #include "screens/MainScene.h"
-#include "screens/PopUpScene.h"
+#include "screens/ProgressPage.h"
 
 #include "state/Progress.h"
 
@@ -112,69 +112,57 @@ TEST_F(ParentsPage, HomeFreesTheTitleAtOnceWhileThePageShrinksAway) {
 struct ParentsPageAfterPlay : ParentsPage {
     void before() override {
         Progress::shared().letterTraced(Game::AbcWriteCapital, 1);
+        Progress::shared().letterTraced(Game::AbcWriteSmall, 2);
         Progress::shared().boardFinished(Game::BallonPop);
     }
-    PopUpScene* clearCheck() const {
+    ProgressPage* progressPage() const {
         for (const auto& child : screen().children())
-            if (auto* check = dynamic_cast<PopUpScene*>(child.get()))
-                return check;
+            if (auto* page = dynamic_cast<ProgressPage*>(child.get()))
+                return page;
         return nullptr;
     }
 };
 
-TEST_F(ParentsPageAfterPlay, TheSummarySitsBelowTheSlidersWithoutMovingThem) {
-    EXPECT_EQ(page->summaryLine(0).string(), "Capitals 1 of 26, small letters 0 of 26");
-    EXPECT_EQ(page->summaryLine(3).string(), "Games played: capital tracing 1, balloon pop 1");
+// One line, in type a parent reads across the room, between the sound slider and the home
+// item, with the sliders where they were.
+TEST_F(ParentsPageAfterPlay, OneReadableProgressLineSitsBelowTheSliders) {
+    const engine::Label& line = page->progressLine();
+    EXPECT_EQ(line.string(), "Letters traced: 2 of 52");
+    EXPECT_GE(line.drawnFontSize(), 28);
     EXPECT_EQ(page->musicSlider().position(), (engine::Vec2{802, 325}));
     EXPECT_EQ(page->soundSlider().position(), (engine::Vec2{802, 216}));
     const float trackBottom =
         page->soundSlider().position().y - page->soundSlider().track().contentSize().height / 2;
-    for (int i = 0; i < SoundSetting::kSummaryLines; ++i) {
-        const engine::Label& line = page->summaryLine(i);
-        EXPECT_LE(line.position().y + line.contentSize().height / 2, trackBottom) << line.string();
-    }
+    EXPECT_LE(line.position().y + line.contentSize().height / 2, trackBottom);
+    const engine::Node& home = node("btn_home.png");
+    EXPECT_GE(line.position().y - line.textSize().height / 2,
+              home.position().y + home.contentSize().height / 2 - 20)
+        << "the home item's pulse may reach it, its text stays clear";
 }
 
-// "Clear progress" asks a check of its own. While it is open the page is deaf (a key over a
-// slider moves nothing); giving up keeps the progress, and a right answer clears it at once.
-TEST_F(ParentsPageAfterPlay, ClearingTheProgressNeedsASecondCheck) {
-    tap("btn_clear_progress.png");
-    PopUpScene* check = clearCheck();
-    ASSERT_NE(check, nullptr);
-    EXPECT_TRUE(page->isClearCheckOpen());
-    EXPECT_FALSE(IsPopUpScene) << "the title's own check stays closed";
+// The line opens the progress page over this one, which is deaf meanwhile (a touch on the
+// progress page never moves a slider); closing it shows the line afresh.
+TEST_F(ParentsPageAfterPlay, TheLineOpensTheProgressPageAndThePageWaitsUnderIt) {
+    tap(centreOf(page->progressLine()));
+    ProgressPage* progress = progressPage();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(page->isProgressPageOpen());
+    EXPECT_GT(progress->localZOrder(), page->localZOrder());
     down(onTrack(page->musicSlider(), 10));
     up(onTrack(page->musicSlider(), 10));
     tap("btn_rate.png");
     EXPECT_FLOAT_EQ(engine::Audio::shared().musicVolume(), 0.8f);
     EXPECT_TRUE(host->calls.empty());
 
-    tap("close_button.png");
-    EXPECT_EQ(clearCheck(), nullptr);
-    EXPECT_FALSE(page->isClearCheckOpen());
-    EXPECT_EQ(Progress::shared().timesTraced(Game::AbcWriteCapital, 1), 1);
-    EXPECT_FALSE(IsCheckAns);
+    Progress::shared().letterTraced(Game::AbcWriteCapital, 3);
+    tap(centreOf(*gametest::findByFile(*progress, "close_button.png")));
+    EXPECT_EQ(progressPage(), nullptr);
+    EXPECT_FALSE(page->isProgressPageOpen());
+    EXPECT_EQ(page->progressLine().string(), "Letters traced: 3 of 52");
     down(onTrack(page->musicSlider(), 10));
     up(onTrack(page->musicSlider(), 10));
     EXPECT_NEAR(engine::Audio::shared().musicVolume(), 0.1f, 0.01f) << "the page is live again";
-
-    seconds(0.3); // the clear button's bounce is over
-    tap("btn_clear_progress.png");
-    check = clearCheck();
-    ASSERT_NE(check, nullptr);
-    const int answer = check->expectedAnswer();
-    auto press = [&](int tag) { tap(centreOf(*check->childByTag(tag))); };
-    if (answer >= 10)
-        press(answer / 10);
-    press(answer % 10);
-    press(PopUpScene::kCheckKey);
-    EXPECT_EQ(Progress::shared().timesTraced(Game::AbcWriteCapital, 1), 0);
-    EXPECT_EQ(Progress::shared().boardsFinished(Game::BallonPop), 0);
-    EXPECT_EQ(page->summaryLine(0).string(), "Capitals 0 of 26, small letters 0 of 26");
-    EXPECT_FALSE(page->isClearCheckOpen());
-    EXPECT_FALSE(IsCheckAns) << "the title does not open a second page";
-    seconds(0.1);
-    EXPECT_EQ(clearCheck(), nullptr);
+    EXPECT_TRUE(isParentScene);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "screens/MainScene.h"
 #include "state/GameState.h"
 #include "state/LetterTables.h"
+#include "state/Progress.h"
 
 #include "engine/Director.h"
 #include "engine/EventLog.h"
@@ -201,13 +202,18 @@ TEST_F(CarRideTest, TheEngineLoopsUntilTheRideEnds) {
 
 // The finish board brings in exactly the letters caught, one after the other in letter
 // order, and the back button comes 6 s later; a ride without catches leaves the board empty.
+// Either way the ride is finished, and counts once in the child's progress as it finishes.
 TEST_F(CarRideTest, TheFinishBoardShowsTheCaughtLettersInOrder) {
     for (bool catchSome : {true, false}) {
         SCOPED_TRACE(catchSome);
+        const int ridesBefore = Progress::shared().boardsFinished(Game::CarRide);
         CarRide& r = openRide();
         if (!catchSome)
             r.car().setPositionX(512); // between the two lanes
+        until(kFinishBoard - 0.05);
+        EXPECT_EQ(Progress::shared().boardsFinished(Game::CarRide), ridesBefore);
         until(kFinishBoard + 0.05);
+        EXPECT_EQ(Progress::shared().boardsFinished(Game::CarRide), ridesBefore + 1);
         std::vector<double> arrived(kZ + 1, -1);
         const double boardAt = now();
         for (int frame = 0; frame < 7 * 60; ++frame) {
@@ -231,6 +237,7 @@ TEST_F(CarRideTest, TheFinishBoardShowsTheCaughtLettersInOrder) {
         EXPECT_EQ(any, catchSome);
         EXPECT_EQ(r.endScreen().position().x, 0);
         EXPECT_EQ(plays("task_complete.mp3"), 1u);
+        EXPECT_EQ(Progress::shared().boardsFinished(Game::CarRide), ridesBefore + 1);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "games/pictures/AlphabetPictures.h"
 #include "state/GameState.h"
+#include "state/Progress.h"
 
 #include "engine/Image.h"
 #include "engine/Random.h"
@@ -56,7 +57,8 @@ TEST_F(Pictures, LeavingAfterNextOrMidWordBuildsNothingAndSaysNothingMore) {
         const double left = now();
         seconds(1.5);
         EXPECT_EQ(screenName(), "SelectLetter");
-        EXPECT_EQ(find("scene", {{"name", "AlphabetPictures"}}).size(), 1u) << "its own entry alone";
+        EXPECT_EQ(find("scene", {{"name", "AlphabetPictures"}}).size(), 1u)
+            << "its own entry alone";
         EXPECT_FALSE(OneTimeSoundCall) << "the next visit says its introduction";
         EXPECT_TRUE(engine::PictureCache::shared().contains("marker.png"));
         for (const char* clip : {"Is_For.mp3", "Lets learn new words.mp3"})
@@ -111,6 +113,44 @@ TEST_F(Pictures, APictureSaysLetterLinkAndWordAndTheOthersWaitUntilItIsOver) {
     tapOn(p.picture(3));
     seconds(3);
     EXPECT_EQ(plays(other), 1u);
+}
+
+// A letter is seen once all three of its words were said on its screen: two words, or one
+// word heard three times, are not enough; the third word counts it once, and hearing them
+// again on the same screen counts nothing more. A screen left mid-word counts nothing.
+TEST_F(Pictures, ALetterIsSeenOnceItsThreeWordsWereHeard) {
+    Progress& progress = Progress::shared();
+    AlphabetPictures& p = openLetter(kB);
+    seconds(1.5);
+    auto hear = [&](int place) {
+        tapOn(p.picture(place));
+        seconds(3.2);
+        EXPECT_TRUE(p.wordWasHeard(place));
+    };
+    hear(1);
+    hear(1);
+    hear(3);
+    EXPECT_EQ(progress.timesSeen(kB), 0);
+    hear(1);
+    hear(2);
+    EXPECT_EQ(progress.timesSeen(kB), 1);
+    EXPECT_EQ(progress.gameCount(Game::AlphabetPictures, ProgressCount::LettersSeen), 1);
+    hear(2);
+    hear(3);
+    EXPECT_EQ(progress.timesSeen(kB), 1);
+
+    AlphabetPictures& again = openLetter(kZ);
+    seconds(1.5);
+    for (int place = 1; place <= 2; ++place) {
+        tapOn(again.picture(place));
+        seconds(3.2);
+    }
+    tapOn(again.picture(3));
+    seconds(0.5); // the letter's name, not yet its word
+    openLetter(kZ);
+    seconds(5);
+    EXPECT_EQ(progress.timesSeen(kZ), 0);
+    EXPECT_EQ(progress.gameCount(Game::AlphabetPictures, ProgressCount::LettersSeen), 1);
 }
 
 // Next pressed while a word is under way moves AlphabetNo on before the screen leaves; the
