@@ -1,17 +1,27 @@
-// The page in headless Chromium (Debian's, driven by playwright-core): it loads, draws the
-// title, passes the parental check, sets the music volume, plays, turns the world, opens a
-// game, and after a reload still has the volume. Screenshots must not be blank, and the page's
-// log (the game's event lines on the console) must show the expected scenes.
-//   node browser_test.cjs PAGE_DIR OUT_DIR
+// The page in headless Chromium (Debian's, driven over its DevTools pipe): it loads and draws
+// the title, passes the parental check and sets the music volume by mouse, and after a reload
+// still has that volume; then the tour (scripts/tour.txt) is played on it by touch on the
+// game's clock, its expect lines checked against the page's log (the game's event lines on
+// the console) and, given the native run's log, its scenes and sounds against those. Last the
+// page runs on its own clock while the world map turns, for its frame times. Screenshots must
+// not be blank. The page's figures go to OUT_DIR/figures.json.
+//   [TOUR_UNTIL=LINE] [TOUR_NATIVE_EVENTS=FILE] node browser_test.cjs PAGE_DIR OUT_DIR [TOUR_SCRIPT]
 'use strict';
 const fs = require('fs');
 const http = require('http');
 const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
-const { chromium } = require(process.env.PLAYWRIGHT_CORE || 'playwright-core');
+const { Browser } = require('./cdp.cjs');
 
-const [pageDir, outDir] = process.argv.slice(2);
+const [pageDir, outDir, tourScript = path.join(__dirname, '../../scripts/tour.txt')] =
+  process.argv.slice(2);
+// The tour's first station and the turn to the second: in software-drawn headless Chromium a
+// frame takes several times a tick, and the whole tour (six minutes of play) takes ten minutes
+// or more. TOUR_UNTIL=LINE plays further (TOUR_UNTIL=9999: all of it).
+const tourUntil = Number(process.env.TOUR_UNTIL || 60);
+// The native runner's event log of the same tour, to compare with the page's.
+const nativeEvents = process.env.TOUR_NATIVE_EVENTS;
 if (!pageDir || !outDir) {
   console.error('usage: browser_test.cjs PAGE_DIR OUT_DIR');
   process.exit(2);
@@ -100,154 +110,329 @@ function check(ok, what) {
   return ok;
 }
 
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, Math.max(0, ms)));
+const WIDTH = 1280, HEIGHT = 800;
+
+// A script's commands as the runner reads them: one a line, `#` comments, "quoted" names.
+function readScript(file) {
+  return fs.readFileSync(file, 'utf8').split('\n').map((line, index) => {
+    const words = [];
+    const pattern = /"([^"]*)"|(\S+)/g;
+    const text = line.replace(/^\s*#.*$/, '').replace(/\s+#.*$/, '');
+    for (let m; (m = pattern.exec(text));) words.push(m[1] !== undefined ? m[1] : m[2]);
+    return { number: index + 1, text: line.trim(), words };
+  }).filter((line) => line.words.length);
+}
+
+// What the page printed, each line with the time it came (performance.now() of this process).
+class PageLog {
+  constructor() { this.lines = []; }
+  add(text) {
+    const line = { text, at: performance.now() };
+    if (text.startsWith('{')) {
+      try { line.event = JSON.parse(text); } catch (error) { /* a line of the game's own */ }
+    }
+    this.lines.push(line);
+  }
+  clear() { this.lines = []; }
+  events() { return this.lines.filter((line) => line.event).map((line) => line.event); }
+  scenes() { return this.events().filter((e) => e.ev === 'scene').map((e) => e.name); }
+  has(prefix) { return this.lines.some((line) => line.text.startsWith(prefix)); }
+  volumes() { return this.events().filter((e) => e.ev === 'music' && e.op === 'volume'); }
+  // The music playing now, as the runner's expectations see it.
+  music() {
+    let file = '', playing = false;
+    for (const e of this.events().filter((e) => e.ev === 'music')) {
+      if (e.op === 'play') { file = e.file; playing = true; }
+      else if (e.op === 'stop' || e.op === 'pause') playing = false;
+      else if (e.op === 'resume') playing = !!file;
+    }
+    return playing ? file : '';
+  }
+}
+
+async function waitUntil(test, ms) {
+  for (const end = performance.now() + ms; performance.now() < end; await sleep(20))
+    if (test()) return true;
+  return test();
+}
+
+// The game's clock on a driven page (?driven): it moves only by the ticks allowed here, so a
+// touch sent while it stands is taken at the next tick, as in a headless run.
+class GameClock {
+  constructor(page) { this.page = page; this.due = 0; }
+  // From the game's time now, or from a script's start (its first tick is the page's first).
+  async start(seconds = undefined) {
+    this.due = seconds !== undefined ? seconds : await this.page.evaluate('Module.gameSeconds || 0');
+  }
+  async frames(count) {
+    this.due += count / 60;
+    await this.page.evaluate(`new Promise((resolve) => {
+      Module.ticksAllowed = Math.max(0, Math.round((${this.due} - (Module.gameSeconds || 0)) * 60));
+      const check = () => (Module.gameSeconds || 0) >= ${this.due} - 1e-6 ? resolve() : setTimeout(check, 1);
+      check(); })`);
+  }
+  seconds(seconds) { return this.frames(Math.round(seconds * 60)); }
+}
+
+// Plays a script on the page by touch, command by command on the game's clock as the headless
+// runner does, the expect lines checked against the page's log at the tick they come at.
+// `until` is the last line to play.
+async function playTour(page, log, file, until, clock, shot) {
+  const frames = (count) => clock.frames(count);
+  const framesFor = (seconds) => Math.round(seconds * 60);
+  const now = () => log.events().filter((e) => e.t !== undefined).reduce((t, e) => Math.max(t, e.t), 0);
+
+  const fingers = new Map();
+  async function touch(phase, x, y, id = 0) {
+    const [px, py] = await page.at(x, y);
+    if (phase === 'down' || phase === 'move') fingers.set(id, { x: px, y: py, id });
+    else fingers.delete(id);
+    const type = { down: 'touchStart', move: 'touchMove', up: 'touchEnd', cancel: 'touchCancel' }[phase];
+    await page.touch(type, [...fingers.values()]);
+  }
+  // One move a frame along the polyline at a steady speed, the last point reached at the end.
+  async function drag(count, v) {
+    const points = [];
+    for (let i = 0; i + 1 < v.length; i += 2) points.push([v[i], v[i + 1]]);
+    let total = 0;
+    for (let i = 1; i < points.length; i++)
+      total += Math.hypot(points[i][0] - points[i - 1][0], points[i][1] - points[i - 1][1]);
+    await touch('down', ...points[0]);
+    await frames(1);
+    for (let k = 1; k <= count; k++) {
+      let along = total * k / count, segment = 1;
+      let length = Math.hypot(points[1][0] - points[0][0], points[1][1] - points[0][1]);
+      while (segment + 1 < points.length && along > length) {
+        along -= length;
+        segment++;
+        length = Math.hypot(points[segment][0] - points[segment - 1][0],
+                            points[segment][1] - points[segment - 1][1]);
+      }
+      const f = length > 0 ? Math.min(1, along / length) : 1;
+      const [a, b] = [points[segment - 1], points[segment]];
+      await touch('move', a[0] + (b[0] - a[0]) * f, a[1] + (b[1] - a[1]) * f);
+      await frames(1);
+    }
+    await touch('up', ...points[points.length - 1]);
+    await frames(1);
+  }
+
+  const started = performance.now();
+  let played = 0;
+  const lines = readScript(file).filter((line) => line.number <= until);
+  for (const line of lines) {
+    const [command, ...rest] = line.words;
+    const n = rest.map(Number);
+    if (command === 'wait') await frames(framesFor(n[0]));
+    else if (command === 'frames') await frames(n[0]);
+    else if (command === 'tap') {
+      await touch('down', n[0], n[1]);
+      await frames(1);
+      await touch('up', n[0], n[1]);
+      await frames(1);
+    } else if (command === 'hold') {
+      await touch('down', n[1], n[2]);
+      await frames(framesFor(n[0]));
+      await touch('up', n[1], n[2]);
+      await frames(1);
+    } else if (command === 'drag') {
+      await drag(Math.max(1, framesFor(n[0])), n.slice(1));
+    } else if (['down', 'move', 'up', 'cancel'].includes(command)) {
+      await touch(command, n[0], n[1], n[2] || 0);
+      await frames(1);
+    } else if (command === 'background' || command === 'foreground') {
+      await page.evaluate(`Module._ilvoraPageHidden(${command === 'background' ? 1 : 0})`);
+    } else if (command === 'shot') {
+      await shot(rest[0]);
+    } else if (command === 'expect') {
+      const negated = rest[0] === 'no';
+      const [kind, name, seconds] = negated ? rest.slice(1) : rest;
+      const within = seconds === undefined ? 1 : Number(seconds);
+      const started = (file) => log.events().filter((e) => e.ev === 'effect' && e.op === 'play' &&
+                                                          e.file === file).map((e) => e.t);
+      // The page's lines of a frame come just before the game's clock moves on; a few
+      // milliseconds cover the pipe.
+      await sleep(5);
+      let holds, found;
+      if (kind === 'scene') {
+        found = log.scenes().slice(-1)[0];
+        holds = found === name;
+      } else if (kind === 'music') {
+        found = log.music();
+        holds = found === name;
+      } else if (kind === 'effect') {
+        const last = started(name).pop();
+        holds = (last !== undefined && last + 1e-6 >= clock.due - within) !== negated;
+        found = last === undefined ? 'it never started' : `it last started at ${last} s`;
+      } else {
+        holds = true; // what is on the screen is the native runs' to check
+      }
+      if (!holds) {
+        check(false, `tour line ${line.number} at ${clock.due.toFixed(3)} s (page at ${now()} s): ` +
+                     `${line.text} (${found})`);
+        break;
+      }
+    } else if (command !== 'tree') {
+      check(false, `tour line ${line.number}: ${command} is not played in the page`);
+      break;
+    }
+    played++;
+  }
+  check(played === lines.length,
+        `the tour by touch in the page, to line ${until}: ${played} of ${lines.length} commands`);
+  return (performance.now() - started) / 1000;
+}
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted.length ? sorted[Math.floor(sorted.length / 2)] : NaN;
+};
+
 async function main() {
   const server = await serve(pageDir);
   const url = `http://127.0.0.1:${server.address().port}/index.html?seed=1`;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ilvora-chromium-'));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    chromiumSandbox: process.getuid() !== 0, // Chromium's sandbox refuses root
-    viewport: { width: 1280, height: 800 },
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync', '--enable-unsafe-swiftshader'],
+  const browser = await Browser.launch({
+    executable: process.env.CHROMIUM || '/usr/bin/chromium', profile,
+    args: ['--disable-gpu', '--enable-unsafe-swiftshader', '--no-first-run', '--disable-quic',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync',
+           '--autoplay-policy=user-gesture-required', `--window-size=${WIDTH},${HEIGHT}`],
   });
-  const page = context.pages()[0] || await context.newPage();
-  let lines = [];
-  page.on('console', (message) => lines.push(message.text()));
-  page.on('pageerror', (error) => lines.push('pageerror: ' + error.message));
+  const log = new PageLog();
+  const page = await browser.firstPage({ width: WIDTH, height: HEIGHT, onLine: (l) => log.add(l) });
 
-  const events = () => lines.filter((l) => l.startsWith('{')).map((l) => JSON.parse(l));
-  const scenes = () => events().filter((e) => e.ev === 'scene').map((e) => e.name);
-  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-  async function waitFor(test, what, ms = 20000) {
-    for (const end = Date.now() + ms; Date.now() < end; await sleep(50))
-      if (test()) return check(true, what);
-    check(false, what);
-    return false;
-  }
-  // Design points (1024 × 768, y up) to the page's pixels.
-  async function at(x, y) {
-    const box = await page.locator('#canvas').boundingBox();
-    return [box.x + (x / 1024) * box.width, box.y + (1 - y / 768) * box.height];
-  }
-  async function tap(x, y) {
-    const [px, py] = await at(x, y);
-    await page.mouse.move(px, py);
-    await page.mouse.down();
-    await sleep(60);
-    await page.mouse.up();
-    await sleep(120);
-  }
-  async function hold(seconds, x, y) {
-    const [px, py] = await at(x, y);
-    await page.mouse.move(px, py);
-    await page.mouse.down();
-    await sleep(seconds * 1000);
-    await page.mouse.up();
+  // Design points (1024 × 768, y up) to the page's pixels: the game fills the canvas.
+  let box;
+  page.at = async (x, y) => {
+    box = box || await page.evaluate(
+      '(() => { const r = canvas.getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; })()');
+    return [box[0] + (x / 1024) * box[2], box[1] + (1 - y / 768) * box[3]];
+  };
+  const clock = new GameClock(page);
+  async function click(x, y, hold = 4) {
+    const [px, py] = await page.at(x, y);
+    await page.mouse('mouseMoved', px, py);
+    await page.mouse('mousePressed', px, py);
+    await clock.frames(hold);
+    await page.mouse('mouseReleased', px, py);
+    await clock.frames(4);
   }
   async function shot(name) {
-    const png = await page.screenshot({ path: path.join(outDir, name + '.png') });
+    const png = await page.screenshot();
+    fs.writeFileSync(path.join(outDir, name + '.png'), png);
     const seen = looksDrawn(png);
     check(seen.colours > 50 && seen.litShare > 0.3,
           `${name} is drawn (${seen.colours} colours, ${(seen.litShare * 100).toFixed(0)} % lit)`);
     return png;
   }
-  const firstFrame = async () => {
-    await waitFor(() => lines.some((l) => l.startsWith('page: first frame')), 'a first frame', 60000);
-    return page.evaluate(() => window.ilvoraFirstFrameMs);
-  };
+  async function firstFrame() {
+    check(await waitUntil(() => log.has('page: first frame'), 60000), 'a first frame');
+    return page.evaluate('window.ilvoraFirstFrameMs');
+  }
 
-  await page.goto(url);
+  // By mouse: the parents' page behind the check (63 with seed 1), the music volume on its
+  // slider, home; written to the browser's storage, then a reload must keep it.
+  await page.goto(url + '&driven');
   const firstMs = await firstFrame();
-  await waitFor(() => scenes().includes('MainScene'), 'the title (MainScene) in the log');
-  await sleep(1500);
+  check(log.scenes().includes('MainScene'), 'the title (MainScene) in the log');
+  await clock.start();
+  await clock.seconds(1.5);
   await shot('title');
-
-  // The parents' page behind the check (63 with seed 1), and the music volume on its slider.
-  await tap(52, 42);
-  await sleep(600);
-  await tap(558, 357);
-  await tap(558, 248);
-  await tap(653, 248);
-  await waitFor(() => lines.some((l) => l.includes('parental check: right answer')),
-                'the parental check passed');
-  await sleep(900);
-  const volumesBefore = events().filter((e) => e.ev === 'music' && e.op === 'volume').length;
-  await tap(600, 325);
-  await waitFor(() => events().filter((e) => e.ev === 'music' && e.op === 'volume').length >
-                volumesBefore, 'the music slider set a volume');
-  const setVolume = events().filter((e) => e.ev === 'music' && e.op === 'volume').pop()?.value;
+  await click(52, 42);
+  await clock.seconds(0.6);
+  await click(558, 357);
+  await click(558, 248);
+  await click(653, 248);
+  check(log.lines.some((l) => l.text.includes('parental check: right answer')),
+        'the parental check passed by mouse');
+  await clock.seconds(0.9);
+  const volumesBefore = log.volumes().length;
+  await click(600, 325);
+  check(log.volumes().length > volumesBefore, 'the music slider set a volume');
+  const setVolume = log.volumes().length ? log.volumes().slice(-1)[0].value : undefined;
   await shot('parents');
-  await tap(512, 103); // home
-  await sleep(800);
+  await click(512, 103); // home
+  await clock.seconds(0.8);
+  check(await page.evaluate('window.ilvoraFlush()'), 'the storage was written');
 
-  // Play: the world map, turned by its right arrow, then the station on top.
-  await tap(512, 82);
-  await waitFor(() => scenes().includes('LavelScreen'), 'the world map (LavelScreen) in the log');
-  await sleep(6000);
-  const world = await shot('world');
-  const frameMs = await page.evaluate(() => (window.Module.frameMs || []).slice(-120));
-  const frameGaps = await page.evaluate(() => new Promise((resolve) => {
-    const gaps = [];
-    let last = performance.now();
-    const step = (now) => {
-      gaps.push(now - last);
-      last = now;
-      if (gaps.length < 120) requestAnimationFrame(step); else resolve(gaps);
-    };
-    requestAnimationFrame(step);
-  }));
-  await hold(1.5, 976, 384);
-  await sleep(1500);
-  const turned = await shot('world_turned');
-  check(!turned.equals(world), 'the world turned under the right arrow');
-  const stations = ['SelectLetterCapital', 'SelectLetterSmall', 'SelectLetter', 'ConnectLetters',
-                    'FindPictures', 'TouchLetter', 'BallonPop', 'CardMatch', 'JIgShowPuzzle',
-                    'CarRide', 'AlphabetPictures'];
-  const opened = () => scenes().slice(scenes().lastIndexOf('LavelScreen') + 1)
-                                 .find((name) => stations.includes(name));
-  // A turn may stop between two stations: nudge it on until one is at the top.
-  for (let tries = 0; tries < 8 && !opened(); tries++) {
-    await tap(512, 420);
-    for (const end = Date.now() + 2500; Date.now() < end && !opened();) await sleep(50);
-    if (!opened()) await hold(0.3, 976, 384);
-  }
-  check(!!opened(), `a station opened (${opened() || 'none'})`);
-  if (opened() && opened().startsWith('SelectLetter')) {
-    await sleep(1500);
-    await tap(190.63, 597.29); // the first letter
-    await waitFor(() => scenes().length && !scenes()[scenes().length - 1].startsWith('SelectLetter'),
-                  'a game after the letter picker');
-  }
-  await sleep(2500);
-  await shot('game');
-  const gameScene = scenes()[scenes().length - 1];
-  check(stations.includes(gameScene) || /^(AbcWrite|Alphabet)/.test(gameScene),
-        `a game is running (${gameScene})`);
-
-  // A reload keeps the volume: it was stored, and the storage written out before it.
-  check(await page.evaluate(() => window.ilvoraFlush()), 'the storage was written');
-  lines = [];
+  log.clear();
+  box = undefined;
   await page.reload();
-  const secondMs = await firstFrame();
-  const restored = events().find((e) => e.ev === 'music' && e.op === 'volume');
+  const reloadMs = await firstFrame();
+  const restored = log.volumes()[0];
   check(setVolume !== undefined && restored && restored.value === setVolume,
         `the reload kept the music volume (${setVolume} set, ${restored && restored.value} after)`);
-  await shot('title_again');
 
-  const median = (values) => {
-    const sorted = [...values].sort((a, b) => a - b);
-    return sorted.length ? sorted[Math.floor(sorted.length / 2)] : NaN;
-  };
+  // By touch: the tour from the reloaded title.
+  await clock.start(0);
+  const tourSeconds = await playTour(page, log, tourScript, tourUntil, clock, async (name) => {
+    if (['tour_title', 'tour_world', 'tour_AbcWriteCapital', 'tour_title_again'].includes(name))
+      await shot(name);
+  });
+
+  fs.writeFileSync(path.join(outDir, 'tour-console.log'), log.lines.map((l) => l.text).join('\n') + '\n');
+  // With the native run's log of the same tour: the same scenes, music and sounds in the same
+  // order, each within a few ticks of the native one's (a touch lands on a whole page pixel,
+  // 0.8 of a design point here, so a stroke may cross a line a tick or two apart), as far as
+  // the page played (the page sets its kept volumes at the start).
+  if (nativeEvents) {
+    const heard = (e) => ['scene', 'music', 'effect'].includes(e.ev) && e.op !== 'volume' &&
+                         e.t < clock.due - 0.2;
+    const what = (e) => JSON.stringify([e.ev, e.op, e.file, e.name]);
+    const native = fs.readFileSync(nativeEvents, 'utf8').split('\n').filter(Boolean)
+      .map((l) => JSON.parse(l)).filter(heard);
+    const page = log.events().filter(heard);
+    const first = native.findIndex((e, i) => !page[i] || what(e) !== what(page[i]) ||
+                                             Math.abs(e.t - page[i].t) > 0.1);
+    const show = (e) => e ? `${what(e)} at ${e.t} s` : 'nothing';
+    check(first < 0 && native.length === page.length,
+          `the page's scenes and sounds are the native run's to ${clock.due.toFixed(2)} s ` +
+          `(${page.length} events` + (first < 0 ? ')' : `; first difference: native ` +
+          `${show(native[first])}, page ${show(page[first])})`));
+  }
+
+  // The page on its own clock: the world map's frames while the right arrow turns it (the
+  // page's own work per frame, and the time from one frame to the next).
+  log.clear();
+  box = undefined;
+  await page.goto(url);
+  await firstFrame();
+  const [px, py] = await page.at(512, 82);
+  await page.mouse('mousePressed', px, py);
+  await sleep(100);
+  await page.mouse('mouseReleased', px, py);
+  check(await waitUntil(() => log.scenes().includes('LavelScreen'), 20000), 'the world map on the page\'s own clock');
+  await sleep(6000);
+  const [ax, ay] = await page.at(976, 384);
+  const before = await page.evaluate('Module.frameCount');
+  await page.mouse('mousePressed', ax, ay);
+  await sleep(3000);
+  const [count, frameList] = await page.evaluate('[Module.frameCount, Module.frames]');
+  await page.mouse('mouseReleased', ax, ay);
+  const riding = frameList.slice(-Math.min(frameList.length, count - before));
+  const work = riding.map((f) => f[1]);
+  const gaps = riding.slice(1).map((f, i) => f[0] - riding[i][0]);
+  await shot('world_riding');
+
+  const gz = (name) => zlib.gzipSync(fs.readFileSync(path.join(pageDir, name)), { level: 9 }).length;
+  const size = (name) => fs.statSync(path.join(pageDir, name)).size;
+  const mb = (bytes) => +(bytes / 1e6).toFixed(2);
   const figures = {
-    firstFrameMs: Math.round(firstMs), firstFrameAfterReloadMs: Math.round(secondMs),
-    worldFrameWorkMs: +median(frameMs).toFixed(2), worldFrameIntervalMs: +median(frameGaps).toFixed(2),
+    wasmMB: mb(size('index.wasm')), wasmGzipMB: mb(gz('index.wasm')),
+    jsGzipKB: +(gz('index.js') / 1e3).toFixed(0),
+    dataMB: mb(size('index.data')), dataGzipMB: mb(gz('index.data')),
+    firstFrameMs: Math.round(firstMs), firstFrameAfterReloadMs: Math.round(reloadMs),
+    worldRidingFrames: work.length,
+    worldRidingWorkMs: +median(work).toFixed(2),
+    worldRidingFrameGapMs: +median(gaps).toFixed(2),
+    tourSeconds: +tourSeconds.toFixed(1),
   };
   console.log('browser: figures ' + JSON.stringify(figures));
   fs.writeFileSync(path.join(outDir, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
-  fs.writeFileSync(path.join(outDir, 'console.log'), lines.join('\n') + '\n');
-  await context.close();
+  fs.writeFileSync(path.join(outDir, 'console.log'),
+                   log.lines.map((l) => `${(l.at / 1000).toFixed(3)} ${l.text}`).join('\n') + '\n');
+  await browser.close();
   server.close();
   fs.rmSync(profile, { recursive: true, force: true });
   if (failures.length) {

@@ -3,6 +3,7 @@
 # packages fetched into DIR/src, and installs them into DIR/prefix. Each library is built
 # once; delete DIR/prefix/<name>.built to build it again.
 set -euo pipefail
+mkdir -p "$1"
 DIR=$(realpath "$1")
 JOBS=${JOBS:-2}
 HERE=$(cd "$(dirname "$0")" && pwd)

@@ -33,6 +33,10 @@ struct Page {
     std::unique_ptr<engine::Window> window;
     engine::FrameClock clock;
     bool firstFrameShown = false;
+    // ?driven: the game's clock moves only by the ticks a test allows (Module.ticksAllowed),
+    // so that the test's touches land on their ticks, as a headless run's do, however slow
+    // the browser's frames come.
+    bool driven = false;
 };
 
 Page* page = nullptr;
@@ -89,23 +93,30 @@ void frame() {
             break; // a page is closed by the browser, not by the game
         }
     }
-    const int ticks = page->clock.take(secondsNow());
+    const int wanted = page->driven ? EM_ASM_INT({ return Module.ticksAllowed | 0; })
+                                    : engine::FrameClock::kMostTicksPerFrame;
+    const int ticks = page->clock.take(secondsNow(), wanted);
     if (ticks == 0)
         return;
+    if (page->driven)
+        EM_ASM({ Module.ticksAllowed -= $0; }, ticks);
     const double start = emscripten_get_now();
     page->app.advanceFrames(ticks);
     keepVolumes();
     page->app.drawFrame();
     page->window->present();
-    // The last few hundred frames' cost in milliseconds, for the page's measurements.
+    // When the last few hundred frames began and what each cost, in milliseconds, and how
+    // many there were, for the page's measurements.
     EM_ASM(
         {
-            var times = Module.frameMs || (Module.frameMs = []);
-            times.push($0);
-            if (times.length > 600)
-                times.shift();
+            var frames = Module.frames || (Module.frames = []);
+            frames.push([ $0, $1 ]);
+            if (frames.length > 600)
+                frames.shift();
+            Module.frameCount = (Module.frameCount || 0) + 1;
+            Module.gameSeconds = $2;
         },
-        emscripten_get_now() - start);
+        start, emscripten_get_now() - start, page->app.timeSeconds());
     if (!page->firstFrameShown) {
         page->firstFrameShown = true;
         EM_ASM({
@@ -158,6 +169,13 @@ int main() {
     const int height = std::max(1, static_cast<int>(cssHeight));
     const engine::Size design = width > height ? engine::Size{1024, 768} : engine::Size{768, 1024};
     page = new Page(design); // lives as long as the page
+    // A driven page draws its first frame on its own.
+    page->driven = EM_ASM_INT({
+        var driven = new URLSearchParams(location.search).has('driven');
+        if (driven)
+            Module.ticksAllowed = 1;
+        return driven ? 1 : 0;
+    });
     page->window = engine::Window::open("Ilvora ABC", width, height, design);
     if (!page->window) {
         EM_ASM({ Module.cannotStart("webgl"); });

@@ -50,14 +50,5 @@ done
 [ $failed -eq 0 ] || { echo "webtest: tests failed under node (logs in $OUT)"; exit 1; }
 
 echo "webtest: the page in headless Chromium"
-NPM=$ROOT/build-web/npm
-if [ ! -f "$NPM/node_modules/playwright-core/package.json" ] ||
-  ! cmp -s platform/web/package.json "$NPM/package.json"; then
-  command -v npm >/dev/null || { echo "webtest: npm is needed (apt-get install npm)"; exit 1; }
-  mkdir -p "$NPM"
-  cp platform/web/package.json "$NPM/package.json"
-  (cd "$NPM" && npm install --no-package-lock --no-audit --no-fund --silent)
-fi
-PLAYWRIGHT_CORE=$NPM/node_modules/playwright-core node platform/web/browser_test.cjs \
-  build-web/page "$OUT/browser"
+TOUR_NATIVE_EVENTS=$OUT/tour-native.jsonl node platform/web/browser_test.cjs build-web/page "$OUT/browser"
 echo "webtest: all passed in $(($(date +%s) - start)) s"
