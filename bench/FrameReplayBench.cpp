@@ -2,7 +2,8 @@
 // first stroke written — drawn in the same run three ways on the same kind of renderer:
 //   today_ms   the engine with its shortcuts off: every picture whole, blended, filtered
 //              linearly, nothing left out (how frames were drawn before the shortcuts);
-//   engine_ms  the engine as it draws;
+//   engine_ms  the engine as it draws (on a GPU, large pictures from copies filtered for the
+//              pixels they cover, counted by `resampled`);
 //   sdl_ms     bare SDL drawing the engine's own list (one SDL_RenderGeometry a draw, one
 //              texture a picture), so engine_ms / sdl_ms shows what the engine adds.
 // Counters also give vs_today = engine_ms / today_ms and vs_sdl = engine_ms / sdl_ms. The
@@ -162,9 +163,12 @@ void replay(benchmark::State& state, const MakeRenderer& make, PixelSize pixels,
         bare.draw(recording.draws);
         finish(bare.sdl());
     };
-    // The first frames upload the textures; they are not measured.
+    // The first frames upload the textures, and the engine's make its copies of the large
+    // pictures filtered for their pixels (on a GPU); they are not measured.
     drawWith(today);
     drawWith(engine);
+    drawWith(engine);
+    engine.finishResampling();
     drawBare();
     using Clock = std::chrono::steady_clock;
     double seconds[3] = {};
@@ -188,6 +192,7 @@ void replay(benchmark::State& state, const MakeRenderer& make, PixelSize pixels,
     state.counters["vs_sdl"] = seconds[1] / seconds[2];
     state.counters["draws_today"] = today.stats().draws;
     state.counters["draws"] = engine.stats().draws;
+    state.counters["resampled"] = double(engine.resampledAreas().size());
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(engine.sdlRenderer(), &info) == 0)
         state.SetLabel(info.name);
