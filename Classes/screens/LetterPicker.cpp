@@ -7,6 +7,8 @@
 #include "app/GameState.h"
 #include "app/LetterTables.h"
 #include "app/Progress.h"
+#include "games/tracing/AbcWriteCapital.h"
+#include "games/tracing/AbcWriteSmall.h"
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
@@ -15,6 +17,7 @@
 #include "engine/Actions.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 
@@ -36,15 +39,19 @@ struct PickerDifferences {
     /// The back button clears OneTimeSoundCall, presses and clicks.
     bool backResetsIntroduction;
     float backgroundWidening;
+    /// The pictures the game loads for the letter chosen, decoded ahead while the opening is
+    /// pending (null: none named).
+    std::vector<std::string> (*gamePictures)();
 };
 
 const PickerDifferences kPickers[] = {
     {"SelectLetterCapital", "btn_alphabet_pictures_select_%d.png", "1_ABC_write.mp3",
-     &whichCapitalLetter, true, 0.5f, Game::AbcWriteCapital, 0, false, true, 1.2f},
+     &whichCapitalLetter, true, 0.5f, Game::AbcWriteCapital, 0, false, true, 1.2f,
+     &AbcWriteCapital::pictures},
     {"SelectLetterSmall", "btn_letter_small_%d.png", "2_abc_write.mp3", &whichSmallLetter, true,
-     0.5f, Game::AbcWriteSmall, 0, true, true, 1.2f},
+     0.5f, Game::AbcWriteSmall, 0, true, true, 1.2f, &AbcWriteSmall::pictures},
     {"SelectLetter", "btn_alphabet_pictures_select_%d.png", "4_alphabet.mp3", &AlphabetNo, false,
-     0.2f, Game::AlphabetPictures, 0.5f, false, false, 1.0f},
+     0.2f, Game::AlphabetPictures, 0.5f, false, false, 1.0f, nullptr},
 };
 
 const PickerDifferences& differences(PickerKind kind) {
@@ -153,6 +160,12 @@ void LetterPicker::tapLetter(int n) {
         letter.runAction(press(d.pressSeconds, 1));
         playClipAlone(kButtonClip);
         *d.letter = n;
+        // The picture cache is cleared for the game now rather than as it opens, so that its
+        // pictures are decoded during the wait instead of holding up the frame that builds it.
+        if (d.gamePictures && !isScheduled(kNavigationKey)) {
+            engine::PictureCache::shared().clear();
+            engine::PictureCache::shared().preload(d.gamePictures());
+        }
         SCHEDULE_ONCE(SpeakSoundAlphabet, 0);
         // Only the first tap of the second counts: a pending key is not scheduled again.
         scheduleOnce(
@@ -176,7 +189,8 @@ void LetterPicker::Navigation(int n) {
     if (engine::Director::shared().isLeaving(*this))
         return;
     const PickerDifferences& d = differences(kind_);
-    engine::PictureCache::shared().clear();
+    if (!d.gamePictures)
+        engine::PictureCache::shared().clear();
     if (d.navigationStopsEffects)
         engine::Audio::shared().stopAllEffects();
     *d.letter = n;
