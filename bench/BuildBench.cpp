@@ -2,6 +2,10 @@
 // opens, its pictures decoded while the bar filled) and entering tracing capital A (its
 // scene built and entered in one tick, alone and from its picker), on the built asset kit,
 // headless.
+//
+// Figures (a machine loaded by other builds, two cores): BM_EnterTracingCapitalA 195 ms
+// (its first entry 207 ms), BM_EnterTracingCapitalAFromPicker 1.7 ms, the letter's
+// pictures having been decoded while the picker waited.
 #include "BenchGame.h"
 
 #include "app/GameScenes.h"

@@ -9,6 +9,13 @@
 // Counters also give vs_today = engine_ms / today_ms and vs_sdl = engine_ms / sdl_ms. The
 // OpenGL cases draw the 1280 × 800 window and need a display (Xvfb gives llvmpipe); without
 // one they are skipped. The software cases draw 1024 × 768 frames, as headless runs do.
+//
+// Figures (OpenGL on llvmpipe, 2 threads, pinned to two cores of a machine loaded by other
+// builds, so read the ratios; milliseconds engine / sdl / today):
+//   world map riding   26.4 / 32.9 / 55.9   vs_sdl 0.80, vs_today 0.47, 27 quads resampled
+//   tracing capital A  31.7 / 42.0 / 170.7  vs_sdl 0.75, vs_today 0.19, 178 quads resampled
+// Before one-colour pictures became fills and still ones were drawn from resampled copies,
+// vs_sdl was 0.93-0.94 on both.
 #include "BenchGame.h"
 #include "SdlRenderer.h"
 
