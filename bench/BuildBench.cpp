@@ -1,15 +1,22 @@
 // Building the screens that decode the most: the world map's build tick (the one 4 s after it
 // opens, its pictures decoded while the bar filled) and entering tracing capital A (its
-// scene built and entered in one tick), on the built asset kit, headless.
+// scene built and entered in one tick, alone and from its picker), on the built asset kit,
+// headless.
+//
+// Figures (a machine loaded by other builds, two cores): BM_EnterTracingCapitalA 195 ms
+// (its first entry 207 ms), BM_EnterTracingCapitalAFromPicker 1.7 ms, the letter's
+// pictures having been decoded while the picker waited.
 #include "BenchGame.h"
 
 #include "games/tracing/AbcWriteCapital.h"
+#include "kit/Routes.h"
 #include "screens/LavelScreen.h"
 #include "state/GameState.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -44,5 +51,30 @@ void BM_EnterTracingCapitalA(benchmark::State& state) {
     state.counters["first_ms"] = first * 1000;
 }
 BENCHMARK(BM_EnterTracingCapitalA)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Entering it as a child does, from the capital picker: A tapped, and the ticks timed from
+// just before the opening is due until tracing runs (the scene change's build frame). The
+// picker has its pictures decoded during the 1 s it waits: that second passes in real time
+// here too (the game's clock alone would leave the workers no time).
+void BM_EnterTracingCapitalAFromPicker(benchmark::State& state) {
+    benchgame::Game game;
+    const engine::Vec2 letterA{190.63f, 597.29f};
+    for (auto _ : state) {
+        state.PauseTiming();
+        game.open(engine::Scene::create());
+        engine::PictureCache::shared().clear();
+        game.open(createStationScene(Game::AbcWriteCapital));
+        game.app.advanceSeconds(1);
+        game.app.injectTouch(engine::TouchPhase::Began, letterA);
+        game.app.tick();
+        game.app.injectTouch(engine::TouchPhase::Ended, letterA);
+        game.app.advanceSeconds(0.9);
+        std::this_thread::sleep_for(std::chrono::milliseconds(900));
+        state.ResumeTiming();
+        while (engine::Director::shared().runningScene()->rootLayerClassName() != "AbcWriteCapital")
+            game.app.tick();
+    }
+}
+BENCHMARK(BM_EnterTracingCapitalAFromPicker)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

@@ -2,12 +2,20 @@
 // first stroke written — drawn in the same run three ways on the same kind of renderer:
 //   today_ms   the engine with its shortcuts off: every picture whole, blended, filtered
 //              linearly, nothing left out (how frames were drawn before the shortcuts);
-//   engine_ms  the engine as it draws;
+//   engine_ms  the engine as it draws (on a GPU, large pictures from copies filtered for the
+//              pixels they cover, counted by `resampled`);
 //   sdl_ms     bare SDL drawing the engine's own list (one SDL_RenderGeometry a draw, one
 //              texture a picture), so engine_ms / sdl_ms shows what the engine adds.
 // Counters also give vs_today = engine_ms / today_ms and vs_sdl = engine_ms / sdl_ms. The
 // OpenGL cases draw the 1280 × 800 window and need a display (Xvfb gives llvmpipe); without
 // one they are skipped. The software cases draw 1024 × 768 frames, as headless runs do.
+//
+// Figures (OpenGL on llvmpipe, 2 threads, pinned to two cores of a machine loaded by other
+// builds, so read the ratios; milliseconds engine / sdl / today):
+//   world map riding   26.4 / 32.9 / 55.9   vs_sdl 0.80, vs_today 0.47, 27 quads resampled
+//   tracing capital A  31.7 / 42.0 / 170.7  vs_sdl 0.75, vs_today 0.19, 178 quads resampled
+// Before one-colour pictures became fills and still ones were drawn from resampled copies,
+// vs_sdl was 0.93-0.94 on both.
 #include "BenchGame.h"
 #include "SdlRenderer.h"
 
@@ -162,9 +170,12 @@ void replay(benchmark::State& state, const MakeRenderer& make, PixelSize pixels,
         bare.draw(recording.draws);
         finish(bare.sdl());
     };
-    // The first frames upload the textures; they are not measured.
+    // The first frames upload the textures, and the engine's make its copies of the large
+    // pictures filtered for their pixels (on a GPU); they are not measured.
     drawWith(today);
     drawWith(engine);
+    drawWith(engine);
+    engine.finishResampling();
     drawBare();
     using Clock = std::chrono::steady_clock;
     double seconds[3] = {};
@@ -188,6 +199,7 @@ void replay(benchmark::State& state, const MakeRenderer& make, PixelSize pixels,
     state.counters["vs_sdl"] = seconds[1] / seconds[2];
     state.counters["draws_today"] = today.stats().draws;
     state.counters["draws"] = engine.stats().draws;
+    state.counters["resampled"] = double(engine.resampledAreas().size());
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(engine.sdlRenderer(), &info) == 0)
         state.SetLabel(info.name);

@@ -41,6 +41,7 @@ const GameRow kGames[kGameCount] = {
         /*letter=*/&whichCapitalLetter,
         /*leaveKeepsIntroduction=*/true,
         /*progressCount=*/ProgressCount::LettersTraced,
+        /*letterPictures=*/&AbcWriteCapital::pictures,
     },
     {
         /*game=*/Game::AbcWriteSmall,
@@ -55,6 +56,7 @@ const GameRow kGames[kGameCount] = {
         /*letter=*/&whichSmallLetter,
         /*leaveKeepsIntroduction=*/true,
         /*progressCount=*/ProgressCount::LettersTraced,
+        /*letterPictures=*/&AbcWriteSmall::pictures,
     },
     {
         /*game=*/Game::ConnectLetters,
@@ -69,6 +71,7 @@ const GameRow kGames[kGameCount] = {
         /*letter=*/nullptr,
         /*leaveKeepsIntroduction=*/false,
         /*progressCount=*/ProgressCount::Boards,
+        /*letterPictures=*/nullptr,
     },
     {
         /*game=*/Game::AlphabetPictures,
@@ -83,6 +86,7 @@ const GameRow kGames[kGameCount] = {
         /*letter=*/&AlphabetNo,
         /*leaveKeepsIntroduction=*/false,
         /*progressCount=*/ProgressCount::LettersSeen,
+        /*letterPictures=*/nullptr,
     },
     {
         /*game=*/Game::FindPictures,
@@ -97,6 +101,7 @@ const GameRow kGames[kGameCount] = {
         /*letter=*/nullptr,
         /*leaveKeepsIntroduction=*/false,
         /*progressCount=*/ProgressCount::Boards,
+        /*letterPictures=*/nullptr,
     },
     {
         /*game=*/Game::TouchLetter,
@@ -111,6 +116,7 @@ const GameRow kGames[kGameCount] = {
         /*letter=*/nullptr,
         /*leaveKeepsIntroduction=*/false,
         /*progressCount=*/ProgressCount::Boards,
+        /*letterPictures=*/nullptr,
     },
     {
         /*game=*/Game::BallonPop,
@@ -125,6 +131,7 @@ const GameRow kGames[kGameCount] = {
         /*letter=*/nullptr,
         /*leaveKeepsIntroduction=*/false,
         /*progressCount=*/ProgressCount::Boards,
+        /*letterPictures=*/nullptr,
     },
     {
         /*game=*/Game::CardMatch,
@@ -139,6 +146,7 @@ const GameRow kGames[kGameCount] = {
         /*letter=*/nullptr,
         /*leaveKeepsIntroduction=*/false,
         /*progressCount=*/ProgressCount::Boards,
+        /*letterPictures=*/nullptr,
     },
     {
         /*game=*/Game::JIgShowPuzzle,
@@ -153,6 +161,7 @@ const GameRow kGames[kGameCount] = {
         /*letter=*/nullptr,
         /*leaveKeepsIntroduction=*/false,
         /*progressCount=*/ProgressCount::Boards,
+        /*letterPictures=*/nullptr,
     },
     {
         /*game=*/Game::CarRide,
@@ -167,6 +176,7 @@ const GameRow kGames[kGameCount] = {
         /*letter=*/nullptr,
         /*leaveKeepsIntroduction=*/false,
         /*progressCount=*/ProgressCount::Boards,
+        /*letterPictures=*/nullptr,
     },
 };
 

@@ -11,6 +11,8 @@
 #include "engine/Scene.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class CloseClass;
 
@@ -42,6 +44,9 @@ struct GameRow {
     bool leaveKeepsIntroduction;
     /// How its progress is counted on the parents' progress page.
     ProgressCount progressCount;
+    /// The pictures the game loads for the current letter, which its picker decodes ahead
+    /// while the opening waits; null: the picker decodes nothing ahead.
+    std::vector<std::string> (*letterPictures)();
 
     /// WhichGameMiniGame's value for this game.
     int number() const { return static_cast<int>(game); }

@@ -15,6 +15,7 @@
 #include "engine/Actions.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/Image.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
 
@@ -187,6 +188,13 @@ void LetterPicker::tapLetter(int n) {
         letter.runAction(press(d.pressSeconds, 1));
         playClipAlone(kButtonClip);
         letterOf(d) = n;
+        // The picture cache is cleared for the game now rather than as it opens, so that its
+        // pictures are decoded during the wait instead of holding up the frame that builds it.
+        if (const auto pictures = gameRow(d.game).letterPictures;
+            pictures && !isScheduled(kNavigationKey)) {
+            engine::PictureCache::shared().clear();
+            engine::PictureCache::shared().preload(pictures());
+        }
         SCHEDULE_ONCE(SpeakSoundAlphabet, 0);
         // Only the first tap of the second counts: a pending key is not scheduled again.
         scheduleOnce(
@@ -210,7 +218,8 @@ void LetterPicker::Navigation(int n) {
     if (engine::Director::shared().isLeaving(*this))
         return;
     const PickerDifferences& d = differences(kind_);
-    engine::PictureCache::shared().clear();
+    if (!gameRow(d.game).letterPictures)
+        engine::PictureCache::shared().clear();
     if (d.navigationStopsEffects)
         engine::Audio::shared().stopAllEffects();
     letterOf(d) = n;

@@ -121,7 +121,9 @@ void measureCoverage(Image& image) {
     const bool big = std::int64_t(width) * height >= Coverage::kOpaqueArea;
     std::vector<Coverage::Span> opaqueRuns(big ? static_cast<size_t>(height) : 0);
     // Texels outside the stored box are transparent.
-    bool opaque = width > 0 && height > 0 && stored.width == width && stored.height == height;
+    const bool whole = width > 0 && height > 0 && stored.width == width && stored.height == height;
+    bool opaque = whole, uniform = whole;
+    const std::uint8_t* first = image.rgba.data();
     int top = -1, bottom = -1, left = width, right = -1;
     for (int y = stored.y; y < stored.y + stored.height; ++y) {
         const std::uint8_t* row =
@@ -131,6 +133,7 @@ void measureCoverage(Image& image) {
         for (int x = stored.x; x < stored.x + stored.width; ++x) {
             const std::uint8_t a = row[x * 4 + 3];
             opaque = opaque && a == 255;
+            uniform = uniform && std::memcmp(row + x * 4, first, 4) == 0;
             if (a != 0) {
                 span.first = std::min(span.first, x);
                 span.last = x;
@@ -149,6 +152,8 @@ void measureCoverage(Image& image) {
         right = std::max(right, span.last);
     }
     coverage.opaque = opaque;
+    if (uniform)
+        coverage.uniform = std::array<std::uint8_t, 4>{first[0], first[1], first[2], first[3]};
     if (top >= 0)
         coverage.visible = {left, top, right - left + 1, bottom - top + 1};
     if (height >= 2 * Coverage::kBandRows && top >= 0) {

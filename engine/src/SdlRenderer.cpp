@@ -4,6 +4,7 @@
 #include "SdlRenderer.h"
 
 #include "Occlusion.h"
+#include "Resample.h"
 
 #include "engine/Display.h"
 #include "engine/Log.h"
@@ -12,6 +13,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace engine {
@@ -26,6 +28,22 @@ constexpr int kAtlasLargest = 512;
 constexpr int kSoftwareAtlasLargest = 256;
 constexpr int kAtlasGutter = 2;
 constexpr int kAtlasSide = 2048;
+// Placements covering fewer pixels are not worth a copy of their own.
+constexpr std::int64_t kResampleLeastPixels = 256 * 256;
+constexpr int kQuadCorners[6] = {0, 1, 2, 0, 2, 3};
+// A placement is filtered anew once it has stayed put this many frames (not while a scene
+// builds and fades in, nor for pictures on the move).
+constexpr int kResampleSteadyFrames = 20;
+
+// True when the indices draw quads the way pictures are drawn: four corners each, 0 1 2 0 2 3.
+bool standardQuads(const int* indices, std::size_t count) {
+    if (!indices || count % 6 != 0)
+        return false;
+    for (std::size_t n = 0; n < count; ++n)
+        if (indices[n] != int(n / 6 * 4) + kQuadCorners[n % 6])
+            return false;
+    return true;
+}
 
 bool blendFactor(int glFactor, SDL_BlendFactor& factor) {
     switch (glFactor) {
@@ -201,6 +219,7 @@ void SdlRenderer::beginFrame(Color4 clear) {
     if (targets_.empty()) {
         stats_ = {};
         lastTexture_ = nullptr;
+        resampledAreas_.clear();
     }
     useMapping();
     setDrawColor(renderer_, clear, true);
@@ -538,8 +557,24 @@ void SdlRenderer::drawTriangles(const Image* image, const Vertex* vertices, std:
                                           "was skipped");
                 return;
             }
+    // A picture of one colour is drawn as an untextured fill of that colour times the vertex
+    // colours, where each product is a whole level: the very pixels filtering it inside the
+    // picture would give.
+    const Coverage* measured =
+        image && !image->empty() && shortcuts_ && !software_ ? image->measuredCoverage() : nullptr;
+    const bool fill =
+        measured && measured->uniform &&
+        std::all_of(vertices, vertices + vertexCount, [&](const Vertex& v) {
+            const std::uint8_t tint[4] = {v.color.r, v.color.g, v.color.b, v.color.a};
+            if (v.texCoord.x < 0 || v.texCoord.x > 1 || v.texCoord.y < 0 || v.texCoord.y > 1)
+                return false;
+            for (int k = 0; k < 4; ++k)
+                if ((*measured->uniform)[k] * tint[k] % 255 != 0)
+                    return false;
+            return true;
+        });
     const Texture* entry = nullptr;
-    if (image && !image->empty()) {
+    if (image && !image->empty() && !fill) {
         // Transparent texels matter to other blends: those draw from the whole picture.
         entry = textureFor(*image, software_ || !shortcuts_ || !alphaZeroDrawsNothing(blend));
         if (entry && entry->cropped() && !withinStoredPart(*entry, vertices, vertexCount))
@@ -549,7 +584,7 @@ void SdlRenderer::drawTriangles(const Image* image, const Vertex* vertices, std:
     }
     SDL_Texture* texture = entry ? entry->texture : nullptr;
     SDL_BlendMode mode = blendModeFor(blend);
-    const Coverage* coverage = entry && shortcuts_ ? image->measuredCoverage() : nullptr;
+    const Coverage* coverage = (entry || fill) && shortcuts_ ? image->measuredCoverage() : nullptr;
     if (blend == BlendFunc{} && coverage && coverage->opaque &&
         std::all_of(vertices, vertices + vertexCount,
                     [](const Vertex& v) { return v.color.a == 255; }))
@@ -569,8 +604,14 @@ void SdlRenderer::drawTriangles(const Image* image, const Vertex* vertices, std:
     converted_.clear();
     for (std::size_t n = 0; n < vertexCount; ++n) {
         const Vertex& v = vertices[n];
+        SDL_Color color{v.color.r, v.color.g, v.color.b, v.color.a};
+        if (fill) {
+            const auto& texel = *coverage->uniform;
+            color = {Uint8(texel[0] * color.r / 255), Uint8(texel[1] * color.g / 255),
+                     Uint8(texel[2] * color.b / 255), Uint8(texel[3] * color.a / 255)};
+        }
         converted_.push_back({{(v.position.x - left_) * sx_, (top_ - v.position.y) * sy_},
-                              {v.color.r, v.color.g, v.color.b, v.color.a},
+                              color,
                               {ou + v.texCoord.x * su, ov + v.texCoord.y * sv}});
     }
     const SDL_ScaleMode scale =
@@ -579,6 +620,45 @@ void SdlRenderer::drawTriangles(const Image* image, const Vertex* vertices, std:
                               float(entry->textureHeight))
             ? SDL_ScaleModeNearest
             : SDL_ScaleModeLinear;
+    // Pictures from files alone: those made in memory may change, and the copies are such.
+    if (resampling_ && keepsBatches() && targets_.empty() && texture && !image->name.empty() &&
+        scale == SDL_ScaleModeLinear && vertexCount % 4 == 0 && count == vertexCount / 4 * 6 &&
+        standardQuads(indices, count) &&
+        std::all_of(vertices, vertices + vertexCount,
+                    [&](const Vertex& v) { return v.color == vertices[0].color; })) {
+        std::vector<PixelBox>& boxes = resampleBoxes_;
+        PixelBox all;
+        if (const Image* copy = resampledFor(*image, vertices, vertexCount / 4, boxes, all)) {
+            // Each quad as the whole pixels it covers, from its texels in the copy (drawn
+            // nameless, so it is not resampled again).
+            std::vector<Vertex>& quads = resampleQuads_;
+            std::vector<int>& corners = resampleCorners_;
+            quads.clear();
+            corners.clear();
+            const Color4 c = vertices[0].color;
+            for (const PixelBox& box : boxes) {
+                const float l = float(box.x) / sx_ + left_;
+                const float r = float(box.x + box.width) / sx_ + left_;
+                const float t = top_ - float(box.y) / sy_;
+                const float b = top_ - float(box.y + box.height) / sy_;
+                const float u0 = float(box.x - all.x) / float(all.width);
+                const float u1 = float(box.x + box.width - all.x) / float(all.width);
+                const float v0 = float(box.y - all.y) / float(all.height);
+                const float v1 = float(box.y + box.height - all.y) / float(all.height);
+                const int first = int(quads.size());
+                quads.insert(quads.end(), {{{l, t}, c, {u0, v0}},
+                                           {{r, t}, c, {u1, v0}},
+                                           {{r, b}, c, {u1, v1}},
+                                           {{l, b}, c, {u0, v1}}});
+                for (const int corner : kQuadCorners)
+                    corners.push_back(first + corner);
+            }
+            if (!quads.empty())
+                drawTriangles(copy, quads.data(), quads.size(), corners.data(), corners.size(),
+                              blend);
+            return;
+        }
+    }
     if (software_ && texture && coverage && alphaZeroDrawsNothing(blend) && vertexCount == 4 &&
         count == 6 && drawTurnedInStrips(*image, *coverage, texture, mode, vertices, indices))
         return;
@@ -596,7 +676,7 @@ void SdlRenderer::drawTriangles(const Image* image, const Vertex* vertices, std:
     for (std::size_t n = 0; n < count; ++n)
         batch_.indices.push_back(base + (indices ? indices[n] : static_cast<int>(n)));
     if (keepsBatches())
-        noteSegments(entry ? image : nullptr, vertices, vertexCount, indices, count, base,
+        noteSegments(entry || fill ? image : nullptr, vertices, vertexCount, indices, count, base,
                      int(firstIndex), blend);
     if (software_ && texture)
         unsquareTurnedPictures(&batch_.vertices[0], &batch_.indices[firstIndex], count);
@@ -836,10 +916,8 @@ void SdlRenderer::leaveOutHidden() {
 void SdlRenderer::noteSegments(const Image* image, const Vertex* vertices, std::size_t vertexCount,
                                const int* indices, std::size_t count, int base, int firstIndex,
                                BlendFunc blend) {
-    constexpr int kCorners[6] = {0, 1, 2, 0, 2, 3};
-    bool quads = indices && vertexCount % 4 == 0 && count == vertexCount / 4 * 6;
-    for (std::size_t n = 0; quads && n < count; ++n)
-        quads = indices[n] == int(n / 6 * 4) + kCorners[n % 6];
+    const bool quads =
+        vertexCount % 4 == 0 && count == vertexCount / 4 * 6 && standardQuads(indices, count);
     if (!quads) {
         batch_.segments.push_back({base, int(vertexCount), firstIndex, int(count), false, {}});
         return;
@@ -910,6 +988,113 @@ void SdlRenderer::endFrame() {
         return;
     ++frame_;
     dropUnusedTextures(frame_ % 60 == 0);
+    if (frame_ % 60 == 0)
+        dropUnusedResamples();
+}
+
+// The copy of the picture filtered for the pixels that `quads` upright quads (their corners in
+// converted_; the visible parts of one picture, so one mapping from pixels to texels) cover,
+// once it is made: `all` is the box of pixels it holds, `boxes` each quad's whole pixels on
+// the frame. A placement that stays put starts one on a worker.
+const Image* SdlRenderer::resampledFor(const Image& image, const Vertex* vertices,
+                                       std::size_t quads, std::vector<PixelBox>& boxes,
+                                       PixelBox& all) {
+    boxes.clear();
+    // Texture coordinates as the first quad's mapping puts them.
+    std::optional<UprightQuad> mapping;
+    const auto u = [&](float x) {
+        return mapping->u0 +
+               (x - mapping->x0) / (mapping->x1 - mapping->x0) * (mapping->u1 - mapping->u0);
+    };
+    const auto v = [&](float y) {
+        return mapping->v0 +
+               (y - mapping->y0) / (mapping->y1 - mapping->y0) * (mapping->v1 - mapping->v0);
+    };
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    for (std::size_t q = 0; q < quads; ++q) {
+        SDL_Vertex own[4];
+        for (std::size_t k = 0; k < 4; ++k)
+            own[k] = {converted_[q * 4 + k].position,
+                      converted_[q * 4 + k].color,
+                      {vertices[q * 4 + k].texCoord.x, vertices[q * 4 + k].texCoord.y}};
+        const auto quad = uprightQuad(own);
+        if (!quad)
+            return nullptr;
+        if (!mapping)
+            mapping = quad;
+        constexpr float eps = 1e-5f;
+        if (std::fabs(u(quad->x0) - quad->u0) > eps || std::fabs(u(quad->x1) - quad->u1) > eps ||
+            std::fabs(v(quad->y0) - quad->v0) > eps || std::fabs(v(quad->y1) - quad->v1) > eps)
+            return nullptr;
+        // The pixels whose centres the quad covers, on the frame.
+        const PixelBox box = {
+            std::max(0, int(std::ceil(quad->x0 - 0.5f))),
+            std::max(0, int(std::ceil(quad->y0 - 0.5f))),
+            std::min(targetWidth_, int(std::ceil(quad->x1 - 0.5f))),
+            std::min(targetHeight_, int(std::ceil(quad->y1 - 0.5f))),
+        };
+        if (box.width <= box.x || box.height <= box.y)
+            continue;
+        boxes.push_back({box.x, box.y, box.width - box.x, box.height - box.y});
+        left = std::min(left, box.x);
+        top = std::min(top, box.y);
+        right = std::max(right, box.width);
+        bottom = std::max(bottom, box.height);
+    }
+    if (boxes.empty() || std::int64_t(right - left) * (bottom - top) < kResampleLeastPixels)
+        return nullptr;
+    all = {left, top, right - left, bottom - top};
+    // The placement: the picture, the pixels and the texture coordinates at their corners.
+    const auto at = [](float x, double unit) { return std::int64_t(std::llround(x * unit)); };
+    const std::array<std::int64_t, 11> key{std::int64_t(image.identity.value()),
+                                           std::int64_t(image.revision),
+                                           left,
+                                           top,
+                                           right,
+                                           bottom,
+                                           at(u(float(left)), 1 << 24),
+                                           at(v(float(top)), 1 << 24),
+                                           at(u(float(right)), 1 << 24),
+                                           at(v(float(bottom)), 1 << 24),
+                                           (std::int64_t(targetWidth_) << 32) | targetHeight_};
+    const auto [found, fresh] = resampled_.try_emplace(key);
+    Resampled& slot = found->second;
+    slot.steadyFrames = !fresh && slot.lastFrame + 1 >= frame_ ? slot.steadyFrames + 1 : 0;
+    slot.lastFrame = frame_;
+    if (!slot.image && slot.making.valid() &&
+        slot.making.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        slot.image = slot.making.get();
+    if (slot.image) {
+        resampledAreas_.insert(resampledAreas_.end(), boxes.begin(), boxes.end());
+        return slot.image.get();
+    }
+    if (slot.steadyFrames >= kResampleSteadyFrames && !slot.making.valid())
+        slot.making = std::async(
+            std::launch::async,
+            [source = resampleSourceOf(image, *mapping, all.x, all.y, all.width, all.height),
+             placed = *mapping, all] {
+                return resampleForPixels(source, placed, all.x, all.y, all.width, all.height);
+            });
+    return nullptr;
+}
+
+void SdlRenderer::finishResampling() {
+    for (auto& [key, slot] : resampled_)
+        if (slot.making.valid())
+            slot.making.wait();
+}
+
+// Copies not drawn for a while go (one still being made waits until it is done).
+void SdlRenderer::dropUnusedResamples() {
+    for (auto slot = resampled_.begin(); slot != resampled_.end();) {
+        const bool busy =
+            slot->second.making.valid() &&
+            slot->second.making.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+        if (!busy && slot->second.lastFrame + kTextureIdleFrames < frame_)
+            slot = resampled_.erase(slot);
+        else
+            ++slot;
+    }
 }
 
 void SdlRenderer::dropUnusedTextures(bool idleToo) {

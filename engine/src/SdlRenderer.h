@@ -6,7 +6,9 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -55,6 +57,15 @@ public:
     /// nothing off screen or of opacity 0 is skipped: the plain drawing that the shortcuts
     /// must match.
     void setShortcuts(bool on) { shortcuts_ = on; }
+    /// On by default, with the shortcuts on a GPU: a large picture drawn scaled in the same
+    /// place frame after frame is filtered once, on a worker, into a copy of one texel per
+    /// pixel, drawn from then on sampled nearest (each channel within a level or two of
+    /// filtering the original in the frame).
+    void setResampling(bool on) { resampling_ = on; }
+    /// Waits for the copies being made (tests).
+    void finishResampling();
+    /// Where the last frame drew such copies, in pixels.
+    const std::vector<PixelBox>& resampledAreas() const { return resampledAreas_; }
 
     SDL_Renderer* sdlRenderer() const { return renderer_; }
 
@@ -98,6 +109,13 @@ private:
         bool cuttable = false;
         std::vector<SDL_Rect> covers;
     };
+    // A picture filtered at the pixels one placement of it covers (being made, or made).
+    struct Resampled {
+        std::shared_ptr<Image> image;
+        std::future<std::shared_ptr<Image>> making;
+        std::uint64_t lastFrame = 0;
+        int steadyFrames = 0; ///< frames in a row it was drawn in
+    };
     struct Batch {
         SDL_Texture* texture = nullptr;
         SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
@@ -132,6 +150,9 @@ private:
                             SDL_BlendMode mode, const Vertex* vertices, const int* indices);
     bool copyUprightQuad(const Texture& entry, const Vertex* vertices, const int* indices,
                          SDL_BlendMode mode, const Coverage* visible);
+    const Image* resampledFor(const Image& image, const Vertex* vertices, std::size_t quads,
+                              std::vector<PixelBox>& boxes, PixelBox& all);
+    void dropUnusedResamples();
     std::shared_ptr<Image> readPixels(int width, int height, bool opaque);
     void dropUnusedTextures(bool idleToo);
 
@@ -139,6 +160,7 @@ private:
     SDL_Surface* surface_;
     bool software_ = false;
     bool shortcuts_ = true;
+    bool resampling_ = true;
     Size designSize_;
     std::unordered_map<std::uint64_t, Texture> textures_;
     std::map<int, AtlasPage> pages_;
@@ -147,6 +169,12 @@ private:
     std::unordered_map<std::uint64_t, SDL_BlendMode> blendModes_;
     std::unordered_map<SDL_Texture*, SDL_ScaleMode> scaleModes_;
     std::vector<Target> targets_;
+    /// By image, revision, placement (pixels and texture coordinates) and target size.
+    std::map<std::array<std::int64_t, 11>, Resampled> resampled_;
+    std::vector<PixelBox> resampledAreas_;
+    std::vector<PixelBox> resampleBoxes_;
+    std::vector<Vertex> resampleQuads_;
+    std::vector<int> resampleCorners_;
 
     // Design points → pixels of the current target: px = (x − left)·sx, py = (top − y)·sy.
     float left_ = 0, top_ = 0, sx_ = 1, sy_ = 1;

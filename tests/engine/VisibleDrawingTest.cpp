@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -41,6 +42,15 @@ std::shared_ptr<Image> blockPicture(int width, int height, PixelBox block,
             std::uint8_t* p = &image->rgba[(std::size_t(y) * width + x) * 4];
             p[0] = std::uint8_t(x * 7), p[1] = std::uint8_t(y * 5), p[2] = 200, p[3] = alpha;
         }
+    engine::measureCoverage(*image);
+    return image;
+}
+
+// A picture of one colour throughout (a dimmer, a plain panel).
+std::shared_ptr<Image> plainPicture(int width, int height, std::array<std::uint8_t, 4> colour) {
+    auto image = engine::blankImage(width, height);
+    for (std::size_t at = 0; at < image->rgba.size(); at += 4)
+        std::copy(colour.begin(), colour.end(), &image->rgba[at]);
     engine::measureCoverage(*image);
     return image;
 }
@@ -96,6 +106,12 @@ TEST(Coverage, FindsTheVisibleBoxAndOpacityOfThePixelsAsTheyAre) {
     EXPECT_EQ(copy.measuredCoverage(), nullptr);
     ++image->revision;
     EXPECT_EQ(image->measuredCoverage(), nullptr);
+    // One colour throughout, clear or not, is found; two colours, or a block, are not.
+    const std::array<std::uint8_t, 4> dim{0, 0, 0, 150};
+    EXPECT_EQ(plainPicture(5, 3, dim)->measuredCoverage()->uniform, dim);
+    EXPECT_TRUE(blockPicture(8, 6, {0, 0, 0, 0})->measuredCoverage()->uniform);
+    EXPECT_FALSE(blockPicture(8, 6, {0, 0, 8, 6})->measuredCoverage()->uniform);
+    EXPECT_FALSE(blockPicture(8, 6, {0, 0, 1, 1})->measuredCoverage()->uniform);
 }
 
 // A large picture mostly transparent keeps only its visible part once decoded, and reads,
@@ -276,8 +292,9 @@ TEST_F(VisibleDrawing, QuadsThatShowNothingAreLeftOut) {
 
 // A busy frame of what the shortcuts touch: opaque pictures (tinted, turned, faded), pictures
 // mostly transparent (some mirrored, some squeezed across), upright ones texel for pixel at
-// whole and half points, scaled ones, and opaque discs over them hiding parts of them.
-void drawBusyFrame(engine::Renderer& renderer) {
+// whole and half points, scaled ones, opaque discs over them hiding parts of them, and
+// pictures of one colour (a dimmer over most of it, faded, a tinted panel, one turned).
+engine::NodePtr busyScene() {
     std::mt19937 random(5);
     auto noise = engine::blankImage(64, 48);
     for (auto& byte : noise->rgba)
@@ -288,6 +305,10 @@ void drawBusyFrame(engine::Renderer& renderer) {
     auto sparse = blockPicture(300, 200, {120, 40, 30, 50}, 180);
     auto diagonal = diagonalPicture(120);
     auto disc = discPicture(240, 180);
+    // Named as pictures from files are (the renderer makes copies of those alone).
+    noise->name = "noise.png", disc->name = "disc.png", diagonal->name = "diagonal.png";
+    auto dimmer = plainPicture(20, 16, {0, 0, 0, 150});
+    auto panel = plainPicture(24, 12, {200, 120, 40, 255});
     auto root = engine::Node::create();
     const struct {
         std::shared_ptr<Image> image;
@@ -297,6 +318,7 @@ void drawBusyFrame(engine::Renderer& renderer) {
         float scaleX = 0;
         bool untinted = false;
     } pictures[] = {
+        {noise, 160.3f, 120.2f, 0, 2.6f, 255},
         {noise, 32, 24, 0, 1, 255},
         {noise, 150.5f, 60, 0, 1, 255},
         {noise, 100, 100, 30, 1, 255},
@@ -318,6 +340,12 @@ void drawBusyFrame(engine::Renderer& renderer) {
         {sparse, 300.5f, 200, 0, 1, 240, true, 0.6f},
         {disc, 160.3f, 120.6f, 0, 1.13f, 255},
         {disc, 90, 60, 0, 0.95f, 255, true},
+        {panel, 40.5f, 200.25f, 0, 2.3f, 255, false},
+        {panel, 270, 60, 0, 1.7f, 255, true},
+        {panel, 200, 40, 25, 1.5f, 255, true},
+        {dimmer, 150.7f, 110.2f, 0, 11.3f, 255, true},
+        {dimmer, 60, 60, 10, 3, 180, true},
+        {panel, 120, 120, 0, 2, 255, true},
     };
     for (const auto& p : pictures) {
         auto sprite = Sprite::createWithImage(p.image);
@@ -333,32 +361,46 @@ void drawBusyFrame(engine::Renderer& renderer) {
         sprite->setFlippedY(p.mirrored && p.opacity < 255);
         root->addChild(sprite);
     }
+    return root;
+}
+
+void drawFrame(engine::Renderer& renderer, engine::Node& scene) {
     renderer.beginFrame({30, 60, 90, 255});
-    root->visit(renderer);
+    scene.visit(renderer);
     renderer.endFrame();
 }
 
 std::shared_ptr<Image> drawnFrame(SDL_Renderer* sdl, SDL_Surface* surface, bool shortcuts) {
     engine::SdlRenderer renderer(sdl, surface, {320, 240});
     renderer.setShortcuts(shortcuts);
-    drawBusyFrame(renderer);
+    drawFrame(renderer, *busyScene());
     auto frame = renderer.readFrame();
     return frame;
 }
 
-void expectSameFrames(const Image& with, const Image& without) {
+// No channel differs from plain drawing, but by up to `slack` levels inside `areas` (pixels).
+void expectSameFrames(const Image& with, const Image& without, int slack = 0,
+                      const std::vector<PixelBox>& areas = {}) {
     ASSERT_EQ(with.rgba.size(), without.rgba.size());
-    int differing = 0, largest = 0;
+    int differing = 0, largest = 0, outside = 0;
     std::size_t where = 0;
     for (std::size_t at = 0; at < with.rgba.size(); ++at)
         if (with.rgba[at] != without.rgba[at]) {
+            const int x = int(at / 4 % std::size_t(with.width)), y = int(at / 4 / with.width);
+            const bool inside = std::any_of(areas.begin(), areas.end(), [&](const PixelBox& b) {
+                return x >= b.x && y >= b.y && x < b.x + b.width && y < b.y + b.height;
+            });
+            const int by = std::abs(int(with.rgba[at]) - int(without.rgba[at]));
+            if (inside && by <= slack)
+                continue;
+            outside += !inside;
             ++differing;
             where = at;
-            largest = std::max(largest, std::abs(int(with.rgba[at]) - int(without.rgba[at])));
+            largest = std::max(largest, by);
         }
     EXPECT_EQ(differing, 0) << "channels that differ from plain drawing, by up to " << largest
-                            << ", the last at pixel " << where / 4 % with.width << ", "
-                            << where / 4 / with.width;
+                            << " (" << outside << " outside resampled pictures), the last at pixel "
+                            << where / 4 % with.width << ", " << where / 4 / with.width;
 }
 
 TEST(RendererShortcuts, GiveThePixelsOfPlainDrawingOnTheSoftwareRenderer) {
@@ -371,24 +413,57 @@ TEST(RendererShortcuts, GiveThePixelsOfPlainDrawingOnTheSoftwareRenderer) {
     expectSameFrames(*frames[1], *frames[0]);
 }
 
-// Needs a display with OpenGL (Xvfb gives Mesa's llvmpipe); skipped without one.
-TEST(RendererShortcuts, GiveThePixelsOfBlendedLinearDrawingOnOpenGl) {
+// Calls draw(renderer, shortcuts) with the shortcuts on, then off, each time on a new OpenGL
+// renderer of a hidden `width` x `height` window. False without a display (Xvfb gives Mesa's
+// llvmpipe) or an accelerated renderer: the test is then skipped.
+template <typename Draw> bool drawnBothWaysOnOpenGl(int width, int height, Draw draw) {
     if (!std::getenv("DISPLAY") || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        GTEST_SKIP() << "no display";
-    SDL_Window* window = SDL_CreateWindow("shortcuts", 0, 0, 320, 240, SDL_WINDOW_HIDDEN);
-    std::shared_ptr<Image> frames[2];
+        return false;
+    SDL_Window* window = SDL_CreateWindow("shortcuts", 0, 0, width, height, SDL_WINDOW_HIDDEN);
     for (const bool shortcuts : {true, false}) {
         SDL_Renderer* sdl =
             window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
         if (!sdl) {
             if (window)
                 SDL_DestroyWindow(window);
-            GTEST_SKIP() << "no accelerated renderer";
+            return false;
         }
-        frames[shortcuts] = drawnFrame(sdl, nullptr, shortcuts);
+        draw(sdl, shortcuts);
     }
     SDL_DestroyWindow(window);
+    return true;
+}
+
+TEST(RendererShortcuts, GiveThePixelsOfBlendedLinearDrawingOnOpenGl) {
+    std::shared_ptr<Image> frames[2];
+    if (!drawnBothWaysOnOpenGl(320, 240, [&](SDL_Renderer* sdl, bool shortcuts) {
+            frames[shortcuts] = drawnFrame(sdl, nullptr, shortcuts);
+        }))
+        GTEST_SKIP() << "no display with OpenGL";
     expectSameFrames(*frames[1], *frames[0]);
+}
+
+// The same frame drawn again and again at twice the size: the large pictures that stay put
+// (the noise, the discs, the bands of the tall diagonal) are then drawn from copies filtered
+// for their pixels, within two levels of the plain drawing, and every other pixel is as it was.
+TEST(RendererShortcuts, ResampledPicturesStayWithinTwoLevelsOnOpenGl) {
+    std::shared_ptr<Image> frames[2];
+    std::vector<PixelBox> areas;
+    if (!drawnBothWaysOnOpenGl(640, 480, [&](SDL_Renderer* sdl, bool shortcuts) {
+            engine::SdlRenderer renderer(sdl, nullptr, {320, 240});
+            renderer.setShortcuts(shortcuts);
+            const engine::NodePtr scene = busyScene();
+            for (int frame = 0; frame < 25; ++frame) {
+                drawFrame(renderer, *scene);
+                renderer.finishResampling();
+            }
+            frames[shortcuts] = renderer.readFrame();
+            if (shortcuts)
+                areas = renderer.resampledAreas();
+        }))
+        GTEST_SKIP() << "no display with OpenGL";
+    EXPECT_GE(areas.size(), 4u);
+    expectSameFrames(*frames[1], *frames[0], 2, areas);
 }
 
 } // namespace

@@ -91,14 +91,16 @@ void AbcWrite::init() {
 }
 
 // The backgrounds and the letter's pieces first: they are most of the decoding.
-std::vector<std::string> AbcWrite::picturesLargestFirst() const {
+std::vector<std::string> AbcWrite::picturesFor(const TracingKind& kind) {
+    const LetterStrokes& set = LetterStrokes::of(kind.letterCase);
+    const int n = *kind.letter;
     std::vector<std::string> names = {"bg_abc_write_3.png", "bg_abc_write_2.png",
-                                      "bg_abc_write_1.png", set_.letterPicture(n_),
-                                      set_.overlayPicture(n_)};
-    for (int s = 1; s <= set_.strokeCount[n_]; ++s)
-        names.push_back(set_.strokePicture(n_, s));
-    for (int k = 1; k <= set_.pieceCount[n_]; ++k)
-        names.push_back(set_.piecePicture(n_, k));
+                                      "bg_abc_write_1.png", set.letterPicture(n),
+                                      set.overlayPicture(n)};
+    for (int s = 1; s <= set.strokeCount[n]; ++s)
+        names.push_back(set.strokePicture(n, s));
+    for (int k = 1; k <= set.pieceCount[n]; ++k)
+        names.push_back(set.piecePicture(n, k));
     const struct {
         const char* format;
         int count;

@@ -95,12 +95,15 @@ public:
     engine::Sprite& wheelPicture() const { return *wheel; }
 
 protected:
+    /// The pictures the scene of `kind` loads for its letter now, the largest first: what a
+    /// picker has decoded ahead while the scene is yet to be built.
+    static std::vector<std::string> picturesFor(const TracingKind& kind);
     explicit AbcWrite(const TracingKind& kind);
     /// Builds the scenery, then the letter and the controls, then squeezes for wide screens.
     void init();
 
 private:
-    std::vector<std::string> picturesLargestFirst() const;
+    std::vector<std::string> picturesLargestFirst() const { return picturesFor(kind_); }
     void buildScenery();
     void buildWheel();
     void buildPlay();

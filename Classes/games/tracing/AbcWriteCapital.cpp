@@ -19,3 +19,7 @@ const TracingKind kCapitals{
 } // namespace
 
 AbcWriteCapital::AbcWriteCapital() : AbcWrite(kCapitals) {}
+
+std::vector<std::string> AbcWriteCapital::pictures() {
+    return picturesFor(kCapitals);
+}

@@ -19,3 +19,7 @@ const TracingKind kSmallLetters{
 } // namespace
 
 AbcWriteSmall::AbcWriteSmall() : AbcWrite(kSmallLetters) {}
+
+std::vector<std::string> AbcWriteSmall::pictures() {
+    return picturesFor(kSmallLetters);
+}

@@ -13,4 +13,6 @@ public:
     }
 
     AbcWriteSmall();
+    /// The pictures the screen loads for the letter now chosen (decoded ahead by the picker).
+    static std::vector<std::string> pictures();
 };

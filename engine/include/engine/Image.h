@@ -2,6 +2,7 @@
 // them directly), uploaded to a texture by the renderer on first draw.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -42,6 +43,9 @@ struct Coverage {
     PixelBox visible;
     /// True when every texel has alpha 255.
     bool opaque = false;
+    /// Set when every texel holds this one straight-alpha colour (a dimmer, a plain panel):
+    /// filtering it gives that colour anywhere, so it can be drawn as a fill.
+    std::optional<std::array<std::uint8_t, 4>> uniform;
     /// Rows of a band (below).
     static constexpr int kBandRows = 16;
     /// For a picture of two bands or more, one entry per band of kBandRows rows from the
