@@ -5,8 +5,10 @@ Each kit is a copy of the built kit in a temporary folder with every file of som
 replaced: by a directory, a FIFO, a link to /dev/zero, a dangling link, a sparse 3 GB file, an
 SVG, GIF, BMP or WEBP header claiming a huge picture, a PNG whose chunk claims more bytes than
 the file holds, an empty file, or a 4096 x 4096 canvas with little or nothing visible. The
-tour must play to its end on each within the time and memory limits, and the canvas kit's
-peak memory must stay within twice the plain kit's.
+tour must play to its end on each within the time and memory limits, and a canvas kit's peak
+memory must stay within twice that of the same drawing without the canvas (a plain 512 x 512
+picture in each place, or the kit as built). A kit with every file replaced keeps one sound as
+it was, so that the folder still holds some of the kit and the game plays it.
 
     tools/hostile_kits.py [--runner build/platform/desktop/ilvora] [--assets build/assets]
                           [--kits NAME,NAME] [--keep]
@@ -42,6 +44,11 @@ def png(width, height, rows):
             + chunk(b"IEND", b""))
 
 
+def square(side):
+    """`side` x `side`, all of it the canvases' colour: what a canvas holds, without the canvas."""
+    return png(side, side, lambda y: b"\xc8\x50\x28\xff" * side)
+
+
 def canvas(visible):
     """4096 x 4096, transparent but for a `visible` x `visible` square in the middle."""
     side = 4096
@@ -62,9 +69,11 @@ LYING_PNG = (b"\x89PNG\r\n\x1a\n" + struct.pack(">I", 13) + b"IHDR"
 
 
 def replace_all(kit, kinds, make):
-    for name in os.listdir(kit):
+    names = sorted(os.listdir(kit))
+    kept = next((name for name in names if name.endswith(".mp3")), None) if kinds == EVERY_KIND else None
+    for name in names:
         path = os.path.join(kit, name)
-        if name.startswith(".") or not name.lower().endswith(kinds):
+        if name.startswith(".") or not name.lower().endswith(kinds) or name == kept:
             continue
         os.remove(path)
         make(path)
@@ -98,6 +107,7 @@ KITS = {
     "bmp": ((".png",), with_bytes(BMP)),
     "webp": ((".png",), with_bytes(WEBP)),
     "lying-png": ((".png",), with_bytes(LYING_PNG)),
+    "square-512": ((".png",), "square-512"),
     "canvas-512": ((".png",), "canvas-512"),
     "canvas-none": ((".png",), "canvas-none"),
 }
@@ -109,11 +119,12 @@ def build(kit, name, assets):
     if make is None:
         return
     if isinstance(make, str):
-        # One canvas, linked under every picture's name: the reader follows the links.
+        # One picture, linked under every picture's name: the reader follows the links.
         picture = os.path.join(os.path.dirname(kit), make + ".png")
         if not os.path.exists(picture):
             with open(picture, "wb") as out:
-                out.write(canvas(512 if make == "canvas-512" else 0))
+                out.write(square(512) if make == "square-512"
+                          else canvas(512 if make == "canvas-512" else 0))
         make = lambda path: os.link(picture, path)
     replace_all(kit, kinds, make)
 
@@ -159,10 +170,11 @@ def main():
             failed |= not ok
             print(f"{name:12} {'ok  ' if ok else 'FAIL'} exit {status}, {wall:6.1f} s, {rss:5d} MB"
                   + (f"  {said}" if said else ""), flush=True)
-        for name in ("canvas-512", "canvas-none"):
-            if name in peaks and "plain" in peaks and peaks[name] > 2 * peaks["plain"]:
-                print(f"{name}: peak {peaks[name]} MB is more than twice the plain kit's "
-                      f"{peaks['plain']} MB")
+        # A canvas costs at most twice what is drawn on it would without the canvas.
+        for name, normal in (("canvas-512", "square-512"), ("canvas-none", "plain")):
+            if name in peaks and normal in peaks and peaks[name] > 2 * peaks[normal]:
+                print(f"{name}: peak {peaks[name]} MB is more than twice the {normal} kit's "
+                      f"{peaks[normal]} MB")
                 failed = True
     finally:
         if args.keep:

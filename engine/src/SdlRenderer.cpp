@@ -97,6 +97,20 @@ PixelBox storedPart(const Image& image, bool whole) {
     return area(box) * 4 <= area(all) * 3 ? box : all;
 }
 
+} // namespace
+
+bool SdlRenderer::mostlyBareCanvas(const Image& image) {
+    constexpr std::int64_t kLargeCanvasTexels = std::int64_t(2048) * 2048;
+    const std::int64_t whole = std::int64_t(image.width) * image.height;
+    const Coverage* coverage = image.measuredCoverage();
+    if (whole <= kLargeCanvasTexels || !coverage)
+        return false;
+    const PixelBox box = visibleAndATexelRound(*coverage, image.width, image.height);
+    return std::int64_t(box.width) * box.height * 4 <= whole;
+}
+
+namespace {
+
 bool sameBox(const PixelBox& a, const PixelBox& b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
@@ -352,6 +366,14 @@ void SdlRenderer::upload(const Texture& entry, const Image& image) {
     SDL_UpdateTexture(entry.texture, &place, padded_.data(), bw * 4);
 }
 
+std::int64_t SdlRenderer::ownTextureBytes() const {
+    std::int64_t bytes = 0;
+    for (const auto& [key, entry] : textures_)
+        if (entry.page < 0)
+            bytes += std::int64_t(entry.textureWidth) * entry.textureHeight * 4;
+    return bytes;
+}
+
 void SdlRenderer::release(const Texture& entry) {
     if (entry.page < 0) {
         scaleModes_.erase(entry.texture);
@@ -540,8 +562,13 @@ void SdlRenderer::drawTriangles(const Image* image, const Vertex* vertices, std:
             }
     const Texture* entry = nullptr;
     if (image && !image->empty()) {
+        const bool clearDrawsNothing = alphaZeroDrawsNothing(blend);
+        const Coverage* measured = image->measuredCoverage();
+        if (shortcuts_ && clearDrawsNothing && measured && measured->visible.empty())
+            return; // every texel transparent: no pixel changes
         // Transparent texels matter to other blends: those draw from the whole picture.
-        entry = textureFor(*image, software_ || !shortcuts_ || !alphaZeroDrawsNothing(blend));
+        entry = textureFor(*image, (software_ && !mostlyBareCanvas(*image)) || !shortcuts_ ||
+                                       !clearDrawsNothing);
         if (entry && entry->cropped() && !withinStoredPart(*entry, vertices, vertexCount))
             entry = textureFor(*image, true);
         if (!entry)
