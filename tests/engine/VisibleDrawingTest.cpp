@@ -361,14 +361,17 @@ void expectSameFrames(const Image& with, const Image& without) {
 }
 
 // On the software renderer too, a 4096 x 4096 canvas with a little drawn on it is drawn from
-// that part, upright, turned or scaled: its texture holds the drawing and a texel round it,
-// never the 64 MB of the whole, and the drawing covers its own area where it belongs. A canvas
-// with nothing on it takes no texture and changes no pixel.
+// that part, upright, turned or scaled, as a sprite or as triangles over the whole canvas (a
+// mesh): its texture holds the drawing and a texel round it, never the 64 MB of the whole, and
+// the drawing covers its own area where it belongs. A canvas with nothing on it takes no
+// texture and changes no pixel.
 TEST(Coverage, ACanvasIsDrawnFromWhatIsOnIt) {
     const struct {
         int drawn;
         float rotation, scale;
-    } cases[] = {{512, 0, 0.25f}, {512, 30, 0.25f}, {512, -12, 0.3f}, {0, 20, 0.25f}};
+        bool mesh = false;
+    } cases[] = {{512, 0, 0.25f}, {512, 30, 0.25f},      {512, -12, 0.3f},
+                 {0, 20, 0.25f},  {512, 0, 0.25f, true}, {512, 40, 0.3f, true}};
     for (const auto& c : cases) {
         const int from = (4096 - c.drawn) / 2;
         auto canvas = engine::blankImage(4096, 4096);
@@ -386,7 +389,21 @@ TEST(Coverage, ACanvasIsDrawnFromWhatIsOnIt) {
         sprite->setRotation(c.rotation);
         sprite->setScale(c.scale);
         renderer.beginFrame({30, 60, 90, 255});
-        sprite->visit(renderer);
+        if (c.mesh) {
+            const float half = 2048 * c.scale, turn = c.rotation * 3.14159265f / 180;
+            const auto corner = [&](float x, float y, float u, float v) {
+                return Vertex{{160.5f + (x * std::cos(turn) + y * std::sin(turn)) * half,
+                               120.5f + (y * std::cos(turn) - x * std::sin(turn)) * half},
+                              Color4{},
+                              {u, v}};
+            };
+            const Vertex corners[] = {corner(-1, 1, 0, 0), corner(1, 1, 1, 0),
+                                      corner(1, -1, 1, 1), corner(-1, 1, 0, 0),
+                                      corner(1, -1, 1, 1), corner(-1, -1, 0, 1)};
+            renderer.drawTriangles(canvas.get(), corners, 6, nullptr, 0, BlendFunc{});
+        } else {
+            sprite->visit(renderer);
+        }
         renderer.endFrame();
         const auto frame = renderer.readFrame();
         EXPECT_LE(renderer.ownTextureBytes(), std::int64_t(c.drawn + 4) * (c.drawn + 4) * 4)
