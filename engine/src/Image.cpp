@@ -445,6 +445,10 @@ std::shared_ptr<Image> loadImageFile(const std::string& path) {
     return decodeImage(bytes, path);
 }
 
+void releaseDecodingThreadState() {
+    SDL_TLSCleanup();
+}
+
 bool saveImagePng(const Image& image, const std::string& path) {
     if (image.empty())
         return false;
@@ -512,9 +516,7 @@ struct PictureCache::Decoder {
                 break;
             decodeNext(lock);
         }
-        // A decoder that failed left its message in this thread's SDL error state, which
-        // SDL frees only for threads it made itself.
-        SDL_TLSCleanup();
+        releaseDecodingThreadState();
     }
 
     // Decodes the job at the front of the queue with the mutex let go meanwhile; a clear()

@@ -47,7 +47,7 @@ void drawImageQuad(Renderer& renderer, const Image* image, const Affine& world, 
     if (alphaZeroDrawsNothing(blend)) {
         if (color.a == 0 && renderer.leavesOutInvisibleQuads())
             return;
-        const Coverage* coverage = image && !image->empty() && renderer.drawsPartsLikeTheWhole()
+        const Coverage* coverage = image && !image->empty() && renderer.drawsVisiblePartOf(*image)
                                        ? image->measuredCoverage()
                                        : nullptr;
         if (coverage) {

@@ -115,6 +115,74 @@ PixelBox storedPart(const Image& image, bool whole) {
     return area(box) * 4 <= area(all) * 3 ? box : all;
 }
 
+} // namespace
+
+bool SdlRenderer::mostlyBareCanvas(const Image& image) {
+    constexpr std::int64_t kLargeCanvasTexels = std::int64_t(2048) * 2048;
+    const std::int64_t whole = std::int64_t(image.width) * image.height;
+    const Coverage* coverage = image.measuredCoverage();
+    if (whole <= kLargeCanvasTexels || !coverage)
+        return false;
+    const PixelBox box = visibleAndATexelRound(*coverage, image.width, image.height);
+    return std::int64_t(box.width) * box.height * 4 <= whole;
+}
+
+namespace {
+
+// The triangles (by `indices`, or `count` vertices in turn) cut to the texels of `box`, as
+// triangles again; what lies outside is left out.
+std::vector<Vertex> trianglesWithin(const PixelBox& box, const Image& image, const Vertex* v,
+                                    const int* indices, std::size_t count) {
+    const auto mix = [](const Vertex& a, const Vertex& b, float t) {
+        const auto channel = [t](std::uint8_t x, std::uint8_t y) {
+            return std::uint8_t(std::lround(x + (float(y) - float(x)) * t));
+        };
+        return Vertex{{a.position.x + (b.position.x - a.position.x) * t,
+                       a.position.y + (b.position.y - a.position.y) * t},
+                      {channel(a.color.r, b.color.r), channel(a.color.g, b.color.g),
+                       channel(a.color.b, b.color.b), channel(a.color.a, b.color.a)},
+                      {a.texCoord.x + (b.texCoord.x - a.texCoord.x) * t,
+                       a.texCoord.y + (b.texCoord.y - a.texCoord.y) * t}};
+    };
+    // Each edge of the box as (axis, limit in texture coordinates, keep the side above).
+    const struct {
+        bool across;
+        float limit;
+        bool above;
+    } edges[] = {{true, float(box.x) / image.width, true},
+                 {true, float(box.x + box.width) / image.width, false},
+                 {false, float(box.y) / image.height, true},
+                 {false, float(box.y + box.height) / image.height, false}};
+    std::vector<Vertex> out, polygon, next;
+    for (std::size_t n = 0; n + 3 <= count; n += 3) {
+        polygon.clear();
+        for (std::size_t k = 0; k < 3; ++k)
+            polygon.push_back(v[indices ? std::size_t(indices[n + k]) : n + k]);
+        for (const auto& edge : edges) {
+            const auto side = [&](const Vertex& x) {
+                const float at = edge.across ? x.texCoord.x : x.texCoord.y;
+                return edge.above ? at - edge.limit : edge.limit - at;
+            };
+            next.clear();
+            for (std::size_t k = 0; k < polygon.size(); ++k) {
+                const Vertex& a = polygon[k];
+                const Vertex& b = polygon[(k + 1) % polygon.size()];
+                const float sa = side(a), sb = side(b);
+                if (sa >= 0)
+                    next.push_back(a);
+                if ((sa >= 0) != (sb >= 0))
+                    next.push_back(mix(a, b, sa / (sa - sb)));
+            }
+            polygon.swap(next);
+            if (polygon.size() < 3)
+                break;
+        }
+        for (std::size_t k = 1; polygon.size() >= 3 && k + 1 < polygon.size(); ++k)
+            out.insert(out.end(), {polygon[0], polygon[k], polygon[k + 1]});
+    }
+    return out;
+}
+
 bool sameBox(const PixelBox& a, const PixelBox& b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
@@ -371,6 +439,14 @@ void SdlRenderer::upload(const Texture& entry, const Image& image) {
     SDL_UpdateTexture(entry.texture, &place, padded_.data(), bw * 4);
 }
 
+std::int64_t SdlRenderer::ownTextureBytes() const {
+    std::int64_t bytes = 0;
+    for (const auto& [key, entry] : textures_)
+        if (entry.page < 0)
+            bytes += std::int64_t(entry.textureWidth) * entry.textureHeight * 4;
+    return bytes;
+}
+
 void SdlRenderer::release(const Texture& entry) {
     if (entry.page < 0) {
         scaleModes_.erase(entry.texture);
@@ -575,10 +651,25 @@ void SdlRenderer::drawTriangles(const Image* image, const Vertex* vertices, std:
         });
     const Texture* entry = nullptr;
     if (image && !image->empty() && !fill) {
+        const bool clearDrawsNothing = alphaZeroDrawsNothing(blend);
+        const Coverage* coverage = image->measuredCoverage();
+        if (shortcuts_ && clearDrawsNothing && coverage && coverage->visible.empty())
+            return; // every texel transparent: no pixel changes
         // Transparent texels matter to other blends: those draw from the whole picture.
-        entry = textureFor(*image, software_ || !shortcuts_ || !alphaZeroDrawsNothing(blend));
-        if (entry && entry->cropped() && !withinStoredPart(*entry, vertices, vertexCount))
+        entry = textureFor(*image, (software_ && !mostlyBareCanvas(*image)) || !shortcuts_ ||
+                                       !clearDrawsNothing);
+        if (entry && entry->cropped() && !withinStoredPart(*entry, vertices, vertexCount)) {
+            // A bare canvas's triangles are cut to its drawn part rather than upload the
+            // whole (a skeleton's atlas page: 64 MB): outside it every texel is clear.
+            if (software_ && shortcuts_ && clearDrawsNothing && mostlyBareCanvas(*image)) {
+                std::vector<Vertex> cut =
+                    trianglesWithin(entry->crop, *image, vertices, indices, count);
+                if (!cut.empty())
+                    drawTriangles(image, cut.data(), cut.size(), nullptr, 0, blend);
+                return;
+            }
             entry = textureFor(*image, true);
+        }
         if (!entry)
             return;
     }

@@ -52,6 +52,9 @@ public:
     RenderStats stats() const override { return stats_; }
     Rect visibleArea() const override;
     bool drawsPartsLikeTheWhole() const override { return !software_ && shortcuts_; }
+    bool drawsVisiblePartOf(const Image& image) const override {
+        return shortcuts_ && (!software_ || mostlyBareCanvas(image));
+    }
     bool leavesOutInvisibleQuads() const override { return shortcuts_; }
     /// On by default. Off, every picture is drawn whole, blended, filtered linearly, and
     /// nothing off screen or of opacity 0 is skipped: the plain drawing that the shortcuts
@@ -68,8 +71,14 @@ public:
     const std::vector<PixelBox>& resampledAreas() const { return resampledAreas_; }
 
     SDL_Renderer* sdlRenderer() const { return renderer_; }
+    /// Bytes of texels the textures of its own hold (atlas pages not counted).
+    std::int64_t ownTextureBytes() const;
 
 private:
+    /// A canvas of more than 2048 x 2048 texels with at most a quarter of it drawn on: the
+    /// software renderer draws it from that part too (its whole texture alone could take 64 MB).
+    static bool mostlyBareCanvas(const Image& image);
+
     // Where an image's pixels are on the GPU: a texture of its own, or a place on an atlas
     // page shared with other small pictures (so that their draws merge).
     struct Texture {

@@ -65,6 +65,7 @@ std::vector<std::string> problemsWith(const std::vector<std::string>& paths) {
         for (std::size_t at; (at = next++) < paths.size();)
             if (lowerExtension(paths[at]) == ".png")
                 problems[at] = problemWith(paths[at]);
+        engine::releaseDecodingThreadState();
     };
     std::vector<std::thread> threads;
     const unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);

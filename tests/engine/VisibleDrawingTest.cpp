@@ -403,6 +403,73 @@ void expectSameFrames(const Image& with, const Image& without, int slack = 0,
                             << where / 4 % with.width << ", " << where / 4 / with.width;
 }
 
+// On the software renderer too, a 4096 x 4096 canvas with a little drawn on it is drawn from
+// that part, upright, turned or scaled, as a sprite or as triangles over the whole canvas (a
+// mesh): its texture holds the drawing and a texel round it, never the 64 MB of the whole, and
+// the drawing covers its own area where it belongs. A canvas with nothing on it takes no
+// texture and changes no pixel.
+TEST(Coverage, ACanvasIsDrawnFromWhatIsOnIt) {
+    const struct {
+        int drawn;
+        float rotation, scale;
+        bool mesh = false;
+    } cases[] = {{512, 0, 0.25f}, {512, 30, 0.25f},      {512, -12, 0.3f},
+                 {0, 20, 0.25f},  {512, 0, 0.25f, true}, {512, 40, 0.3f, true}};
+    for (const auto& c : cases) {
+        const int from = (4096 - c.drawn) / 2;
+        auto canvas = engine::blankImage(4096, 4096);
+        for (int y = from; y < from + c.drawn; ++y)
+            for (int x = from; x < from + c.drawn; ++x) {
+                std::uint8_t* p = &canvas->rgba[(std::size_t(y) * 4096 + x) * 4];
+                p[0] = 200, p[1] = 80, p[2] = 40, p[3] = 255;
+            }
+        engine::measureCoverage(*canvas);
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, 320, 240, 32, SDL_PIXELFORMAT_RGBA32);
+        engine::SdlRenderer renderer(SDL_CreateSoftwareRenderer(surface), surface, {320, 240});
+        auto sprite = Sprite::createWithImage(canvas);
+        sprite->setPosition(160.5f, 120.5f);
+        sprite->setRotation(c.rotation);
+        sprite->setScale(c.scale);
+        renderer.beginFrame({30, 60, 90, 255});
+        if (c.mesh) {
+            const float half = 2048 * c.scale, turn = c.rotation * 3.14159265f / 180;
+            const auto corner = [&](float x, float y, float u, float v) {
+                return Vertex{{160.5f + (x * std::cos(turn) + y * std::sin(turn)) * half,
+                               120.5f + (y * std::cos(turn) - x * std::sin(turn)) * half},
+                              Color4{},
+                              {u, v}};
+            };
+            const Vertex corners[] = {corner(-1, 1, 0, 0), corner(1, 1, 1, 0),
+                                      corner(1, -1, 1, 1), corner(-1, 1, 0, 0),
+                                      corner(1, -1, 1, 1), corner(-1, -1, 0, 1)};
+            renderer.drawTriangles(canvas.get(), corners, 6, nullptr, 0, BlendFunc{});
+        } else {
+            sprite->visit(renderer);
+        }
+        renderer.endFrame();
+        const auto frame = renderer.readFrame();
+        EXPECT_LE(renderer.ownTextureBytes(), std::int64_t(c.drawn + 4) * (c.drawn + 4) * 4)
+            << c.rotation << ", " << c.drawn;
+        double covered = 0, x = 0, y = 0, ground = 0;
+        for (int row = 0; row < 240; ++row)
+            for (int column = 0; column < 320; ++column) {
+                const std::uint8_t* p = &frame->rgba[(std::size_t(row) * 320 + column) * 4];
+                if (p[0] == 200 && p[1] == 80 && p[2] == 40)
+                    ++covered, x += column + 0.5, y += row + 0.5;
+                else
+                    ground += p[0] == 30 && p[1] == 60 && p[2] == 90;
+            }
+        const double side = c.drawn * c.scale;
+        EXPECT_NEAR(covered, side * side, 3 * side) << c.rotation << ", " << c.drawn;
+        EXPECT_NEAR(covered + ground, 320 * 240, 3 * side) << "only a rim is blended";
+        if (covered > 0) {
+            EXPECT_NEAR(x / covered, 160.5, 0.5) << c.rotation;
+            EXPECT_NEAR(y / covered, 240 - 120.5, 0.5) << c.rotation;
+        }
+    }
+}
+
 TEST(RendererShortcuts, GiveThePixelsOfPlainDrawingOnTheSoftwareRenderer) {
     std::shared_ptr<Image> frames[2];
     for (const bool shortcuts : {true, false}) {

@@ -174,6 +174,9 @@ std::shared_ptr<Image> decodeImage(const std::vector<std::uint8_t>& bytes,
 /// Reads and decodes a file; nullptr when missing, not a regular file, larger than a picture
 /// file may be, or not decodable (as decodeImage).
 std::shared_ptr<Image> loadImageFile(const std::string& path);
+/// Frees what decoding left in the calling thread (the decoder's last error message), which
+/// is freed by itself only in threads SDL started: call it as a thread of one's own ends.
+void releaseDecodingThreadState();
 /// Writes an image as PNG; false on failure.
 bool saveImagePng(const Image& image, const std::string& path);
 

@@ -93,6 +93,10 @@ public:
     /// renderer, the CPU targets behind hit tests and masks) may round a part's texels
     /// differently from the whole's, so they draw pictures whole.
     virtual bool drawsPartsLikeTheWhole() const { return false; }
+    /// True when `image` is drawn from its visible part alone: where parts draw like the
+    /// whole, and on a target that rounds them differently for a canvas far larger than what
+    /// is drawn on it, whose whole would cost far more memory than a rounding step is worth.
+    virtual bool drawsVisiblePartOf(const Image&) const { return drawsPartsLikeTheWhole(); }
     /// False for a reference drawing that submits every quad it is given, those of opacity 0
     /// too (the drawing that leaving them out must match).
     virtual bool leavesOutInvisibleQuads() const { return true; }
