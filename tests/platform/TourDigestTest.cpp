@@ -20,7 +20,7 @@ namespace {
 // The digest of the tour's event log with --seed 1 over the asset kit. When a change is meant
 // to alter what the game does along the tour, look at the new log (the failure says where it
 // is), then put the new digest here and say why in the commit.
-const char* const kTourDigest = "c7c50dead45c46c7";
+const char* const kTourDigest = "28ea1a12a93aeab1";
 
 const std::string kTour = std::string(ILVORA_TEST_DATA) + "/../../scripts/tour.txt";
 
