@@ -3,8 +3,8 @@
 
 #include "DemoScene.h"
 
-#include "state/GameState.h"
 #include "app/StartUp.h"
+#include "state/GameState.h"
 
 #include <engine/Director.h>
 

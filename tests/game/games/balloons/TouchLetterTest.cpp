@@ -120,7 +120,8 @@ TEST_F(Touching, ABurstOfWrongTapsIsOneWrongAnswerAndOneLineAtATime) {
         seconds(0.1);
     }
     EXPECT_EQ(negatives(), 10u);
-    EXPECT_EQ(find("effect", {{"op", "stopAll"}}).size(), 10u) << "each grumble stops the one before";
+    EXPECT_EQ(find("effect", {{"op", "stopAll"}}).size(), 10u)
+        << "each grumble stops the one before";
     EXPECT_EQ(Progress::shared().wrongAnswers(AlphabetNo), 1);
     seconds(2);
     tapBalloon(wrong); // a new burst
