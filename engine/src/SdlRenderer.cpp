@@ -5,6 +5,7 @@
 
 #include "Occlusion.h"
 #include "Resample.h"
+#include "Threads.h"
 
 #include "engine/Display.h"
 #include "engine/Log.h"
@@ -13,6 +14,7 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <future>
 #include <optional>
 #include <utility>
 
@@ -1159,13 +1161,22 @@ const Image* SdlRenderer::resampledFor(const Image& image, const Vertex* vertice
         resampledAreas_.insert(resampledAreas_.end(), boxes.begin(), boxes.end());
         return slot.image.get();
     }
-    if (slot.steadyFrames >= kResampleSteadyFrames && !slot.making.valid())
-        slot.making = std::async(
-            std::launch::async,
-            [source = resampleSourceOf(image, *mapping, all.x, all.y, all.width, all.height),
-             placed = *mapping, all] {
-                return resampleForPixels(source, placed, all.x, all.y, all.width, all.height);
-            });
+    if (slot.steadyFrames >= kResampleSteadyFrames && !slot.making.valid()) {
+        auto make = [source =
+                         resampleSourceOf(image, *mapping, all.x, all.y, all.width, all.height),
+                     placed = *mapping, all] {
+            return resampleForPixels(source, placed, all.x, all.y, all.width, all.height);
+        };
+        if constexpr (kHaveThreads) {
+            slot.making = std::async(std::launch::async, std::move(make));
+        } else {
+            // No thread to make it on (the web page): made now, drawn from the next frame on,
+            // as a quick thread's would be. An async launch there waits for ever.
+            std::promise<std::shared_ptr<Image>> made;
+            made.set_value(make());
+            slot.making = made.get_future();
+        }
+    }
     return nullptr;
 }
 
