@@ -16,10 +16,9 @@ const { Browser } = require('./cdp.cjs');
 
 const [pageDir, outDir, tourScript = path.join(__dirname, '../../scripts/tour.txt')] =
   process.argv.slice(2);
-// The tour's first station and the turn to the second: in software-drawn headless Chromium a
-// frame takes several times a tick, and the whole tour (six minutes of play) takes ten minutes
-// or more. TOUR_UNTIL=LINE plays further (TOUR_UNTIL=9999: all of it).
-const tourUntil = Number(process.env.TOUR_UNTIL || 60);
+// The whole tour (six minutes of play; ten or so here, as a software-drawn frame in headless
+// Chromium takes several ticks' time). TOUR_UNTIL=LINE stops after that line of it.
+const tourUntil = Number(process.env.TOUR_UNTIL || Infinity);
 // The native runner's event log of the same tour, to compare with the page's.
 const nativeEvents = process.env.TOUR_NATIVE_EVENTS;
 if (!pageDir || !outDir) {
@@ -279,8 +278,9 @@ async function playTour(page, log, file, until, clock, shot) {
     }
     played++;
   }
+  const upTo = until < Infinity ? `, to line ${until}` : '';
   check(played === lines.length,
-        `the tour by touch in the page, to line ${until}: ${played} of ${lines.length} commands`);
+        `the tour by touch in the page${upTo}: ${played} of ${lines.length} commands`);
   return (performance.now() - started) / 1000;
 }
 
@@ -373,9 +373,8 @@ async function main() {
 
   fs.writeFileSync(path.join(outDir, 'tour-console.log'), log.lines.map((l) => l.text).join('\n') + '\n');
   // With the native run's log of the same tour: the same scenes, music and sounds in the same
-  // order, each within a few ticks of the native one's (a touch lands on a whole page pixel,
-  // 0.8 of a design point here, so a stroke may cross a line a tick or two apart), as far as
-  // the page played (the page sets its kept volumes at the start).
+  // order, each within a few ticks of the native one's, as far as the page played (the page
+  // sets its kept volumes at the start).
   if (nativeEvents) {
     const heard = (e) => ['scene', 'music', 'effect'].includes(e.ev) && e.op !== 'volume' &&
                          e.t < clock.due - 0.2;

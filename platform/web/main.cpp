@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <random>
 
@@ -40,6 +41,108 @@ struct Page {
 };
 
 Page* page = nullptr;
+
+// Each change of a finger on the canvas, as four numbers in Module.fingerChanges: the phase
+// (0 down, 1 moved, 2 up, 3 cancelled), the page's identifier of the touch, and where it is
+// as fractions of the canvas (y down).
+EM_JS(void, listenForFingers, (), {
+    var queue = Module.fingerChanges = [];
+    var canvas = document.getElementById("canvas");
+    var names = [ "touchstart", "touchmove", "touchend", "touchcancel" ];
+    names.forEach(function(name, phase) {
+        canvas.addEventListener(name,
+                                function(e) {
+                                    var box = canvas.getBoundingClientRect();
+                                    for (var i = 0; i < e.changedTouches.length; i++) {
+                                        var t = e.changedTouches[i];
+                                        queue.push(phase, t.identifier,
+                                                   (t.clientX - box.left) / Math.max(box.width, 1),
+                                                   (t.clientY - box.top) / Math.max(box.height, 1));
+                                    }
+                                    e.preventDefault();
+                                },
+                                {capture : true, passive : false});
+    });
+});
+
+// Fingers are read from the page's own touch events, not SDL's: emscripten hands SDL whole CSS
+// pixels (0.8 of a design point across a 1280-pixel window), so a finger's path came to the
+// game a little off its own, and a tablet's finger, finer than a CSS pixel, would lose the
+// same. Along the long stroke of small a that lit its pieces on other ticks and drew another
+// praise than a headless run of the same seed. The page keeps each change as fractions of the
+// canvas; the fingers get the lowest ids free, as the desktop window gives them.
+class PageFingers {
+public:
+    explicit PageFingers(engine::Size design) : design_(design) {}
+
+    // Listens on the canvas in place of SDL, and keeps the browser from scrolling and from
+    // making mouse clicks of the touches, as SDL did.
+    void listen() {
+        emscripten_set_touchstart_callback("#canvas", nullptr, 0, nullptr);
+        emscripten_set_touchmove_callback("#canvas", nullptr, 0, nullptr);
+        emscripten_set_touchend_callback("#canvas", nullptr, 0, nullptr);
+        emscripten_set_touchcancel_callback("#canvas", nullptr, 0, nullptr);
+        listenForFingers();
+    }
+
+    // The changes since the last frame, to the game.
+    void deliver(engine::Application& app) {
+        const int count =
+            EM_ASM_INT({ return Module.fingerChanges ? Module.fingerChanges.length : 0; });
+        for (int i = 0; i + 4 <= count && !app.isInBackground(); i += 4) {
+            const int phase = EM_ASM_INT({ return Module.fingerChanges[$0]; }, i);
+            const int finger = EM_ASM_INT({ return Module.fingerChanges[$0]; }, i + 1);
+            const double x = EM_ASM_DOUBLE({ return Module.fingerChanges[$0]; }, i + 2);
+            const double y = EM_ASM_DOUBLE({ return Module.fingerChanges[$0]; }, i + 3);
+            const engine::Vec2 at{float(x * design_.width), float((1.0 - y) * design_.height)};
+            const auto found = ids_.find(finger);
+            if (phase == 0 && found == ids_.end()) {
+                const int id = freeId();
+                ids_[finger] = {id, at};
+                app.injectTouch(engine::TouchPhase::Began, at, id);
+            } else if (phase == 1 && found != ids_.end()) {
+                found->second.at = at;
+                app.injectTouch(engine::TouchPhase::Moved, at, found->second.id);
+            } else if (phase >= 2 && found != ids_.end()) {
+                app.injectTouch(phase == 2 ? engine::TouchPhase::Ended
+                                           : engine::TouchPhase::Cancelled,
+                                at, found->second.id);
+                ids_.erase(found);
+            }
+        }
+        EM_ASM(
+            {
+                if (Module.fingerChanges)
+                    Module.fingerChanges.splice(0, $0);
+            },
+            count);
+    }
+
+    // The game goes to the background: the fingers down now never end, they are cancelled.
+    void cancelAll(engine::Application& app) {
+        for (const auto& [finger, down] : ids_)
+            app.injectTouch(engine::TouchPhase::Cancelled, down.at, down.id);
+        ids_.clear();
+    }
+
+private:
+    int freeId() const { // 0 is the mouse's
+        int id = 1;
+        while (std::any_of(ids_.begin(), ids_.end(),
+                           [id](const auto& entry) { return entry.second.id == id; }))
+            ++id;
+        return id;
+    }
+
+    engine::Size design_;
+    struct Down {
+        int id = 0; // the game's
+        engine::Vec2 at;
+    };
+    std::map<int, Down> ids_; // by the page's touch identifier
+};
+
+PageFingers* fingers = nullptr;
 
 // A page is closed and opened again far more often than an app: the volumes a parent set are
 // kept in the page's settings, so a reload does not bring the music back at full volume.
@@ -82,8 +185,10 @@ void frame() {
             page->app.injectBackKey();
             break;
         case engine::WindowEvent::Kind::Background:
-            if (!page->app.isInBackground())
+            if (!page->app.isInBackground()) {
+                fingers->cancelAll(page->app);
                 page->app.enterBackground();
+            }
             break;
         case engine::WindowEvent::Kind::Foreground:
             if (page->app.isInBackground())
@@ -93,6 +198,7 @@ void frame() {
             break; // a page is closed by the browser, not by the game
         }
     }
+    fingers->deliver(page->app);
     const int wanted = page->driven ? EM_ASM_INT({ return Module.ticksAllowed | 0; })
                                     : engine::FrameClock::kMostTicksPerFrame;
     const int ticks = page->clock.take(secondsNow(), wanted);
@@ -135,9 +241,10 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void ilvoraPageHidden(int hidden) {
     if (!page)
         return;
-    if (hidden && !page->app.isInBackground())
+    if (hidden && !page->app.isInBackground()) {
+        fingers->cancelAll(page->app);
         page->app.enterBackground();
-    else if (!hidden && page->app.isInBackground())
+    } else if (!hidden && page->app.isInBackground())
         page->app.enterForeground();
 }
 }
@@ -181,6 +288,8 @@ int main() {
         EM_ASM({ Module.cannotStart("webgl"); });
         return 1;
     }
+    fingers = new PageFingers(design);
+    fingers->listen();
     page->app.setRenderer(&page->window->renderer(), false);
     restoreVolumes();
     startGame(page->app, {float(width), float(height)});
