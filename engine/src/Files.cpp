@@ -133,6 +133,27 @@ bool isReadableFile(const std::string& path, FileKind kind) {
     return info.st_size > 0 && std::uint64_t(info.st_size) <= fileCap(kind);
 }
 
+bool FileStamp::operator==(const FileStamp& other) const {
+    return device == other.device && inode == other.inode && mode == other.mode &&
+           size == other.size && modified == other.modified && changed == other.changed;
+}
+
+bool stampFile(const std::string& path, FileStamp& stamp) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return false;
+    const auto nanoseconds = [](const struct timespec& time) {
+        return std::int64_t(time.tv_sec) * 1000000000 + time.tv_nsec;
+    };
+    stamp.device = std::uint64_t(info.st_dev);
+    stamp.inode = std::uint64_t(info.st_ino);
+    stamp.mode = std::uint64_t(info.st_mode);
+    stamp.size = std::int64_t(info.st_size);
+    stamp.modified = nanoseconds(info.st_mtim);
+    stamp.changed = nanoseconds(info.st_ctim);
+    return true;
+}
+
 bool writeWholeFile(const std::string& path, const void* data, std::size_t size) {
     const int fd =
         ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);

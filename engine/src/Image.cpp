@@ -474,6 +474,35 @@ bool saveImagePng(const Image& image, const std::string& path) {
     return encoded && writeWholeFile(path, png.data(), png.size());
 }
 
+// Files that are there but gave no picture, by path, with the stamp each had when it was read.
+// Clearing the cache forgets pictures, not these: a broken file is read, decoded and warned
+// about once (libpng has its own say on stderr at every decode), and again only once it
+// changes, so a picture dropped in place of a broken one is picked up.
+struct PictureCache::Failures {
+    std::mutex mutex;
+    std::unordered_map<std::string, FileStamp> files;
+
+    std::shared_ptr<Image> load(const std::string& path) {
+        // Stamped before reading: a file changed while it is read is read again next time.
+        FileStamp stamp;
+        const bool there = stampFile(path, stamp);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            const auto found = files.find(path);
+            if (found != files.end() && there && found->second == stamp)
+                return nullptr;
+            if (found != files.end())
+                files.erase(found);
+        }
+        std::shared_ptr<Image> image = loadImageFile(path);
+        if ((!image || image->empty()) && there) {
+            std::lock_guard<std::mutex> lock(mutex);
+            files[path] = stamp;
+        }
+        return image;
+    }
+};
+
 // Worker threads decoding the pictures a build is going to ask for. Results wait here until
 // the main thread takes them; a clear() in between makes the workers drop what they finish.
 struct PictureCache::Decoder {
@@ -488,8 +517,9 @@ struct PictureCache::Decoder {
     std::uint64_t generation = 0;
     bool stopping = false;
     std::vector<std::thread> threads;
+    Failures& failures;
 
-    Decoder() {
+    explicit Decoder(Failures& failed) : failures(failed) {
         // SDL_image loads its PNG reader on first use: do that here, not in two threads at once.
         IMG_Init(IMG_INIT_PNG);
         const unsigned cores = std::thread::hardware_concurrency();
@@ -527,7 +557,7 @@ struct PictureCache::Decoder {
         inFlight.insert(job.name);
         const std::uint64_t asked = generation;
         lock.unlock();
-        std::shared_ptr<Image> image = loadImageFile(job.path);
+        std::shared_ptr<Image> image = failures.load(job.path);
         lock.lock();
         if (asked == generation) {
             inFlight.erase(job.name);
@@ -543,7 +573,7 @@ struct PictureCache::Decoder {
     }
 };
 
-PictureCache::PictureCache() = default;
+PictureCache::PictureCache() : failures_(std::make_unique<Failures>()) {}
 PictureCache::~PictureCache() = default;
 
 PictureCache& PictureCache::shared() {
@@ -557,7 +587,7 @@ void PictureCache::setAssetRoot(std::string root) {
 
 void PictureCache::preload(const std::vector<std::string>& names) {
     if (!decoder_)
-        decoder_ = std::make_unique<Decoder>();
+        decoder_ = std::make_unique<Decoder>(*failures_);
     {
         std::lock_guard<std::mutex> lock(decoder_->mutex);
         for (const std::string& name : names)
@@ -578,7 +608,7 @@ std::shared_ptr<Image> PictureCache::decoded(const std::string& name) {
             queue.erase(queued); // not started: quicker to decode it here than to wait
             lock.unlock();
             ++counts_.preloaded;
-            return loadImageFile(assetPath(name));
+            return failures_->load(assetPath(name));
         }
         if (decoder_->ready.count(name) || decoder_->inFlight.count(name)) {
             // Waiting for a worker, this thread decodes what is still queued: only it queues
@@ -596,7 +626,7 @@ std::shared_ptr<Image> PictureCache::decoded(const std::string& name) {
         }
     }
     ++counts_.notPreloaded;
-    return loadImageFile(assetPath(name));
+    return failures_->load(assetPath(name));
 }
 
 ImagePtr PictureCache::get(const std::string& name) {

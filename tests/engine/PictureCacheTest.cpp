@@ -2,11 +2,16 @@
 #include "EventCapture.h"
 #include "UniqueName.h"
 
+#include "engine/EventLog.h"
+#include "engine/Files.h"
 #include "engine/Image.h"
+#include "engine/Log.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <tuple>
 
 namespace {
 
@@ -78,6 +83,52 @@ TEST_F(PictureCachePreload, WaitingForOnePictureTheMainThreadDecodesTheQueue) {
         EXPECT_EQ(cache.counts().preloaded - before.preloaded, 3);
         EXPECT_EQ(cache.counts().notPreloaded, before.notPreloaded);
     }
+}
+
+// A file that is there but gives no picture is read and decoded once however often the cache
+// is cleared (libpng says why on stderr at every decode), and read again once it changes.
+TEST_F(PictureCachePreload, ABrokenPictureIsDecodedOnceUntilItChanges) {
+    // Whole chunks, but pixels that do not inflate: only the decoder refuses it.
+    const std::vector<std::uint8_t> badPixels = {
+        0x89, 'P', 'N',  'G',  '\r', '\n', 0x1a, '\n', 0,    0,    0,    13,   'I',
+        'H',  'D', 'R',  0,    0,    0,    4,    0,    0,    0,    4,    8,    6,
+        0,    0,   0,    0xa9, 0xf1, 0x9e, 0x7e, 0,    0,    0,    8,    'I',  'D',
+        'A',  'T', 0xde, 0xad, 0xbe, 0xef, 0xde, 0xad, 0xbe, 0xef, 0x0c, 0x3f, 0xd5,
+        0x4a, 0,   0,    0,    0,    'I',  'E',  'N',  'D',  0xae, 0x42, 0x60, 0x82};
+    const std::string gif = "GIF89a\x20\x4e\x20\x4e";
+    const auto write = [&](const std::string& file, const void* data, std::size_t size) {
+        ASSERT_TRUE(engine::writeWholeFile((folder / file).string(), data, size));
+    };
+    write("bad_pixels.png", badPixels.data(), badPixels.size());
+    write("a_gif.png", gif.data(), gif.size());
+    auto& cache = PictureCache::shared();
+    // Each pass as a new screen: the cache cleared, warnings allowed again, preloaded or not.
+    const auto pass = [&](bool preload) {
+        cache.clear();
+        engine::resetLogOnce();
+        engine::EventLog::shared().clearCaptured();
+        if (preload)
+            cache.preload({"bad_pixels.png", "a_gif.png"});
+        testing::internal::CaptureStderr();
+        const bool empty = cache.get("bad_pixels.png")->empty() && cache.get("a_gif.png")->empty();
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::vector<std::string> log = lines("log");
+        const int formatWarnings = int(std::count_if(log.begin(), log.end(), [](const auto& line) {
+            return line.find("GIF") != std::string::npos;
+        }));
+        return std::make_tuple(empty, said.find("libpng error") != std::string::npos,
+                               formatWarnings);
+    };
+    EXPECT_EQ(pass(false), std::make_tuple(true, true, 1)) << "refused the first time";
+    EXPECT_EQ(pass(true), std::make_tuple(true, false, 0)) << "not read again when preloaded";
+    EXPECT_EQ(pass(false), std::make_tuple(true, false, 0)) << "nor when asked for";
+
+    // A real picture dropped in their place is picked up.
+    for (const char* file : {"bad_pixels.png", "a_gif.png"})
+        ASSERT_TRUE(engine::saveImagePng(*engine::blankImage(7, 5), (folder / file).string()));
+    cache.clear();
+    EXPECT_EQ(cache.get("bad_pixels.png")->width, 7);
+    EXPECT_EQ(cache.get("a_gif.png")->width, 7);
 }
 
 } // namespace

@@ -49,6 +49,17 @@ bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, Fi
 /// True when `path` is a regular file of 1 … cap-of-`kind` bytes (checked without reading it).
 bool isReadableFile(const std::string& path, FileKind kind);
 
+/// What tells one version of a file from another without reading it: a file replaced, written
+/// to or turned into another kind of file (a directory, a link elsewhere) has another stamp.
+struct FileStamp {
+    std::uint64_t device = 0, inode = 0, mode = 0;
+    std::int64_t size = 0, modified = 0, changed = 0; // times in nanoseconds
+    bool operator==(const FileStamp& other) const;
+    bool operator!=(const FileStamp& other) const { return !(*this == other); }
+};
+/// The stamp of what `path` names (links followed); false when there is nothing there.
+bool stampFile(const std::string& path, FileStamp& stamp);
+
 /// Writes `size` bytes as the whole of `path` (created or truncated). False when any of it
 /// could not be written (a full disk, a device that refuses it); the cut-short file is then
 /// removed.

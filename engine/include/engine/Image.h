@@ -121,7 +121,9 @@ public:
     const std::string& assetRoot() const { return root_; }
 
     /// The image for `name`, decoding the PNG on first use. A missing or broken file gives
-    /// an empty image, one warning and one `asset` event with missing = true.
+    /// an empty image, one warning and one `asset` event with missing = true. A file that is
+    /// there but gives no picture (broken, refused, not a regular file) is not read again
+    /// for the run, clear() or not, until it changes; a missing one is looked for each time.
     ImagePtr get(const std::string& name);
     /// Puts an image made in memory under `name` (tests, generated pictures).
     void insert(const std::string& name, ImagePtr image);
@@ -145,12 +147,15 @@ public:
 
 private:
     struct Decoder;
+    struct Failures;
     PictureCache();
     ~PictureCache();
     std::shared_ptr<Image> decoded(const std::string& name);
 
     std::string root_;
     std::unordered_map<std::string, ImagePtr> entries_;
+    // Before the decoder: its workers use it until they stop.
+    std::unique_ptr<Failures> failures_;
     std::unique_ptr<Decoder> decoder_;
     Counts counts_;
 };
