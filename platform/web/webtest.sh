@@ -21,13 +21,16 @@ python3 platform/web/compare_events.py "$OUT/tour-native.jsonl" "$OUT/tour-wasm.
 # What this build cannot do, and so does not test: an audio device (every SDL audio driver
 # but the browser's own plays on a thread of its own), TIFF pictures inside particle files
 # (SDL_image is built without libtiff; the kit's own are PNG), and the desktop's SIMD blending
-# (SDL's plain C blitter rounds a soft pixel's colour a few steps further from exact).
+# (SDL's plain C blitter rounds a soft pixel's colour a few steps further from exact). Nor
+# libpng's own complaint on stderr (the page decodes PNGs with stb_image, which says nothing)
+# or a message box under node (no window to hold one; the page's is the browser's alert).
 NOT_HERE=AudioTest.StaleEffectIdsNeverStopANewerSound:AudioTest.ManyEffectsSoundAtOnce
 NOT_HERE+=:AudioTest.WithSimulatedTimeEffectsLastTheirLengthOnTheClock:AudioTest.VolumesReachTheMixer
 NOT_HERE+=:AudioTest.InspectionMeasuresWhatAFileDecodesTo:BrokenAssets.LoadEmptyAndWarnOnce
 NOT_HERE+=:BrokenAssets.AGoodFileIsReportedOnceAndNotMissing
 NOT_HERE+=:ParticleData.PublicSamplesParseWithTheirTextures
 NOT_HERE+=:JigsawCut.APieceHoldsThePicturesPixelsWithTheMasksSoftEdge
+NOT_HERE+=:PictureCachePreload.ABrokenPictureIsDecodedOnceUntilItChanges:ErrorBox.GivesUpWithoutADisplay
 echo "webtest: the engine and game tests under node, $JOBS shards each"
 failed=0
 for suite in engine_tests game_tests; do
@@ -41,7 +44,9 @@ for suite in engine_tests game_tests; do
   for ((shard = 0; shard < JOBS; shard++)); do
     if ! wait "${pids[$shard]}"; then
       failed=1
-      grep -E '^\[  FAILED  \]|Failure$' "$OUT/$suite-$shard.log" | sort -u | head -40
+      # A shard that crashed names no failed test: its last lines say why.
+      grep -E '^\[  FAILED  \]|Failure$' "$OUT/$suite-$shard.log" | sort -u | head -40 ||
+        tail -5 "$OUT/$suite-$shard.log"
     fi
   done
   passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) test.*/\1/p' "$OUT/$suite"-*.log | awk '{s += $1} END {print s + 0}')
