@@ -27,7 +27,7 @@ python3 platform/web/compare_events.py "$OUT/tour-native.jsonl" "$OUT/tour-wasm.
 NOT_HERE=AudioTest.StaleEffectIdsNeverStopANewerSound:AudioTest.ManyEffectsSoundAtOnce
 NOT_HERE+=:AudioTest.WithSimulatedTimeEffectsLastTheirLengthOnTheClock:AudioTest.VolumesReachTheMixer
 NOT_HERE+=:AudioTest.InspectionMeasuresWhatAFileDecodesTo:BrokenAssets.LoadEmptyAndWarnOnce
-NOT_HERE+=:BrokenAssets.AGoodFileIsReportedOnceAndNotMissing
+NOT_HERE+=:BrokenAssets.AGoodFileIsReportedOnceAndNotMissing:HostileFiles.EveryLoaderTakesThemAsMissing
 NOT_HERE+=:ParticleData.PublicSamplesParseWithTheirTextures
 NOT_HERE+=:JigsawCut.APieceHoldsThePicturesPixelsWithTheMasksSoftEdge
 NOT_HERE+=:PictureCachePreload.ABrokenPictureIsDecodedOnceUntilItChanges:ErrorBox.GivesUpWithoutADisplay
