@@ -196,10 +196,6 @@ const GameRow* gameRowNumbered(int number) {
     return &kGames[number - 1];
 }
 
-const char* parentsName(Game game) {
-    return gameRow(game).parentsName;
-}
-
 engine::ScenePtr titleScene() {
     return MainScene::createScene();
 }

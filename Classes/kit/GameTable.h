@@ -59,5 +59,3 @@ const GameRow& gameRow(Game game);
 const GameRow* gameRowNumbered(int number);
 /// The kGameCount rows, in number order: gameRows()[0] is game 1.
 const GameRow* gameRows();
-/// What a parent calls `game`.
-const char* parentsName(Game game);
