@@ -582,6 +582,9 @@ PictureCache& PictureCache::shared() {
 }
 
 void PictureCache::setAssetRoot(std::string root) {
+    // What was read under another root is another picture of the same name.
+    if (root != root_)
+        clear();
     root_ = std::move(root);
 }
 

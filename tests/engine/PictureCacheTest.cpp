@@ -70,6 +70,24 @@ TEST_F(PictureCachePreload, AClearDropsThePreloadedPictures) {
     EXPECT_EQ(cache.counts().preloaded, before.preloaded);
 }
 
+// A picture is its root's: after a move to another folder the same name is read there, while
+// naming the same root again keeps what is cached.
+TEST_F(PictureCachePreload, ANewRootReadsItsOwnPictures) {
+    auto& cache = PictureCache::shared();
+    cache.preload({name(2)});
+    EXPECT_EQ(cache.get(name(1))->width, 41);
+    cache.setAssetRoot(folder.string());
+    EXPECT_TRUE(cache.contains(name(1)));
+
+    const std::filesystem::path other = folder / "other";
+    std::filesystem::create_directories(other);
+    ASSERT_TRUE(engine::saveImagePng(*engine::blankImage(7, 5), (other / name(1)).string()));
+    cache.setAssetRoot(other.string());
+    EXPECT_FALSE(cache.contains(name(1)));
+    EXPECT_EQ(cache.get(name(1))->width, 7);
+    EXPECT_TRUE(cache.get(name(2))->empty()) << "not in the new root, preloaded or not";
+}
+
 // The thread that waits for one picture decodes the queued ones meanwhile; whichever thread
 // decodes a picture, it arrives whole and once.
 TEST_F(PictureCachePreload, WaitingForOnePictureTheMainThreadDecodesTheQueue) {

@@ -116,7 +116,8 @@ class PictureCache {
 public:
     static PictureCache& shared();
 
-    /// Where relative names are looked up (the runner's --assets, tests' fixtures).
+    /// Where relative names are looked up (the runner's --assets, tests' fixtures). A new
+    /// root empties the cache, so no picture of the old one is taken for the new one's.
     void setAssetRoot(std::string root);
     const std::string& assetRoot() const { return root_; }
 
