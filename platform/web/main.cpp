@@ -38,6 +38,7 @@ struct Page {
     // so that the test's touches land on their ticks, as a headless run's do, however slow
     // the browser's frames come.
     bool driven = false;
+    bool waitedForDriver = false; // since the last frame drawn
 };
 
 Page* page = nullptr;
@@ -202,8 +203,11 @@ void frame() {
     const int wanted = page->driven ? EM_ASM_INT({ return Module.ticksAllowed | 0; })
                                     : engine::FrameClock::kMostTicksPerFrame;
     const int ticks = page->clock.take(secondsNow(), wanted);
-    if (ticks == 0)
+    if (ticks == 0) {
+        // Held by the driver: the next frame's time from this one says nothing of the page's.
+        page->waitedForDriver = page->waitedForDriver || (page->driven && wanted == 0);
         return;
+    }
     if (page->driven)
         EM_ASM({ Module.ticksAllowed -= $0; }, ticks);
     const double start = emscripten_get_now();
@@ -211,18 +215,20 @@ void frame() {
     keepVolumes();
     page->app.drawFrame();
     page->window->present();
-    // When the last few hundred frames began and what each cost, in milliseconds, and how
-    // many there were, for the page's measurements.
+    // When the last few hundred frames began, what each cost, in milliseconds, and whether a
+    // driven page stood waiting for its driver before it; and how many there were, for the
+    // page's measurements.
     EM_ASM(
         {
             var frames = Module.frames || (Module.frames = []);
-            frames.push([ $0, $1 ]);
+            frames.push([ $0, $1, $3 ]);
             if (frames.length > 600)
                 frames.shift();
             Module.frameCount = (Module.frameCount || 0) + 1;
             Module.gameSeconds = $2;
         },
-        start, emscripten_get_now() - start, page->app.timeSeconds());
+        start, emscripten_get_now() - start, page->app.timeSeconds(), page->waitedForDriver);
+    page->waitedForDriver = false;
     if (!page->firstFrameShown) {
         page->firstFrameShown = true;
         EM_ASM({
