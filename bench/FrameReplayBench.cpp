@@ -16,12 +16,8 @@
 //   tracing capital A  31.7 / 42.0 / 170.7  vs_sdl 0.75, vs_today 0.19, 178 quads resampled
 // Before one-colour pictures became fills and still ones were drawn from resampled copies,
 // vs_sdl was 0.93-0.94 on both.
-#include "BenchGame.h"
+#include "BenchScenes.h"
 #include "SdlRenderer.h"
-
-#include "games/tracing/AbcWriteCapital.h"
-#include "screens/LavelScreen.h"
-#include "state/GameState.h"
 
 #include "engine/RecordingRenderer.h"
 
@@ -43,30 +39,8 @@ struct PixelSize {
 constexpr PixelSize kWindow{benchgame::kWindowWidth, benchgame::kWindowHeight};
 constexpr PixelSize kHeadless{1024, 768};
 
-// The world map 2 s into a ride to the right.
-void rideTheWorld(benchgame::Game& game) {
-    game.open(LavelScreen::createScene());
-    game.app.advanceSeconds(5);
-    game.app.injectTouch(engine::TouchPhase::Began, {976, 384});
-    game.app.advanceSeconds(2);
-}
-
-// Tracing capital A with its left leg written.
-void traceCapitalA(benchgame::Game& game) {
-    whichCapitalLetter = 1;
-    game.open(AbcWriteCapital::createScene());
-    game.app.advanceSeconds(2);
-    const engine::Vec2 from{494, 583}, to{375.5f, 177};
-    game.app.injectTouch(engine::TouchPhase::Began, from);
-    for (int step = 1; step <= 90; ++step) {
-        const float k = step / 90.0f;
-        game.app.injectTouch(engine::TouchPhase::Moved,
-                             {from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k});
-        game.app.tick();
-    }
-    game.app.injectTouch(engine::TouchPhase::Ended, to);
-    game.app.advanceSeconds(0.5);
-}
+using benchgame::rideTheWorld;
+using benchgame::traceCapitalA;
 
 // The engine's display list drawn by a program of its own on SDL.
 class BareSdl {

@@ -36,6 +36,10 @@ constexpr int kQuadCorners[6] = {0, 1, 2, 0, 2, 3};
 // A placement is filtered anew once it has stayed put this many frames (not while a scene
 // builds and fades in, nor for pictures on the move).
 constexpr int kResampleSteadyFrames = 20;
+// Frames a placement may miss and still count as staying put: a picture that takes turns
+// with another in one place every few frames (the world map's train track, two frames of
+// animation 3 frames each) comes back to the same pixels.
+constexpr std::uint64_t kResampleGapFrames = 8;
 
 // True when the indices draw quads the way pictures are drawn: four corners each, 0 1 2 0 2 3.
 bool standardQuads(const int* indices, std::size_t count) {
@@ -1152,7 +1156,8 @@ const Image* SdlRenderer::resampledFor(const Image& image, const Vertex* vertice
                                            (std::int64_t(targetWidth_) << 32) | targetHeight_};
     const auto [found, fresh] = resampled_.try_emplace(key);
     Resampled& slot = found->second;
-    slot.steadyFrames = !fresh && slot.lastFrame + 1 >= frame_ ? slot.steadyFrames + 1 : 0;
+    slot.steadyFrames =
+        !fresh && slot.lastFrame + kResampleGapFrames >= frame_ ? slot.steadyFrames + 1 : 0;
     slot.lastFrame = frame_;
     if (!slot.image && slot.making.valid() &&
         slot.making.wait_for(std::chrono::seconds(0)) == std::future_status::ready)

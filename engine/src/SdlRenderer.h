@@ -123,7 +123,7 @@ private:
         std::shared_ptr<Image> image;
         std::future<std::shared_ptr<Image>> making;
         std::uint64_t lastFrame = 0;
-        int steadyFrames = 0; ///< frames in a row it was drawn in
+        int steadyFrames = 0; ///< frames it was drawn in, each a few frames at most after the last
     };
     struct Batch {
         SDL_Texture* texture = nullptr;

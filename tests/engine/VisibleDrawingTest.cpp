@@ -534,3 +534,50 @@ TEST(RendererShortcuts, ResampledPicturesStayWithinTwoLevelsOnOpenGl) {
 }
 
 } // namespace
+
+// Pictures that take turns in one place every three frames (a track's two frames of
+// animation) are still enough to be drawn from copies; one that moves each frame never is.
+TEST(RendererShortcuts, PicturesTakingTurnsAreResampledMovingOnesAreNot) {
+    auto turns = engine::Node::create(), moving = engine::Node::create();
+    engine::SpritePtr pair[2], slider;
+    for (int n = 0; n < 2; ++n) {
+        auto noise = engine::blankImage(64, 48);
+        std::mt19937 random(n + 1);
+        for (auto& byte : noise->rgba)
+            byte = std::uint8_t(random() | 1);
+        engine::measureCoverage(*noise);
+        noise->name = n ? "b.png" : "a.png";
+        pair[n] = Sprite::createWithImage(noise);
+        pair[n]->setPosition(160.3f, 120.2f);
+        pair[n]->setScale(2.6f);
+        turns->addChild(pair[n]);
+        if (n == 0) {
+            slider = Sprite::createWithImage(noise);
+            slider->setScale(2.6f);
+            moving->addChild(slider);
+        }
+    }
+    std::size_t resampled[2] = {};
+    if (!drawnBothWaysOnOpenGl(640, 480, [&](SDL_Renderer* sdl, bool shortcuts) {
+            if (!shortcuts)
+                return;
+            engine::SdlRenderer renderer(sdl, nullptr, {320, 240});
+            for (int frame = 0; frame < 90; ++frame) {
+                const bool first = frame / 3 % 2 == 0;
+                pair[0]->setVisible(first);
+                pair[1]->setVisible(!first);
+                drawFrame(renderer, *turns);
+                renderer.finishResampling();
+            }
+            resampled[0] = renderer.resampledAreas().size();
+            for (int frame = 0; frame < 90; ++frame) {
+                slider->setPosition(100.0f + frame, 120.2f);
+                drawFrame(renderer, *moving);
+                renderer.finishResampling();
+            }
+            resampled[1] = renderer.resampledAreas().size();
+        }))
+        GTEST_SKIP() << "no display with OpenGL";
+    EXPECT_GT(resampled[0], 0u);
+    EXPECT_EQ(resampled[1], 0u);
+}
