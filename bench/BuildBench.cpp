@@ -6,9 +6,12 @@
 // Figures (a machine loaded by other builds, two cores): BM_EnterTracingCapitalA 195 ms
 // (its first entry 207 ms), BM_EnterTracingCapitalAFromPicker 1.7 ms, the letter's
 // pictures having been decoded while the picker waited.
+// BM_EnterGameSceneryAhead 7.6-10.8 ms (jigsaw 21.5 ms: it cuts its pieces) against
+// BM_EnterGameCold 62-94 ms (one core, a shared machine).
 #include "BenchGame.h"
 
 #include "games/tracing/AbcWriteCapital.h"
+#include "kit/GameTable.h"
 #include "kit/Routes.h"
 #include "screens/LavelScreen.h"
 #include "state/GameState.h"
@@ -76,5 +79,36 @@ void BM_EnterTracingCapitalAFromPicker(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EnterTracingCapitalAFromPicker)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Building a game that its station opens (argument: its number, WhichGameMiniGame), as the
+// frame after the world map's 0.7 s wait builds it: with its scenery decoded meanwhile (the
+// wait passes in real time here too), and cold, every picture decoded by the build.
+void enterGame(benchmark::State& state, bool sceneryAhead) {
+    benchgame::Game game;
+    const GameRow& row = *gameRowNumbered(static_cast<int>(state.range(0)));
+    state.SetLabel(row.className);
+    for (auto _ : state) {
+        state.PauseTiming();
+        game.open(engine::Scene::create());
+        engine::PictureCache::shared().clear();
+        if (sceneryAhead) {
+            engine::PictureCache::shared().preload(row.scenery);
+            std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        }
+        state.ResumeTiming();
+        game.open(createGameScene(row.game));
+    }
+}
+void BM_EnterGameSceneryAhead(benchmark::State& state) {
+    enterGame(state, true);
+}
+void BM_EnterGameCold(benchmark::State& state) {
+    enterGame(state, false);
+}
+BENCHMARK(BM_EnterGameSceneryAhead)
+    ->DenseRange(3, 10)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK(BM_EnterGameCold)->DenseRange(3, 10)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

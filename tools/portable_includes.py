@@ -33,8 +33,8 @@ LIBRARIES = re.compile(r"^(SDL2?/.*|SDL[A-Za-z_]*\.h|box2d/.*|nlohmann/.*|tinyxm
 
 # POSIX headers that Android's C library has too.
 POSIX_ON_ANDROID = {
-    "dirent.h", "dlfcn.h", "errno.h", "fcntl.h", "pthread.h", "pwd.h", "sys/stat.h",
-    "sys/time.h", "sys/types.h", "time.h", "unistd.h",
+    "dirent.h", "dlfcn.h", "errno.h", "fcntl.h", "pthread.h", "pwd.h", "sched.h",
+    "sys/resource.h", "sys/stat.h", "sys/time.h", "sys/types.h", "time.h", "unistd.h",
 }
 
 # The desktop host may use what it likes.

@@ -27,6 +27,12 @@ namespace {
 // include its header above and add its row, every field named. Its build then installs its
 // leave control with CloseClass::install(*this, Game::TheGame), which fills the row's slot.
 // Rows stay in WhichGameMiniGame order; the world map's stations stand in the same order.
+// In most games' scenery: the dimmer under the leave control's question and the end panels,
+// the guide's skeleton page and the leave control's arrow.
+const char* const kDimmer = "overlay.png";
+const char* const kGuidePage = "ilvora.png";
+const char* const kLeaveArrow = "close_arrow.png";
+
 const GameRow kGames[kGameCount] = {
     {
         /*game=*/Game::AbcWriteCapital,
@@ -42,6 +48,7 @@ const GameRow kGames[kGameCount] = {
         /*leaveKeepsIntroduction=*/true,
         /*progressCount=*/ProgressCount::LettersTraced,
         /*letterPictures=*/&AbcWriteCapital::pictures,
+        /*scenery=*/{},
     },
     {
         /*game=*/Game::AbcWriteSmall,
@@ -57,6 +64,7 @@ const GameRow kGames[kGameCount] = {
         /*leaveKeepsIntroduction=*/true,
         /*progressCount=*/ProgressCount::LettersTraced,
         /*letterPictures=*/&AbcWriteSmall::pictures,
+        /*scenery=*/{},
     },
     {
         /*game=*/Game::ConnectLetters,
@@ -72,6 +80,7 @@ const GameRow kGames[kGameCount] = {
         /*leaveKeepsIntroduction=*/false,
         /*progressCount=*/ProgressCount::Boards,
         /*letterPictures=*/nullptr,
+        /*scenery=*/{"bg_connect_letters.png", kDimmer, kGuidePage, kLeaveArrow},
     },
     {
         /*game=*/Game::AlphabetPictures,
@@ -87,6 +96,7 @@ const GameRow kGames[kGameCount] = {
         /*leaveKeepsIntroduction=*/false,
         /*progressCount=*/ProgressCount::LettersSeen,
         /*letterPictures=*/nullptr,
+        /*scenery=*/{"bg_aplphabet_pictures.png", "font_2.png", kDimmer, kGuidePage, kLeaveArrow},
     },
     {
         /*game=*/Game::FindPictures,
@@ -102,6 +112,7 @@ const GameRow kGames[kGameCount] = {
         /*leaveKeepsIntroduction=*/false,
         /*progressCount=*/ProgressCount::Boards,
         /*letterPictures=*/nullptr,
+        /*scenery=*/{"bg_find_pictures.png", "font_1.png", kDimmer, kGuidePage, kLeaveArrow},
     },
     {
         /*game=*/Game::TouchLetter,
@@ -117,6 +128,9 @@ const GameRow kGames[kGameCount] = {
         /*leaveKeepsIntroduction=*/false,
         /*progressCount=*/ProgressCount::Boards,
         /*letterPictures=*/nullptr,
+        /*scenery=*/
+        {"bg_balloon.png", "bg_panel_touch_letter.png", "touch_letter_top_panel.png", kDimmer,
+         kGuidePage, kLeaveArrow},
     },
     {
         /*game=*/Game::BallonPop,
@@ -132,6 +146,9 @@ const GameRow kGames[kGameCount] = {
         /*leaveKeepsIntroduction=*/false,
         /*progressCount=*/ProgressCount::Boards,
         /*letterPictures=*/nullptr,
+        /*scenery=*/
+        {"bg_balloon.png", "bg_panel_touch_letter.png", "dummyChar.png", "board.png", kDimmer,
+         kGuidePage, kLeaveArrow},
     },
     {
         /*game=*/Game::CardMatch,
@@ -147,6 +164,7 @@ const GameRow kGames[kGameCount] = {
         /*leaveKeepsIntroduction=*/false,
         /*progressCount=*/ProgressCount::Boards,
         /*letterPictures=*/nullptr,
+        /*scenery=*/{"bg_memory_card.png", kDimmer, kGuidePage, kLeaveArrow},
     },
     {
         /*game=*/Game::JIgShowPuzzle,
@@ -162,6 +180,12 @@ const GameRow kGames[kGameCount] = {
         /*leaveKeepsIntroduction=*/false,
         /*progressCount=*/ProgressCount::Boards,
         /*letterPictures=*/nullptr,
+        /*scenery=*/
+        {"bg_jigsaw.png", "jigsaw_piece_1.png", "jigsaw_piece_1_front.png", "jigsaw_piece_2.png",
+         "jigsaw_piece_2_front.png", "jigsaw_piece_3.png", "jigsaw_piece_3_front.png",
+         "jigsaw_piece_4.png", "jigsaw_piece_4_front.png", "jigsaw_piece_5.png",
+         "jigsaw_piece_5_front.png", "jigsaw_piece_6.png", "jigsaw_piece_6_front.png", kDimmer,
+         kGuidePage, kLeaveArrow},
     },
     {
         /*game=*/Game::CarRide,
@@ -177,6 +201,9 @@ const GameRow kGames[kGameCount] = {
         /*leaveKeepsIntroduction=*/false,
         /*progressCount=*/ProgressCount::Boards,
         /*letterPictures=*/nullptr,
+        /*scenery=*/
+        {"bg_car_ride.png", "bg_car_ride_front.png", "car_ride_bottom_panel.png", "car_front.png",
+         "car_back.png", "car_wheel_1.png", kDimmer, kLeaveArrow},
     },
 };
 

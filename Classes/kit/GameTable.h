@@ -47,6 +47,10 @@ struct GameRow {
     /// The pictures the game loads for the current letter, which its picker decodes ahead
     /// while the opening waits; null: the picker decodes nothing ahead.
     std::vector<std::string> (*letterPictures)();
+    /// The large pictures its build shows whatever the letter or board (backgrounds, the
+    /// dimmer, the font page, the guide's page), which the world map or the picker decodes
+    /// ahead while the opening waits; empty where letterPictures names them all.
+    std::vector<std::string> scenery;
 
     /// WhichGameMiniGame's value for this game.
     int number() const { return static_cast<int>(game); }

@@ -13,6 +13,7 @@
 #include "kit/SceneHelpers.h"
 #include "kit/ScreenPlumbing.h"
 #include "kit/VoiceClips.h"
+#include "screens/LetterPicker.h"
 #include "screens/WorldMapLayout.h"
 #include "state/GameState.h"
 
@@ -203,7 +204,6 @@ void LavelScreen::init() {
     winSize = engine::Director::shared().designSize();
     scaleFactor = scaleFactorOf(winSize);
     engine::PictureCache::shared().clear();
-    engine::PictureCache::shared().preload(worldPictures());
 
     loadingLayer = engine::Layer::create();
     loadingLayer->setName("loadingLayer");
@@ -216,6 +216,8 @@ void LavelScreen::init() {
     loadingLayer->addChild(loadingBar);
     loadingBar->runAction(engine::ProgressTo::create(kLoadingSeconds, kLoadingBarPercent));
     squeezeForWideScreen(*loadingLayer);
+    // The bar's own pictures first: the workers starting on the world's would slow them down.
+    engine::PictureCache::shared().preload(worldPictures());
 
     SCHEDULE_ONCE(StartLoading, kLoadingSeconds);
 }
@@ -538,7 +540,16 @@ void LavelScreen::tapStillObject(int h) {
 }
 
 void LavelScreen::scheduleOpenScreen() {
+    // What the station opens is decoded during the wait.
+    engine::PictureCache::shared().preload(openingScenery());
     SCHEDULE_ONCE(OpenScreen, kOpenScreenSeconds);
+}
+
+std::vector<std::string> LavelScreen::openingScenery() const {
+    if (!isStation(selectedObject))
+        return {};
+    const GameRow& game = station(selectedObject);
+    return game.picker ? LetterPicker::scenery() : game.scenery;
 }
 
 // Each tap adds a jet; the fourth silences the fountain.
@@ -663,7 +674,7 @@ void LavelScreen::OpenScreen() {
     isFountanSoundOn = false;
     engine::Audio::shared().stopEffect(FountainSound);
     WorldRotation = worldDisc->rotation();
-    engine::PictureCache::shared().clear();
+    engine::PictureCache::shared().clearExcept(openingScenery());
     OneTimeSoundCall = false;
     if (!isStation(selectedObject))
         return;

@@ -16,6 +16,8 @@
 #include "engine/Touch.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class LavelScreen final : public engine::Layer {
 public:
@@ -64,6 +66,8 @@ private:
     void tapStillObject(int h);
     /// Opens the selected station's game 0.7 s from now; while one is pending, a tap adds none.
     void scheduleOpenScreen();
+    /// The scenery of what the selected station opens: its game, or the game's letter picker.
+    std::vector<std::string> openingScenery() const;
     void tapFountain();
     void launchRocket();
     void switchDayAndNight();

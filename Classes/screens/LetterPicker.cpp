@@ -101,6 +101,8 @@ const float kToWorldFadeSeconds = 0.5f;
 const std::uint8_t kUsed = 250;
 const char* const kNavigationKey = "navigation";
 const char* const kTracedStar = "progress_star.png";
+const char* const kBackground = "bg_aplphabet_pictures_letter_select.png";
+const char* const kTitle = "select_letter_title.png";
 // The star sits on the tile's top right corner, a little inside it.
 const float kStarInset = 16;
 
@@ -126,10 +128,10 @@ void LetterPicker::init() {
     const float sx = scaleFactor.x, sy = scaleFactor.y;
     wireTouches(*this, &LetterPicker::touchBegan);
 
-    auto background = createSprite(*this, "bg_aplphabet_pictures_letter_select.png",
-                                   {winSize.width / 2, winSize.height / 2}, -1, 0);
+    auto background =
+        createSprite(*this, kBackground, {winSize.width / 2, winSize.height / 2}, -1, 0);
     background->setScale(sx);
-    auto title = createSprite(*this, "select_letter_title.png", {512 * sx, 784.54f * sy}, -1, 0);
+    auto title = createSprite(*this, kTitle, {512 * sx, 784.54f * sy}, -1, 0);
     title->setScaleX(sx);
     for (int n = 1; n <= 26; ++n) {
         const int slot = n - 1, row = slot / kPerRow;
@@ -181,6 +183,10 @@ void LetterPicker::tapBack() {
     engine::Director::shared().replaceSceneWith(&worldMapScene, kToWorldFadeSeconds);
 }
 
+std::vector<std::string> LetterPicker::scenery() {
+    return {kBackground, kTitle};
+}
+
 void LetterPicker::tapLetter(int n) {
     const PickerDifferences& d = differences(kind_);
     engine::Sprite& letter = *letterButtons[n];
@@ -203,6 +209,7 @@ void LetterPicker::tapLetter(int n) {
     }
     playClip(kButtonClip);
     letterOf(d) = n;
+    engine::PictureCache::shared().preload(gameRow(d.game).scenery);
     letter.setOpacity(kUsed);
     letter.runAction(press(d.pressSeconds, 1));
     sayInTurn(*this, kLetterClipDelay, {{letterClip(n), kLetterClipStepSeconds}});

@@ -12,6 +12,8 @@
 #include "engine/Touch.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 /// Which of the three pickers a screen is.
 enum class PickerKind { Capital, Small, Alphabet };
@@ -28,6 +30,9 @@ public:
     void OpenScene();
 
     PickerKind kind() const { return kind_; }
+    /// The large pictures every picker's build shows, decoded ahead by the world map while a
+    /// station's opening waits.
+    static std::vector<std::string> scenery();
 
 protected:
     explicit LetterPicker(PickerKind kind) : kind_(kind) {}

@@ -21,6 +21,12 @@
 #include <thread>
 #include <unordered_set>
 
+#ifdef __linux__
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -503,6 +509,28 @@ struct PictureCache::Failures {
     }
 };
 
+namespace {
+
+// The cores this process may run on (a process pinned to two of them has two), at least 1.
+unsigned usableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// A decoding worker runs at the lowest priority the system lets it take: decoding ahead uses
+// the time the frames leave over and never takes a core from the frame being made.
+void yieldToTheMainThread() {
+#ifdef __linux__
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+#endif
+}
+
+} // namespace
+
 // Worker threads decoding the pictures a build is going to ask for. Results wait here until
 // the main thread takes them; a clear() in between makes the workers drop what they finish.
 struct PictureCache::Decoder {
@@ -515,6 +543,9 @@ struct PictureCache::Decoder {
     std::unordered_set<std::string> inFlight;
     std::unordered_map<std::string, std::shared_ptr<Image>> ready;
     std::uint64_t generation = 0;
+    // Pictures being decoded when a clearExcept() kept them: delivered although the
+    // generation they were started in is over.
+    std::unordered_set<std::string> carried;
     bool stopping = false;
     std::vector<std::thread> threads;
     Failures& failures;
@@ -522,11 +553,14 @@ struct PictureCache::Decoder {
     explicit Decoder(Failures& failed) : failures(failed) {
         // SDL_image loads its PNG reader on first use: do that here, not in two threads at once.
         IMG_Init(IMG_INIT_PNG);
-        const unsigned cores = std::thread::hardware_concurrency();
+        const unsigned cores = usableCores();
         // Without threads the queue only names what is coming; each is decoded when asked.
         const unsigned count = kHaveThreads ? std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 8u) : 0;
         for (unsigned n = 0; n < count; ++n)
-            threads.emplace_back([this] { run(); });
+            threads.emplace_back([this] {
+                yieldToTheMainThread();
+                run();
+            });
     }
     ~Decoder() {
         {
@@ -559,7 +593,7 @@ struct PictureCache::Decoder {
         lock.unlock();
         std::shared_ptr<Image> image = failures.load(job.path);
         lock.lock();
-        if (asked == generation) {
+        if (asked == generation || carried.erase(job.name)) {
             inFlight.erase(job.name);
             ready[job.name] = std::move(image);
         }
@@ -635,7 +669,10 @@ std::shared_ptr<Image> PictureCache::decoded(const std::string& name) {
 ImagePtr PictureCache::get(const std::string& name) {
     if (auto found = entries_.find(name); found != entries_.end())
         return found->second;
+    const int before = counts_.notPreloaded;
     std::shared_ptr<Image> image = name.empty() ? nullptr : decoded(name);
+    if (image && counts_.notPreloaded != before)
+        counts_.notPreloadedPixels += static_cast<long long>(image->width) * image->height;
     const bool missing = !image || image->empty();
     reportAssetLoad("picture", name, missing);
     if (missing)
@@ -654,13 +691,29 @@ bool PictureCache::contains(const std::string& name) const {
 }
 
 void PictureCache::clear() {
-    entries_.clear();
+    clearExcept({});
+}
+
+void PictureCache::clearExcept(const std::vector<std::string>& kept) {
+    const std::unordered_set<std::string> keep(kept.begin(), kept.end());
+    const auto dropped = [&](const auto& entry) { return !keep.count(entry.first); };
+    for (auto entry = entries_.begin(); entry != entries_.end();)
+        entry = dropped(*entry) ? entries_.erase(entry) : std::next(entry);
     if (!decoder_)
         return;
     std::lock_guard<std::mutex> lock(decoder_->mutex);
-    decoder_->queue.clear();
-    decoder_->ready.clear();
-    decoder_->inFlight.clear();
+    auto& queue = decoder_->queue;
+    queue.erase(std::remove_if(queue.begin(), queue.end(),
+                               [&](const Decoder::Job& job) { return !keep.count(job.name); }),
+                queue.end());
+    for (auto entry = decoder_->ready.begin(); entry != decoder_->ready.end();)
+        entry = dropped(*entry) ? decoder_->ready.erase(entry) : std::next(entry);
+    std::unordered_set<std::string> carried;
+    for (const std::string& name : decoder_->inFlight)
+        if (keep.count(name))
+            carried.insert(name);
+    decoder_->inFlight = carried;
+    decoder_->carried = std::move(carried);
     ++decoder_->generation;
 }
 

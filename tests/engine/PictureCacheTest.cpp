@@ -88,6 +88,25 @@ TEST_F(PictureCachePreload, ANewRootReadsItsOwnPictures) {
     EXPECT_TRUE(cache.get(name(2))->empty()) << "not in the new root, preloaded or not";
 }
 
+// A clear that keeps some pictures keeps them whether they were cached, waiting in the queue,
+// being decoded or done (rounds catch the workers at each stage), and drops the rest.
+TEST_F(PictureCachePreload, AClearKeepsThePicturesItIsToldTo) {
+    auto& cache = PictureCache::shared();
+    for (int round = 0; round < 20; ++round) {
+        cache.clear();
+        const engine::ImagePtr cached = cache.get(name(3));
+        cache.preload({name(1), name(2)});
+        cache.clearExcept({name(2), name(3)});
+        const auto before = cache.counts();
+        EXPECT_EQ(cache.get(name(3)), cached) << "still cached";
+        EXPECT_EQ(cache.get(name(2))->width, 42);
+        EXPECT_EQ(cache.counts().preloaded - before.preloaded, 1) << "name(2) kept preloaded";
+        EXPECT_EQ(cache.get(name(1))->width, 41);
+        EXPECT_EQ(cache.counts().notPreloaded - before.notPreloaded, 1) << "name(1) dropped";
+        EXPECT_EQ(cache.counts().notPreloadedPixels - before.notPreloadedPixels, 41 * 30);
+    }
+}
+
 // The thread that waits for one picture decodes the queued ones meanwhile; whichever thread
 // decodes a picture, it arrives whole and once.
 TEST_F(PictureCachePreload, WaitingForOnePictureTheMainThreadDecodesTheQueue) {

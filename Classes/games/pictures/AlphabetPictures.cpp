@@ -6,6 +6,7 @@
 #include "games/pictures/AlphabetPictures.h"
 
 #include "kit/CloseClass.h"
+#include "kit/GameTable.h"
 #include "kit/GuideCharacter.h"
 #include "kit/RandomDraws.h"
 #include "kit/Routes.h"
@@ -286,7 +287,8 @@ void AlphabetPictures::StartTouch() {
 void AlphabetPictures::RedirectLevel() {
     engine::Director::shared().replaceSceneWith(
         [] {
-            engine::PictureCache::shared().clear();
+            // The next letter's build shows the same scenery: it stays decoded.
+            engine::PictureCache::shared().clearExcept(gameRow(Game::AlphabetPictures).scenery);
             engine::Audio::shared().stopAllEffects();
             return AlphabetNo > 26 ? wayBackFrom(Game::AlphabetPictures) : createScene();
         },

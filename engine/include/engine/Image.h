@@ -133,6 +133,10 @@ public:
     /// Drops every cached reference ("clear the picture cache"), and every picture preloaded
     /// or still being decoded for it, so their memory is freed.
     void clear();
+    /// Like clear(), but the pictures named in `kept` stay: cached, preloaded or still being
+    /// decoded (a screen that clears the cache as it leaves keeps what its next scene was
+    /// given to decode ahead).
+    void clearExcept(const std::vector<std::string>& kept);
 
     /// Starts decoding `names` on worker threads, so that a build to come finds them decoded:
     /// get() hands each over on the calling (main) thread, waiting only for one still being
@@ -143,6 +147,9 @@ public:
     struct Counts {
         int notPreloaded = 0;
         int preloaded = 0;
+        /// The pixels of the pictures counted in notPreloaded: what the calling thread decoded
+        /// that nothing had named ahead.
+        long long notPreloadedPixels = 0;
     };
     Counts counts() const { return counts_; }
 

@@ -7,6 +7,7 @@
 #include "state/GameState.h"
 
 #include "engine/AssetManifest.h"
+#include "engine/Image.h"
 
 #include <set>
 #include <string>
@@ -66,6 +67,28 @@ TEST_F(GameTable, EveryGameOpensWithItsLeaveControlInItsSlot) {
         ASSERT_TRUE(control);
         EXPECT_EQ(control->parent(), &screen());
         EXPECT_EQ(control->localZOrder(), CloseClass::kZOrder);
+    }
+}
+
+// What a game's row names as its scenery is what its build shows, and once that is decoded
+// ahead the build decodes only small pieces itself (its board's letters, toys and cards, less
+// than one screenful of pixels in all): the frame that builds it does not wait on decoding.
+TEST_F(GameTable, AGamesSceneryIsAllItsBuildHasToDecode) {
+    auto& cache = engine::PictureCache::shared();
+    for (int i = 0; i < kGameCount; ++i) {
+        const GameRow& row = gameRows()[i];
+        if (row.scenery.empty())
+            continue; // its letter's pictures are named ahead (the tracing games' own test)
+        SCOPED_TRACE(row.className);
+        open([] { return engine::Scene::create(); });
+        cache.clear();
+        cache.preload(row.scenery);
+        const auto before = cache.counts();
+        open([&row] { return createGameScene(row.game); });
+        for (const std::string& picture : row.scenery)
+            EXPECT_TRUE(cache.contains(picture)) << picture << " is not shown by the build";
+        EXPECT_LT(cache.counts().notPreloadedPixels - before.notPreloadedPixels, 1024 * 768)
+            << "pixels decoded by the build itself";
     }
 }
 
