@@ -228,9 +228,8 @@ void BM_BusyFrameAccelerated(benchmark::State& state) {
         state.SkipWithError("no display for an accelerated renderer");
         return;
     }
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    SDL_Window* window = SDL_CreateWindow("bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                          kWidth, kHeight, 0);
+    SDL_Window* window = engine::openRendererWindow("bench", SDL_WINDOWPOS_UNDEFINED,
+                                                    SDL_WINDOWPOS_UNDEFINED, kWidth, kHeight, 0);
     SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     if (!sdl) {
         state.SkipWithError("no accelerated renderer");

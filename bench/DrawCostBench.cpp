@@ -37,9 +37,8 @@ void costs(benchmark::State& state, void (*reach)(benchgame::Game&)) {
         state.SkipWithError("no display");
         return;
     }
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    SDL_Window* window = SDL_CreateWindow("costs", 0, 0, benchgame::kWindowWidth,
-                                          benchgame::kWindowHeight, SDL_WINDOW_HIDDEN);
+    SDL_Window* window = engine::openRendererWindow("costs", 0, 0, benchgame::kWindowWidth,
+                                                    benchgame::kWindowHeight, SDL_WINDOW_HIDDEN);
     SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
     if (!sdl) {
         state.SkipWithError("no renderer");

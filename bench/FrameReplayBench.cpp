@@ -190,9 +190,8 @@ SDL_Renderer* openGlRenderer(PixelSize pixels, SDL_Surface*& surface) {
     surface = nullptr;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return nullptr;
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_Window* window =
-        SDL_CreateWindow("replay", 0, 0, pixels.width, pixels.height, SDL_WINDOW_HIDDEN);
+        engine::openRendererWindow("replay", 0, 0, pixels.width, pixels.height, SDL_WINDOW_HIDDEN);
     return window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
 }
 

@@ -239,6 +239,14 @@ void setDrawColor(SDL_Renderer* renderer, Color4 color, bool premultiply) {
 
 } // namespace
 
+SDL_Window* openRendererWindow(const char* title, int x, int y, int width, int height,
+                               Uint32 flags) {
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    return SDL_CreateWindow(title, x, y, width, height, flags);
+}
+
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, Size designSize)
     : renderer_(renderer), surface_(surface), designSize_(designSize) {
     SDL_RendererInfo info;

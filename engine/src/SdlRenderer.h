@@ -16,6 +16,12 @@
 
 namespace engine {
 
+/// A window for an SdlRenderer to draw in (flags as SDL_CreateWindow's), or null. Its OpenGL
+/// framebuffer has no depth or stencil buffer, which nothing here draws with: without them
+/// Mesa's software OpenGL takes upright quads as rectangles, which it fills faster.
+SDL_Window* openRendererWindow(const char* title, int x, int y, int width, int height,
+                               Uint32 flags);
+
 /// Draws through an SDL_Renderer it owns (and the surface under it, for the software
 /// renderer). Textures are made from an image's CPU pixels on its first draw and kept by the
 /// image's identity; a texture not drawn for a while is let go and made again when needed, and

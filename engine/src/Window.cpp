@@ -177,10 +177,9 @@ std::unique_ptr<Window> Window::open(const std::string& title, int pixelWidth, i
         log("warning: no display (%s)", SDL_GetError());
         return nullptr;
     }
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_Window* window =
-        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, pixelWidth,
-                         pixelHeight, SDL_WINDOW_SHOWN);
+        openRendererWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                           pixelWidth, pixelHeight, SDL_WINDOW_SHOWN);
     if (!window) {
         log("warning: no window (%s)", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -486,7 +486,8 @@ TEST(RendererShortcuts, GiveThePixelsOfPlainDrawingOnTheSoftwareRenderer) {
 template <typename Draw> bool drawnBothWaysOnOpenGl(int width, int height, Draw draw) {
     if (!std::getenv("DISPLAY") || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
-    SDL_Window* window = SDL_CreateWindow("shortcuts", 0, 0, width, height, SDL_WINDOW_HIDDEN);
+    SDL_Window* window =
+        engine::openRendererWindow("shortcuts", 0, 0, width, height, SDL_WINDOW_HIDDEN);
     for (const bool shortcuts : {true, false}) {
         SDL_Renderer* sdl =
             window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
