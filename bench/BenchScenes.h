@@ -2,10 +2,13 @@
 #pragma once
 
 #include "BenchGame.h"
+#include "SdlRenderer.h"
 
 #include "games/tracing/AbcWriteCapital.h"
 #include "screens/LavelScreen.h"
 #include "state/GameState.h"
+
+#include <SDL.h>
 
 namespace benchgame {
 
@@ -37,6 +40,16 @@ inline void traceCapitalA(Game& game) {
     }
     game.app.injectTouch(engine::TouchPhase::Ended, to);
     game.app.advanceSeconds(0.5);
+}
+
+// An OpenGL renderer on a hidden window of its own (a window holds one renderer), or null
+// without a display (Xvfb gives Mesa's llvmpipe).
+inline SDL_Renderer* hiddenGlRenderer(int width, int height) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return nullptr;
+    SDL_Window* window =
+        engine::openRendererWindow("bench", 0, 0, width, height, SDL_WINDOW_HIDDEN);
+    return window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
 }
 
 } // namespace benchgame

@@ -33,15 +33,10 @@ void costs(benchmark::State& state, void (*reach)(benchgame::Game&)) {
     reach(game);
     engine::Node& scene = *engine::Director::shared().runningScene();
     const engine::Size design = engine::Director::shared().designSize();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError("no display");
-        return;
-    }
-    SDL_Window* window = engine::openRendererWindow("costs", 0, 0, benchgame::kWindowWidth,
-                                                    benchgame::kWindowHeight, SDL_WINDOW_HIDDEN);
-    SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    SDL_Renderer* sdl =
+        benchgame::hiddenGlRenderer(benchgame::kWindowWidth, benchgame::kWindowHeight);
     if (!sdl) {
-        state.SkipWithError("no renderer");
+        state.SkipWithError("no display with OpenGL");
         return;
     }
     engine::SdlRenderer renderer(sdl, nullptr, design);

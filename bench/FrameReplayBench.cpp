@@ -185,14 +185,9 @@ SDL_Renderer* softwareRenderer(PixelSize pixels, SDL_Surface*& surface) {
     return surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
 }
 
-// A hidden window of its own for each renderer (a window holds one).
 SDL_Renderer* openGlRenderer(PixelSize pixels, SDL_Surface*& surface) {
     surface = nullptr;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return nullptr;
-    SDL_Window* window =
-        engine::openRendererWindow("replay", 0, 0, pixels.width, pixels.height, SDL_WINDOW_HIDDEN);
-    return window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+    return benchgame::hiddenGlRenderer(pixels.width, pixels.height);
 }
 
 void BM_ReplayWorldRideSoftware(benchmark::State& state) {
