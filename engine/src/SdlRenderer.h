@@ -69,7 +69,8 @@ public:
     /// On by default, with the shortcuts on a GPU: a large picture drawn scaled in the same
     /// place frame after frame is filtered once, on a worker, into a copy of one texel per
     /// pixel, drawn from then on sampled nearest (each channel within a level or two of
-    /// filtering the original in the frame).
+    /// filtering the original in the frame). On SDL's OpenGL renderer the copies' textures are
+    /// their own, in the BGRA order that Mesa's software rasteriser fills fastest.
     void setResampling(bool on) { resampling_ = on; }
     /// Waits for the copies being made (tests).
     void finishResampling();
@@ -142,7 +143,8 @@ private:
 
     const Texture* textureFor(const Image& image, bool whole);
     bool placeInAtlas(Texture& entry);
-    bool makeOwnTexture(Texture& entry);
+    bool makeOwnTexture(Texture& entry, bool inBgraOrder);
+    void storeInBgraOrder(SDL_Texture* texture, int width, int height);
     void upload(const Texture& entry, const Image& image);
     void release(const Texture& entry);
     SDL_BlendMode blendModeFor(BlendFunc blend);
@@ -172,6 +174,7 @@ private:
     void dropUnusedTextures(bool idleToo);
 
     SDL_Renderer* renderer_;
+    void* texImage2D_ = nullptr; ///< OpenGL's, on SDL's OpenGL renderer
     SDL_Surface* surface_;
     bool software_ = false;
     bool shortcuts_ = true;
@@ -190,6 +193,8 @@ private:
     std::vector<PixelBox> resampleBoxes_;
     std::vector<Vertex> resampleQuads_;
     std::vector<int> resampleCorners_;
+    /// The resampled copy being drawn (its texture is its own, in BGRA order).
+    const Image* copyBeingDrawn_ = nullptr;
 
     // Design points → pixels of the current target: px = (x − left)·sx, py = (top − y)·sy.
     float left_ = 0, top_ = 0, sx_ = 1, sy_ = 1;
