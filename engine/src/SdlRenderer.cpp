@@ -251,7 +251,7 @@ SDL_Window* openRendererWindow(const char* title, int x, int y, int width, int h
 }
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, Size designSize)
-    : renderer_(renderer), surface_(surface), designSize_(designSize) {
+    : renderer_(renderer), plainQuads_(renderer), surface_(surface), designSize_(designSize) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
         software_ = info.flags & SDL_RENDERER_SOFTWARE;
@@ -419,15 +419,16 @@ bool SdlRenderer::placeInAtlas(Texture& entry) {
 // texel for pixel, they come out the same by rows. Rows filter a scaled picture's texels a
 // level or so differently from the general shaders, and which of the two fills a 64-pixel tile
 // depends on everything drawn in it.
-void SdlRenderer::storeInBgraOrder(SDL_Texture* texture, int width, int height) {
+bool SdlRenderer::storeInBgraOrder(SDL_Texture* texture, int width, int height) {
     float w = 0, h = 0;
     if (!texImage2D_ || SDL_GL_BindTexture(texture, &w, &h) != 0)
-        return;
+        return false;
     using TexImage2D =
         void(APIENTRY*)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*);
     reinterpret_cast<TexImage2D>(texImage2D_)(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA,
                                               GL_UNSIGNED_BYTE, nullptr);
     SDL_GL_UnbindTexture(texture);
+    return true;
 }
 
 bool SdlRenderer::makeOwnTexture(Texture& entry, bool inBgraOrder) {
@@ -440,8 +441,8 @@ bool SdlRenderer::makeOwnTexture(Texture& entry, bool inBgraOrder) {
                                       entry.textureWidth, entry.textureHeight);
     if (!entry.texture)
         return false;
-    if (inBgraOrder)
-        storeInBgraOrder(entry.texture, entry.textureWidth, entry.textureHeight);
+    if (inBgraOrder && storeInBgraOrder(entry.texture, entry.textureWidth, entry.textureHeight))
+        bgraCopies_.insert(entry.texture);
     // The software renderer samples the nearest texel: exact, repeatable pixels.
     if (!software_) {
         SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
@@ -491,6 +492,7 @@ std::int64_t SdlRenderer::ownTextureBytes() const {
 void SdlRenderer::release(const Texture& entry) {
     if (entry.page < 0) {
         scaleModes_.erase(entry.texture);
+        bgraCopies_.erase(entry.texture);
         SDL_DestroyTexture(entry.texture);
     } else if (auto page = pages_.find(entry.page);
                page != pages_.end() && --page->second.live == 0) {
@@ -981,9 +983,20 @@ void SdlRenderer::submit(const Batch& batch) {
             useScaleMode(batch.texture, batch.scale);
     } else
         SDL_SetRenderDrawBlendMode(renderer_, batch.blend);
-    SDL_RenderGeometry(renderer_, batch.texture, batch.vertices.data(),
-                       static_cast<int>(batch.vertices.size()), batch.indices.data(),
-                       static_cast<int>(batch.indices.size()));
+    // A copy in BGRA order drawn untinted skips SDL's shader, whose multiply by the vertex
+    // colour costs Mesa's rows about half as much again as the texels alone.
+    const bool plain =
+        bgraCopies_.count(batch.texture) &&
+        (batch.blend == SDL_BLENDMODE_BLEND || batch.blend == SDL_BLENDMODE_NONE) &&
+        std::all_of(batch.vertices.begin(), batch.vertices.end(), [](const SDL_Vertex& v) {
+            return v.color.r == 255 && v.color.g == 255 && v.color.b == 255 && v.color.a == 255;
+        });
+    if (!plain ||
+        !plainQuads_.draw(batch.texture, batch.blend == SDL_BLENDMODE_BLEND, batch.vertices.data(),
+                          batch.indices.data(), static_cast<int>(batch.indices.size() / 3)))
+        SDL_RenderGeometry(renderer_, batch.texture, batch.vertices.data(),
+                           static_cast<int>(batch.vertices.size()), batch.indices.data(),
+                           static_cast<int>(batch.indices.size()));
     ++stats_.draws;
     if (batch.texture && batch.texture != lastTexture_)
         ++stats_.textureSwitches;

@@ -2,6 +2,8 @@
 // draws with the same texture and blend merged into one call.
 #pragma once
 
+#include "PlainQuads.h"
+
 #include "engine/Renderer.h"
 
 #include <SDL.h>
@@ -12,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -70,7 +73,8 @@ public:
     /// place frame after frame is filtered once, on a worker, into a copy of one texel per
     /// pixel, drawn from then on sampled nearest (each channel within a level or two of
     /// filtering the original in the frame). On SDL's OpenGL renderer the copies' textures are
-    /// their own, in the BGRA order that Mesa's software rasteriser fills fastest.
+    /// their own, in the BGRA order that Mesa's software rasteriser fills fastest, and those
+    /// drawn untinted go straight to OpenGL (PlainQuads).
     void setResampling(bool on) { resampling_ = on; }
     /// Waits for the copies being made (tests).
     void finishResampling();
@@ -144,7 +148,7 @@ private:
     const Texture* textureFor(const Image& image, bool whole);
     bool placeInAtlas(Texture& entry);
     bool makeOwnTexture(Texture& entry, bool inBgraOrder);
-    void storeInBgraOrder(SDL_Texture* texture, int width, int height);
+    bool storeInBgraOrder(SDL_Texture* texture, int width, int height);
     void upload(const Texture& entry, const Image& image);
     void release(const Texture& entry);
     SDL_BlendMode blendModeFor(BlendFunc blend);
@@ -175,6 +179,8 @@ private:
 
     SDL_Renderer* renderer_;
     void* texImage2D_ = nullptr; ///< OpenGL's, on SDL's OpenGL renderer
+    PlainQuads plainQuads_;
+    std::unordered_set<SDL_Texture*> bgraCopies_;
     SDL_Surface* surface_;
     bool software_ = false;
     bool shortcuts_ = true;
