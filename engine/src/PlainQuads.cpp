@@ -5,6 +5,8 @@
 #include <SDL_opengl.h>
 
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace engine {
 namespace {
