@@ -23,8 +23,6 @@
 
 #ifdef __linux__
 #include <sched.h>
-#include <sys/resource.h>
-#include <unistd.h>
 #endif
 
 namespace engine {
@@ -519,14 +517,6 @@ unsigned usableCores() {
         return static_cast<unsigned>(CPU_COUNT(&set));
 #endif
     return std::max(1u, std::thread::hardware_concurrency());
-}
-
-// A decoding worker runs at the lowest priority the system lets it take: decoding ahead uses
-// the time the frames leave over and never takes a core from the frame being made.
-void yieldToTheMainThread() {
-#ifdef __linux__
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
-#endif
 }
 
 } // namespace

@@ -1223,7 +1223,10 @@ const Image* SdlRenderer::resampledFor(const Image& image, const Vertex* vertice
             return resampleForPixels(source, placed, all.x, all.y, all.width, all.height);
         };
         if constexpr (kHaveThreads) {
-            slot.making = std::async(std::launch::async, std::move(make));
+            slot.making = std::async(std::launch::async, [make = std::move(make)] {
+                yieldToTheMainThread();
+                return make();
+            });
         } else {
             // No thread to make it on (the web page): made now, drawn from the next frame on,
             // as a quick thread's would be. An async launch there waits for ever.
