@@ -31,6 +31,8 @@ void main() {
 
 // The OpenGL functions it calls, looked up through SDL (the engine does not link OpenGL).
 struct PlainQuads::Calls {
+    void(APIENTRY* texImage2D)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum,
+                               const void*);
     void(APIENTRY* getIntegerv)(GLenum, GLint*);
     GLboolean(APIENTRY* isEnabled)(GLenum);
     void(APIENTRY* enable)(GLenum);
@@ -65,6 +67,7 @@ struct PlainQuads::Calls {
                 SDL_GL_GetProcAddress(name));
             all = all && function;
         };
+        find(texImage2D, "glTexImage2D");
         find(getIntegerv, "glGetIntegerv");
         find(isEnabled, "glIsEnabled");
         find(enable, "glEnable");
@@ -105,6 +108,16 @@ PlainQuads::PlainQuads(SDL_Renderer* renderer) : renderer_(renderer) {
 
 // The program goes with the renderer's OpenGL context.
 PlainQuads::~PlainQuads() = default;
+
+bool PlainQuads::storeInBgraOrder(SDL_Texture* texture, int width, int height) {
+    float texW = 0, texH = 0;
+    if (!gl_ || SDL_GL_BindTexture(texture, &texW, &texH) != 0)
+        return false;
+    gl_->texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                    nullptr);
+    SDL_GL_UnbindTexture(texture);
+    return true;
+}
 
 // Compiles the program on first use, with the renderer's context current.
 bool PlainQuads::ready() {

@@ -1,7 +1,9 @@
-// Untinted pictures drawn straight through OpenGL, beside SDL's OpenGL renderer. SDL's shader
-// multiplies every texel by the vertex colour; Mesa's software rasteriser fills rows of a
-// texture alone (no colour) about a third faster, and copies an opaque one texel for pixel as
-// plain memory. The drawing is the same: a colour of 255 leaves a texel as it was.
+// What the renderer asks of OpenGL itself, beside SDL's OpenGL renderer, for Mesa's software
+// rasteriser: textures kept in BGRA order, which it fills by rows where it can, and untinted
+// pictures drawn past SDL's shader. That shader multiplies every texel by the vertex colour;
+// the rows fill a texture alone (no colour) about a third faster, and copy an opaque one
+// texel for pixel as plain memory. The drawing is the same: a colour of 255 leaves a texel as
+// it was.
 #pragma once
 
 #include <SDL.h>
@@ -17,6 +19,12 @@ public:
     ~PlainQuads();
     PlainQuads(const PlainQuads&) = delete;
     PlainQuads& operator=(const PlainQuads&) = delete;
+
+    /// Specifies `texture` (still empty, `width` × `height`) anew as unsized RGBA from BGRA
+    /// data, which Mesa keeps in BGRA order (SDL asks for sized RGBA8, which it keeps in RGBA
+    /// order); SDL's later uploads in RGBA order are converted as they are stored. False when
+    /// it could not.
+    bool storeInBgraOrder(SDL_Texture* texture, int width, int height);
 
     /// Draws the triangles `indices` (`count` of them, three each) of `vertices` (window
     /// pixels, every colour white) with `texture`, alpha-blended or not, over the window,

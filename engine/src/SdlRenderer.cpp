@@ -10,15 +10,12 @@
 #include "engine/Display.h"
 #include "engine/Log.h"
 
-#include <SDL_opengl.h>
-
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
 #include <future>
 #include <optional>
-#include <string_view>
 #include <utility>
 
 namespace engine {
@@ -263,8 +260,6 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, Size desi
             limitImageSide(std::min(info.max_texture_width, info.max_texture_height));
         atlasSide_ =
             std::min(largest, kAtlasSide) >= 4 * kAtlasLargest ? std::min(largest, kAtlasSide) : 0;
-        if (std::string_view(info.name) == "opengl")
-            texImage2D_ = SDL_GL_GetProcAddress("glTexImage2D");
     }
     useMapping();
 }
@@ -411,26 +406,6 @@ bool SdlRenderer::placeInAtlas(Texture& entry) {
     return place(id, pages_.emplace(id, page).first->second);
 }
 
-// SDL asks OpenGL for sized RGBA8 textures, which Mesa keeps in RGBA order. Mesa's software
-// rasteriser fills upright quads of BGRA textures by rows, several times faster than with its
-// general shaders, and it keeps an unsized RGBA texture specified from BGRA data in that order;
-// so a copy made for its pixels is specified anew that way, still empty (its pixels come later
-// through SDL in RGBA order, which GL converts as it stores them). Only those copies: drawn
-// texel for pixel, they come out the same by rows. Rows filter a scaled picture's texels a
-// level or so differently from the general shaders, and which of the two fills a 64-pixel tile
-// depends on everything drawn in it.
-bool SdlRenderer::storeInBgraOrder(SDL_Texture* texture, int width, int height) {
-    float w = 0, h = 0;
-    if (!texImage2D_ || SDL_GL_BindTexture(texture, &w, &h) != 0)
-        return false;
-    using TexImage2D =
-        void(APIENTRY*)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*);
-    reinterpret_cast<TexImage2D>(texImage2D_)(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA,
-                                              GL_UNSIGNED_BYTE, nullptr);
-    SDL_GL_UnbindTexture(texture);
-    return true;
-}
-
 bool SdlRenderer::makeOwnTexture(Texture& entry, bool inBgraOrder) {
     // On the software renderer a border keeps its triangles from reading past the pixels.
     entry.border = software_ ? 1 : 0;
@@ -441,7 +416,13 @@ bool SdlRenderer::makeOwnTexture(Texture& entry, bool inBgraOrder) {
                                       entry.textureWidth, entry.textureHeight);
     if (!entry.texture)
         return false;
-    if (inBgraOrder && storeInBgraOrder(entry.texture, entry.textureWidth, entry.textureHeight))
+    // Mesa's software rasteriser fills upright quads of BGRA textures by rows, several times
+    // faster than with its general shaders. Only the copies are kept that way: drawn texel for
+    // pixel, they come out the same by rows. Rows filter a scaled picture's texels a level or
+    // so differently from the general shaders, and which of the two fills a 64-pixel tile
+    // depends on everything drawn in it.
+    if (inBgraOrder &&
+        plainQuads_.storeInBgraOrder(entry.texture, entry.textureWidth, entry.textureHeight))
         bgraCopies_.insert(entry.texture);
     // The software renderer samples the nearest texel: exact, repeatable pixels.
     if (!software_) {

@@ -148,7 +148,6 @@ private:
     const Texture* textureFor(const Image& image, bool whole);
     bool placeInAtlas(Texture& entry);
     bool makeOwnTexture(Texture& entry, bool inBgraOrder);
-    bool storeInBgraOrder(SDL_Texture* texture, int width, int height);
     void upload(const Texture& entry, const Image& image);
     void release(const Texture& entry);
     SDL_BlendMode blendModeFor(BlendFunc blend);
@@ -178,7 +177,6 @@ private:
     void dropUnusedTextures(bool idleToo);
 
     SDL_Renderer* renderer_;
-    void* texImage2D_ = nullptr; ///< OpenGL's, on SDL's OpenGL renderer
     PlainQuads plainQuads_;
     std::unordered_set<SDL_Texture*> bgraCopies_;
     SDL_Surface* surface_;

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -75,12 +76,27 @@ TEST(PlainQuads, DrawLikeSdlAndLeaveItsStateAlone) {
             EXPECT_EQ(byPlain, bySdl) << (blended ? "blended" : "opaque");
             EXPECT_EQ(bySdlAgain, bySdl) << (blended ? "blended" : "opaque");
         }
+        // Kept in BGRA order and filled through SDL in RGBA order, the picture keeps its
+        // colours (Mesa's rows filter it within a few levels of its general shaders).
+        SDL_Texture* reordered =
+            SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 64, 48);
+        ASSERT_TRUE(plain.storeInBgraOrder(reordered, 64, 48));
+        SDL_UpdateTexture(reordered, nullptr, texels.data(), 64 * 4);
+        const auto bySdl = frame(sdl, picture, true, nullptr);
+        const auto byRows = frame(sdl, reordered, true, &plain);
+        int largest = 0;
+        for (std::size_t n = 0; n < bySdl.size(); ++n)
+            for (int shift = 0; shift < 32; shift += 8)
+                largest = std::max(largest, std::abs(int(bySdl[n] >> shift & 255) -
+                                                     int(byRows[n] >> shift & 255)));
+        EXPECT_LE(largest, 3);
+        SDL_DestroyTexture(reordered);
     }
     SDL_DestroyRenderer(sdl);
     SDL_DestroyWindow(window);
 }
 
-// Anywhere but SDL's OpenGL renderer it draws nothing, and says so.
+// Anywhere but SDL's OpenGL renderer it draws nothing and reorders no texture, and says so.
 TEST(PlainQuads, DrawNothingOnOtherRenderers) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
@@ -91,6 +107,7 @@ TEST(PlainQuads, DrawNothingOnOtherRenderers) {
     const int corners[6] = {0, 1, 2, 0, 2, 3};
     engine::PlainQuads plain(sdl);
     EXPECT_FALSE(plain.draw(texture, true, quad, corners, 2));
+    EXPECT_FALSE(plain.storeInBgraOrder(texture, 4, 4));
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
 }
