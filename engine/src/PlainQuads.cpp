@@ -110,8 +110,7 @@ PlainQuads::PlainQuads(SDL_Renderer* renderer) : renderer_(renderer) {
 PlainQuads::~PlainQuads() = default;
 
 bool PlainQuads::storeInBgraOrder(SDL_Texture* texture, int width, int height) {
-    float texW = 0, texH = 0;
-    if (!gl_ || SDL_GL_BindTexture(texture, &texW, &texH) != 0)
+    if (!gl_ || SDL_GL_BindTexture(texture, nullptr, nullptr) != 0)
         return false;
     gl_->texImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
                     nullptr);
@@ -167,8 +166,7 @@ bool PlainQuads::draw(SDL_Texture* texture, bool blended, const SDL_Vertex* vert
         return false;
     // What SDL was given before must be drawn first, with its own state.
     SDL_RenderFlush(renderer_);
-    float texW = 0, texH = 0;
-    if (SDL_GL_BindTexture(texture, &texW, &texH) != 0)
+    if (SDL_GL_BindTexture(texture, nullptr, nullptr) != 0)
         return false;
     const Calls& gl = *gl_;
     GLint unit = 0, arrays = 0, elements = 0;
@@ -180,15 +178,15 @@ bool PlainQuads::draw(SDL_Texture* texture, bool blended, const SDL_Vertex* vert
         return false;
     }
     // Kept to be put back: SDL sets these only when it thinks they changed.
-    GLint program = 0, view[4] = {}, factors[4] = {}, equations[2] = {};
+    GLint program = 0, view[4] = {}, factors[4] = {}, equation = 0;
     gl.getIntegerv(GL_CURRENT_PROGRAM, &program);
     gl.getIntegerv(GL_VIEWPORT, view);
     gl.getIntegerv(GL_BLEND_SRC_RGB, &factors[0]);
     gl.getIntegerv(GL_BLEND_DST_RGB, &factors[1]);
     gl.getIntegerv(GL_BLEND_SRC_ALPHA, &factors[2]);
     gl.getIntegerv(GL_BLEND_DST_ALPHA, &factors[3]);
-    gl.getIntegerv(GL_BLEND_EQUATION_RGB, &equations[0]);
-    gl.getIntegerv(GL_BLEND_EQUATION_ALPHA, &equations[1]);
+    // SDL sets both equations alike (glBlendEquation).
+    gl.getIntegerv(GL_BLEND_EQUATION_RGB, &equation);
     const bool wasBlending = gl.isEnabled(GL_BLEND);
 
     gl.useProgram(program_);
@@ -213,8 +211,7 @@ bool PlainQuads::draw(SDL_Texture* texture, bool blended, const SDL_Vertex* vert
     (wasBlending ? gl.enable : gl.disable)(GL_BLEND);
     gl.blendFuncSeparate(GLenum(factors[0]), GLenum(factors[1]), GLenum(factors[2]),
                          GLenum(factors[3]));
-    // glBlendEquationSeparate is not among the calls: SDL sets both equations alike.
-    gl.blendEquation(GLenum(equations[0]));
+    gl.blendEquation(GLenum(equation));
     gl.viewport(view[0], view[1], view[2], view[3]);
     gl.useProgram(GLuint(program));
     SDL_GL_UnbindTexture(texture);
